@@ -1,0 +1,30 @@
+# The two commands of the README; everything else is CMake and CTest.
+BUILD      ?= build
+RUN_DIR    := $(BUILD)/run
+TEST_DIR   := $(BUILD)/test
+SCRATCH    := $(BUILD)/scratch
+JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: run test bench build clean
+
+build:
+	cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(RUN_DIR) -j $(JOBS)
+
+# Started from a scratch directory, so clock.dat and the emulated radio stay out of the sources.
+run: build
+	mkdir -p $(SCRATCH)
+	cd $(SCRATCH) && exec $(abspath $(RUN_DIR))/bin/radioprog --lpt1=emulator:$(abspath $(SCRATCH))/radio.eep $(ARGS)
+
+test:
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DRADIOPROG_TESTS=ON -DRADIOPROG_SANITIZE=ON >/dev/null
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 120
+
+bench:
+	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DRADIOPROG_BENCH=ON >/dev/null
+	cmake --build $(BUILD)/bench -j $(JOBS)
+	cd $(BUILD)/bench && for b in bin/bench_*; do echo "== $$b"; ./$$b; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,70 @@
+// The PC's text screen, cursor, keyboard, speaker and millisecond timer.
+//
+// The video memory is what every drawing call writes and reads back; a back
+// end puts it on a real terminal (terminal.cpp) or keeps it for tests
+// (headless.cpp). Everything above this header sees only PC concepts: cells
+// of code page 437 characters with PC attributes, BIOS key codes, BIOS
+// cursor shapes.
+#pragma once
+
+#include <cstddef>
+
+struct screen_element {
+  unsigned char ch;
+  unsigned char attr;
+};
+
+constexpr int SCREEN_ROWS = 25;
+constexpr int SCREEN_COLS = 80;
+
+// Row by row, 160 bytes a row, as at B800:0000.
+extern screen_element video_memory[SCREEN_ROWS * SCREEN_COLS];
+
+// Which console is behind the video memory.
+enum class console_kind { none, terminal, headless };
+console_kind console_active();
+
+// Terminal back end: raw mode on the alternate screen. Returns false (and
+// changes nothing) when standard input or output is not a terminal.
+bool console_open_terminal();
+// Headless back end for tests: the video memory and a scripted key queue.
+void console_open_headless(bool monochrome = false);
+// Puts the terminal back as it was found; safe to call more than once.
+void console_close();
+
+// Colour or monochrome "adapter": monochrome for a terminal without colours
+// or with NO_COLOR set.
+bool console_is_monochrome();
+
+// Cursor as the BIOS keeps it; flush shows it.
+void console_set_cursor(int y, int x);
+int console_cursor_y();
+int console_cursor_x();
+void console_set_cursor_shape(unsigned shape);
+unsigned console_cursor_shape();
+
+// Sends what changed in the video memory, the cursor and its shape.
+void console_flush();
+
+// Keys as enhanced BIOS codes (grey keys with low byte 0xE0, keypad Enter
+// 0xE00D). Both flush first. console_wait_key blocks; console_peek_key
+// returns 0 when no key waits and leaves a waiting key in the queue.
+unsigned console_wait_key();
+unsigned console_peek_key();
+
+// Speaker: a terminal bell when the interface is up; tones cannot be heard.
+void console_beep(unsigned hz, unsigned ms);
+// Flushes, then sleeps.
+void console_delay_ms(unsigned ms);
+
+// ---- headless only -------------------------------------------------------
+// Keys a test types; read in order by console_wait_key.
+void headless_push_key(unsigned key);
+void headless_push_keys(const unsigned *keys, std::size_t count);
+void headless_push_text(const char *text);  // printable ASCII as typed keys
+std::size_t headless_pending_keys();
+// What a read from an empty queue does: by default it reports the test's
+// mistake on standard error and aborts, so a test never hangs.
+using headless_empty_hook = void (*)();
+void headless_set_empty_hook(headless_empty_hook hook);
+unsigned headless_beep_count();

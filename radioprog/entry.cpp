@@ -1,0 +1,3 @@
+#include "radioprog/main.h"
+
+int main(int argc, char **argv) { return radioprog_main(argc, argv); }

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "tuix/tuix.h"
+TEST(Smoke, Builds) { EXPECT_EQ(KEY_ESC, 0x011Bu); }
