@@ -5,7 +5,17 @@
 
 const char STDPANEL_LIBRARY[] = "Standard Panel Library";
 
+namespace {
+error_panel_hook hook = nullptr;
+}
+
+void set_error_panel_hook(error_panel_hook h) { hook = h; }
+
 int error_panel(const char *message) {
+  if (hook != nullptr) {
+    hook(message);
+    return 0;
+  }
   std::fprintf(stderr, "%s\n", message);
   return 0;
 }
