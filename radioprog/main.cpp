@@ -1,9 +1,186 @@
 #include "radioprog/main.h"
 
-std::uint32_t delay_time = 0;
-char program_dir[80] = "";
-char default_path[80] = "";
+#include <fcntl.h>
+#include <unistd.h>
 
-int radioprog_main(int, char **) { return 0; }
-void clock_call() {}
-char *default_dir(const char *) { return default_path; }
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/process.h"
+
+std::uint32_t delay_time = 0;
+char program_dir[PROGRAM_PATH_SIZE] = "";
+char default_path[PROGRAM_PATH_SIZE] = "";
+unsigned char buffer1[256];
+unsigned char buffer2[256];
+
+namespace {
+
+const char VERSION_TEXT[] = "radioprog 1.0\n";
+const char USAGE_TEXT[] =
+    "usage: radioprog [--lpt1=DEV] [--lpt2=DEV] [--lpt3=DEV] [--help] [--version] [FILE]\n"
+    "  FILE               channel file to open at start\n"
+    "  --lptN=DEV         the device behind printer port LPTN:\n"
+    "      /dev/parportN  a real printer port (Linux ppdev)\n"
+    "      emulator:PATH  an emulated writer and radio, EEPROM image in PATH\n"
+    "      none           no such port\n"
+    "  --help             show this text\n"
+    "  --version          show the version\n";
+
+bool valid_port_device(const char *dev) {
+  if (std::strcmp(dev, "none") == 0) return true;
+  if (std::strncmp(dev, "emulator:", 9) == 0) return dev[9] != '\0';
+  return dev[0] == '/';
+}
+
+// "--lpt2=DEV" gives 2 and DEV; anything else 0.
+int port_option(const char *arg, const char **dev) {
+  if (std::strncmp(arg, "--lpt", 5) != 0 || arg[5] < '1' || arg[5] > '3' || arg[6] != '=') return 0;
+  *dev = arg + 7;
+  return arg[5] - '0';
+}
+
+int bad_option(const char *arg, const char *why) {
+  std::fprintf(stderr, "radioprog: %s '%s' (try --help)\n", why, arg);
+  return 2;
+}
+
+}  // namespace
+
+int parse_command_line(int argc, char **argv, command_line &cl) {
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const char *arg = argv[i];
+    if (options_done || arg[0] != '-' || arg[1] == '\0') {
+      if (cl.file == nullptr) cl.file = arg;  // further names are ignored
+      continue;
+    }
+    if (std::strcmp(arg, "--") == 0) {
+      options_done = true;
+    } else if (std::strcmp(arg, "--help") == 0) {
+      std::fputs(USAGE_TEXT, stdout);
+      return 0;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      std::fputs(VERSION_TEXT, stdout);
+      return 0;
+    } else if (const char *dev = nullptr; int port = port_option(arg, &dev)) {
+      if (!valid_port_device(dev)) return bad_option(arg, "not a port device:");
+      cl.lpt[port - 1] = dev;
+    } else {
+      return bad_option(arg, "unknown option");
+    }
+  }
+  return RUN_PROGRAM;
+}
+
+// ---- calibration -------------------------------------------------------------
+
+bool cut_ratio_text(const unsigned char *bytes, std::size_t count) {
+  std::size_t i = 0;
+  for (int colons = 0; colons < 3; ++i) {
+    if (i >= count) return false;
+    if (bytes[i] == ':') ++colons;
+  }
+  // The first byte is always taken; the text ends before the next line end.
+  std::size_t len = 1;
+  while (i + len < count && bytes[i + len] != '\n') ++len;
+  if (i + len >= count || len >= sizeof buffer2) return false;
+  std::memcpy(buffer2, bytes + i, len);
+  buffer2[len] = '\0';
+  return true;
+}
+
+std::uint32_t delay_count(double ratio) {
+  // 20.0 single, 23.99 double: a ratio of 23.99 gives exactly 20.
+  volatile double quotient = ratio * 20.0f / 23.99;
+  double count = std::ceil(quotient);
+  if (!(count > 0)) return 0;
+  if (count >= 4294967295.0) return 0xFFFFFFFFu;
+  return static_cast<std::uint32_t>(count);
+}
+
+namespace {
+
+[[noreturn]] void calibration_failed(const char *message) {
+  std::fputs(message, stdout);
+  std::fflush(stdout);
+  std::exit(1);
+}
+
+// Text-mode read: a CR LF pair reads as "\n" and Ctrl-Z ends the file.
+std::size_t read_text(int fd, unsigned char *buf, std::size_t size) {
+  unsigned char raw[256];
+  ssize_t n;
+  while ((n = read(fd, raw, sizeof raw)) < 0 && errno == EINTR) {
+  }
+  std::size_t out = 0;
+  for (ssize_t i = 0; i < n && out < size; ++i) {
+    if (raw[i] == 0x1A) break;
+    if (raw[i] == '\r' && i + 1 < n && raw[i + 1] == '\n') continue;
+    buf[out++] = raw[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+void clock_call() {
+  int fd = open("clock.dat", O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) calibration_failed("\nFile(clock.dat) not open !");
+  std::size_t count = read_text(fd, buffer1, sizeof buffer1);
+  close(fd);
+  // A report without its ratio line counts as unreadable.
+  if (count == 0 || !cut_ratio_text(buffer1, count)) calibration_failed("\nFile(clock.dat) read error !");
+  delay_time = delay_count(std::atof(reinterpret_cast<const char *>(buffer2)));
+}
+
+// ---- program directory -------------------------------------------------------
+
+void set_program_dir(const char *program_path) {
+  const char *slash = std::strrchr(program_path, '/');
+  std::size_t len = slash ? static_cast<std::size_t>(slash - program_path) + 1 : 0;
+  if (len >= sizeof program_dir) len = 0;  // cannot happen with a path that fits
+  std::memcpy(program_dir, program_path, len);
+  program_dir[len] = '\0';
+}
+
+char *default_dir(const char *filename) {
+  std::snprintf(default_path, sizeof default_path, "%s%s", program_dir, filename);
+  return default_path;
+}
+
+namespace {
+
+void run_speed_test() {
+  std::fputs("\n\t===== CLOCK DATA MAKE START =====", stdout);
+  std::fflush(stdout);
+  char tachyra[PROGRAM_PATH_SIZE + 8];
+  std::snprintf(tachyra, sizeof tachyra, "%stachyra", program_dir);
+  platform_run_to_file(tachyra, "clock.dat");
+  std::fputs("\n\t===== CLOCK DATA MAKE END =====", stdout);
+  std::fflush(stdout);
+}
+
+void find_program_dir(const char *argv0) {
+  char path[PROGRAM_PATH_SIZE];
+  set_program_dir(platform_program_path(path, sizeof path) ? path : argv0);
+}
+
+}  // namespace
+
+int radioprog_main(int argc, char **argv) {
+  command_line cl;
+  int status = parse_command_line(argc, argv, cl);
+  if (status != RUN_PROGRAM) return status;
+
+  // The speed test is found beside us, so the directory comes first here.
+  find_program_dir(argv[0]);
+  run_speed_test();
+  clock_call();
+
+  std::fputs("Thank-you for using Tesmar products!\n", stdout);
+  return 0;
+}

@@ -1,16 +1,39 @@
 // Program entry, start-up and shutdown; the program directory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+// DOS kept paths in 80 bytes; ours may be as long as Linux allows.
+constexpr std::size_t PROGRAM_PATH_SIZE = 4096;
+
 extern std::uint32_t delay_time;
-extern char program_dir[80];
-extern char default_path[80];
+extern char program_dir[PROGRAM_PATH_SIZE];
+extern char default_path[PROGRAM_PATH_SIZE];
+extern unsigned char buffer1[256];
+extern unsigned char buffer2[256];
 
 // The whole program; entry.cpp only calls this.
 int radioprog_main(int argc, char **argv);
 
+// What the command line asks for.
+struct command_line {
+  const char *lpt[3] = {nullptr, nullptr, nullptr};  // --lptN=DEV, or null
+  const char *file = nullptr;                        // the channel file to open
+};
+constexpr int RUN_PROGRAM = -1;
+// RUN_PROGRAM, or the exit status after --help, --version or a bad option.
+int parse_command_line(int argc, char **argv, command_line &cl);
+
 // Reads clock.dat and sets delay_time, or ends the process with status 1.
 void clock_call();
+// The ratio text after the third ':' of a report, copied into buffer2;
+// false when the bytes hold no such text.
+bool cut_ratio_text(const unsigned char *bytes, std::size_t count);
+// ceiling(ratio x 20 / 23.99), kept within the count's range.
+std::uint32_t delay_count(double ratio);
+
+// Drive and directory of the program file, from its full path.
+void set_program_dir(const char *program_path);
 // program_dir followed by filename, in the one shared default_path buffer.
 char *default_dir(const char *filename);

@@ -7,5 +7,6 @@
 std::string bin_path(const std::string &name);
 // A file of the source tree.
 std::string source_path(const std::string &name);
-// A fresh, empty directory for one test; removed by the next call's owner.
+// A fresh, empty directory, removed with everything in it when the test
+// process that made it ends.
 std::string make_temp_dir();

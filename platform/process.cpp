@@ -1,0 +1,44 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+extern char **environ;
+
+bool platform_program_path(char *path, std::size_t size) {
+  if (size == 0) return false;
+  ssize_t n = readlink("/proc/self/exe", path, size);
+  if (n <= 0 || static_cast<std::size_t>(n) >= size) return false;
+  path[n] = '\0';
+  return true;
+}
+
+bool platform_run_to_file(const char *program, const char *out_path) {
+  int fd = open(out_path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    std::fprintf(stderr, "\n%s: %s\n", out_path, std::strerror(errno));
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fd, STDOUT_FILENO);
+  char *argv[] = {const_cast<char *>(program), nullptr};
+  pid_t pid = 0;
+  int err = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fd);
+  if (err != 0) {
+    std::fprintf(stderr, "\n%s: %s\n", program, std::strerror(err));
+    return false;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return true;
+}

@@ -1,0 +1,16 @@
+// Running the speed test and finding our own program file.
+#pragma once
+
+#include <cstddef>
+
+// Full path of the running executable (Linux knows it even when the program
+// was found through PATH). Returns false when it cannot be told or does not
+// fit in size bytes.
+bool platform_program_path(char *path, std::size_t size);
+
+// Runs program (a full path; no shell, no search path) with standard output
+// on out_path, created or truncated without following a symbolic link, and
+// waits for it. Returns false, with a complaint on standard error, when the
+// output file cannot be made or the program cannot be started; the output
+// file is then left empty.
+bool platform_run_to_file(const char *program, const char *out_path);

@@ -1,0 +1,224 @@
+// Start-up: command line, calibration from clock.dat, the program directory.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "radioprog/main.h"
+#include "support/run.h"
+#include "support/support.h"
+
+namespace {
+
+struct delay_case {
+  double ratio;
+  std::uint32_t count;
+};
+
+TEST(Calibration, DelayCountFollowsTheRatio) {
+  const delay_case cases[] = {
+      {1.00, 1}, {10.00, 9}, {23.99, 20}, {24.00, 21}, {100.00, 84},
+      {0.0, 0},  {-5.0, 0},  {1e12, 0xFFFFFFFFu},
+  };
+  for (const auto &c : cases) EXPECT_EQ(delay_count(c.ratio), c.count) << c.ratio;
+}
+
+struct report_case {
+  const char *bytes;
+  bool ok;
+  const char *ratio_text;
+};
+
+TEST(Calibration, RatioTextFollowsTheThirdColon) {
+  const report_case cases[] = {
+      {"Dhrystone\nDHRYSTONE 30000 LOOPS\nExecute memory area 2000:0000 ->2000:1C28\n"
+       "\nRatio to the first PC9801 : 23.99\n             Execute time : 02.88 sec.",
+       true, " 23.99"},
+      {"a:b:c:24.00\n", true, "24.00"},
+      {"a:b:c:  1.00\nrest", true, "  1.00"},
+      {"a:b:c:x\n", true, "x"},
+      {"a:b: no third colon\n", false, ""},
+      {"a:b:c:no line end", false, ""},
+      {"a:b:c:", false, ""},
+      {"", false, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::memset(buffer2, 0x55, sizeof buffer2);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(c.bytes);
+    ASSERT_EQ(cut_ratio_text(bytes, std::strlen(c.bytes)), c.ok);
+    if (c.ok) {
+      EXPECT_STREQ(reinterpret_cast<char *>(buffer2), c.ratio_text);
+    }
+  }
+}
+
+TEST(Calibration, ScanStopsAtTheBytesRead) {
+  // A third ':' and line end beyond the count must not be seen.
+  const char bytes[] = "a:b:c:23.99\n";
+  EXPECT_FALSE(cut_ratio_text(reinterpret_cast<const unsigned char *>(bytes), 5));
+  EXPECT_FALSE(cut_ratio_text(reinterpret_cast<const unsigned char *>(bytes), 9));
+}
+
+struct clock_file_case {
+  const char *contents;
+  std::uint32_t delay;
+};
+
+TEST(Calibration, ClockCallReadsClockDat) {
+  const clock_file_case cases[] = {
+      {"t\nDHRYSTONE 30000 LOOPS\nm 2000:0000 ->2000:1C28\r\n\r\nRatio :23.99\r\n x : 1", 20},
+      {"a:b:c: 24.00\n", 21},
+      {"a:b:c:  1.00\n", 1},
+      {"a:b:c:100.00\n\x1A:::", 84},
+      {"a:b:c:junk\n", 0},
+  };
+  std::string dir = make_temp_dir();
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  for (const auto &c : cases) {
+    std::ofstream(dir + "/clock.dat", std::ios::binary) << c.contents;
+    delay_time = 12345;
+    clock_call();
+    EXPECT_EQ(delay_time, c.delay) << c.contents;
+  }
+  ASSERT_EQ(chdir(old), 0);
+}
+
+struct exit_case {
+  const char *contents;  // null: no clock.dat at all
+  const char *message;
+};
+
+TEST(CalibrationDeathTest, UnreadableClockDatEndsTheProgram) {
+  const exit_case cases[] = {
+      {nullptr, "\nFile(clock.dat) not open !"},
+      {"", "\nFile(clock.dat) read error !"},
+      {"a:b: only two\n", "\nFile(clock.dat) read error !"},
+      {"a:b:c:1.00 and no line end", "\nFile(clock.dat) read error !"},
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const auto &c : cases) {
+    std::string dir = make_temp_dir();
+    if (c.contents) std::ofstream(dir + "/clock.dat", std::ios::binary) << c.contents;
+    EXPECT_EXIT(
+        {
+          if (chdir(dir.c_str()) != 0) std::_Exit(99);
+          clock_call();
+        },
+        testing::ExitedWithCode(1), "")
+        << c.message;
+  }
+}
+
+TEST(ProgramDir, IsTheDirectoryOfTheProgramFile) {
+  set_program_dir("/opt/tesmar/bin/radioprog");
+  EXPECT_STREQ(program_dir, "/opt/tesmar/bin/");
+  EXPECT_STREQ(default_dir("TESMAR.HLP"), "/opt/tesmar/bin/TESMAR.HLP");
+  set_program_dir("radioprog");
+  EXPECT_STREQ(program_dir, "");
+  EXPECT_STREQ(default_dir("EEP.CFG"), "EEP.CFG");
+}
+
+TEST(ProgramDir, LongPathsAreNeverOverrun) {
+  std::string dir(PROGRAM_PATH_SIZE - 2, 'd');
+  set_program_dir((dir + "/radioprog").c_str());
+  EXPECT_EQ(std::strlen(program_dir), dir.size() + 1);
+  EXPECT_LT(std::strlen(default_dir("TESMAR.HLP")), PROGRAM_PATH_SIZE);
+}
+
+struct cli_case {
+  std::vector<const char *> args;
+  int status;
+  const char *file;
+  const char *lpt1;
+  const char *lpt3;
+};
+
+TEST(CommandLine, OptionsAndTheChannelFile) {
+  const cli_case cases[] = {
+      {{}, RUN_PROGRAM, nullptr, nullptr, nullptr},
+      {{"a.chn", "b.chn"}, RUN_PROGRAM, "a.chn", nullptr, nullptr},
+      {{"--lpt1=emulator:r.eep", "x"}, RUN_PROGRAM, "x", "emulator:r.eep", nullptr},
+      {{"--lpt3=/dev/parport0", "--lpt3=none"}, RUN_PROGRAM, nullptr, nullptr, "none"},
+      {{"--", "--help"}, RUN_PROGRAM, "--help", nullptr, nullptr},
+      {{"--help", "--bogus"}, 0, nullptr, nullptr, nullptr},
+      {{"--version"}, 0, nullptr, nullptr, nullptr},
+      {{"--bogus"}, 2, nullptr, nullptr, nullptr},
+      {{"--lpt4=none"}, 2, nullptr, nullptr, nullptr},
+      {{"--lpt1=emulator:"}, 2, nullptr, nullptr, nullptr},
+      {{"--lpt1=parport0"}, 2, nullptr, nullptr, nullptr},
+  };
+  for (const auto &c : cases) {
+    std::vector<char *> argv{const_cast<char *>("radioprog")};
+    for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
+    command_line cl;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int status = parse_command_line(static_cast<int>(argv.size()), argv.data(), cl);
+    testing::internal::GetCapturedStdout();
+    std::string err = testing::internal::GetCapturedStderr();
+    SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+    EXPECT_EQ(status, c.status);
+    if (status == 2) {
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    }
+    if (status != RUN_PROGRAM) continue;
+    EXPECT_STREQ(cl.file ? cl.file : "", c.file ? c.file : "");
+    EXPECT_STREQ(cl.lpt[0] ? cl.lpt[0] : "", c.lpt1 ? c.lpt1 : "");
+    EXPECT_STREQ(cl.lpt[2] ? cl.lpt[2] : "", c.lpt3 ? c.lpt3 : "");
+  }
+}
+
+// The program as a user starts it, from a directory of its own.
+TEST(StartUp, HelpAndVersionComeBeforeTheCalibration) {
+  std::string dir = make_temp_dir();
+  run_result help = run_program(bin_path("radioprog"), {"--help"}, dir);
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: radioprog"), std::string::npos);
+  run_result version = run_program(bin_path("radioprog"), {"--version"}, dir);
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(access((dir + "/clock.dat").c_str(), F_OK), -1);
+}
+
+TEST(StartUp, WithoutTheSpeedTestClockDatIsEmptyAndUnreadable) {
+  // A copy of the program in a directory without tachyra.
+  std::string dir = make_temp_dir();
+  std::string copy = dir + "/radioprog";
+  {
+    std::ifstream in(bin_path("radioprog"), std::ios::binary);
+    std::ofstream out(copy, std::ios::binary);
+    out << in.rdbuf();
+  }
+  ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+  run_result r = run_program(copy, {}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "\n\t===== CLOCK DATA MAKE START =====\n\t===== CLOCK DATA MAKE END ====="
+            "\nFile(clock.dat) read error !");
+  EXPECT_NE(r.err.find("tachyra"), std::string::npos);
+  struct stat st;
+  ASSERT_EQ(stat((dir + "/clock.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 0);
+}
+
+TEST(StartUp, ASymlinkedClockDatIsNeverFollowed) {
+  std::string dir = make_temp_dir();
+  std::ofstream(dir + "/victim") << "keep me";
+  ASSERT_EQ(symlink((dir + "/victim").c_str(), (dir + "/clock.dat").c_str()), 0);
+  run_result r = run_program(bin_path("radioprog"), {}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("\nFile(clock.dat) not open !"), std::string::npos);
+  std::ifstream victim(dir + "/victim");
+  std::string text((std::istreambuf_iterator<char>(victim)), {});
+  EXPECT_EQ(text, "keep me");
+}
+
+}  // namespace
