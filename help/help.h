@@ -1,7 +1,11 @@
 // Help System: the hypertext help viewer.
 #pragma once
 
-extern char help_file[80];
+#include <cstddef>
+
+// Room for a full path: the help file lives in the program directory.
+constexpr std::size_t HELP_FILE_SIZE = 4096;
+extern char help_file[HELP_FILE_SIZE];
 
 // Opens the help viewer at link ("FILE%chapter" or "chapter").
 void help_system(const char *link);

@@ -25,7 +25,11 @@ enum class console_kind { none, terminal, headless };
 console_kind console_active();
 
 // Terminal back end: raw mode on the alternate screen. Returns false (and
-// changes nothing) when standard input or output is not a terminal.
+// changes nothing) when standard input or output is not a terminal. The
+// terminal is given back at exit and on SIGTERM, SIGHUP, SIGINT, SIGQUIT
+// and the crash signals too. Opening (either back end) blanks the video
+// memory (spaces in 0x07), puts the cursor at (0, 0) in the thin shape of
+// the adapter and empties the key queue.
 bool console_open_terminal();
 // Headless back end for tests: the video memory and a scripted key queue.
 void console_open_headless(bool monochrome = false);
@@ -47,12 +51,15 @@ unsigned console_cursor_shape();
 void console_flush();
 
 // Keys as enhanced BIOS codes (grey keys with low byte 0xE0, keypad Enter
-// 0xE00D). Both flush first. console_wait_key blocks; console_peek_key
-// returns 0 when no key waits and leaves a waiting key in the queue.
+// 0xE00D, a typed code page 437 character as 0x00cc). Both flush first.
+// console_wait_key blocks; console_peek_key returns 0 when no key waits and
+// leaves a waiting key in the queue. Reading with no console open is a
+// slip of the caller and aborts with a message.
 unsigned console_wait_key();
 unsigned console_peek_key();
 
-// Speaker: a terminal bell when the interface is up; tones cannot be heard.
+// Speaker: a terminal bell, then the tone's time passes; pitches cannot be
+// heard.
 void console_beep(unsigned hz, unsigned ms);
 // Flushes, then sleeps.
 void console_delay_ms(unsigned ms);
@@ -68,3 +75,7 @@ std::size_t headless_pending_keys();
 using headless_empty_hook = void (*)();
 void headless_set_empty_hook(headless_empty_hook hook);
 unsigned headless_beep_count();
+// Milliseconds the program would have spent in delays and beeps (headless
+// time passes only on paper), and how many flushes it asked for.
+unsigned long headless_elapsed_ms();
+unsigned long headless_flush_count();

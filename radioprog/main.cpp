@@ -9,7 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "help/help.h"
+#include "platform/file.h"
 #include "platform/process.h"
+#include "radioprog/channel.h"
+#include "stdpanel/stdpanel.h"
+#include "tuix/tuix.h"
 
 std::uint32_t delay_time = 0;
 char program_dir[PROGRAM_PATH_SIZE] = "";
@@ -171,16 +176,57 @@ void find_program_dir(const char *argv0) {
 
 }  // namespace
 
+unsigned char desktop_attribute(unsigned char highlight) {
+  return static_cast<unsigned char>(((highlight & 0x07) << 4) | ((highlight & 0x70) >> 4));
+}
+
+namespace {
+
+void start_interface() {
+  if (!console_open_terminal()) {
+    std::fputs("\nradioprog: standard input and output must be a terminal\n", stderr);
+    std::exit(1);
+  }
+  init_tuix(2, 0);
+  exploding_boxes = 0;
+  harderr(cerror_panel);
+}
+
+void paint_desktop() { clear_screen(0xB0, desktop_attribute(color_data.menu_highlight_color)); }
+
+}  // namespace
+
 int radioprog_main(int argc, char **argv) {
   command_line cl;
-  int status = parse_command_line(argc, argv, cl);
-  if (status != RUN_PROGRAM) return status;
+  int exit_status = parse_command_line(argc, argv, cl);
+  if (exit_status != RUN_PROGRAM) return exit_status;
 
   // The speed test is found beside us, so the directory comes first here.
   find_program_dir(argv[0]);
   run_speed_test();
   clock_call();
+  std::snprintf(help_file, sizeof help_file, "%s", default_dir("TESMAR.HLP"));
+  new_channel_list();
 
+  start_interface();
+  screen_element *save_screen = get_screen(0, 0, 25, 80);
+  int cursor_y = my_wherey();
+  int cursor_x = my_wherex();
+  unsigned cursor_type = my_getcursor();
+  paint_desktop();
+  display_menu_bar();
+  display_status_line();
+  heading();
+  status();
+
+  run_app(cl.file);
+
+  put_screen(save_screen, 0, 0, 25, 80);
+  tuix_free(save_screen);
+  my_gotoyx(cursor_y, cursor_x);
+  my_setcursor(cursor_type);
+  console_close();
+  clrscr();
   std::fputs("Thank-you for using Tesmar products!\n", stdout);
   return 0;
 }

@@ -33,7 +33,30 @@ bool cut_ratio_text(const unsigned char *bytes, std::size_t count);
 // ceiling(ratio x 20 / 23.99), kept within the count's range.
 std::uint32_t delay_count(double ratio);
 
+// The desktop's fill colour: the highlight colour with its fields exchanged.
+unsigned char desktop_attribute(unsigned char highlight);
+
 // Drive and directory of the program file, from its full path.
 void set_program_dir(const char *program_path);
 // program_dir followed by filename, in the one shared default_path buffer.
 char *default_dir(const char *filename);
+
+// ---- the main window -------------------------------------------------------
+
+extern const char MENU_BAR_TEXT[];
+extern const char STATUS_LINE_TEXT[];
+extern const char MAKERS_NOTICE[];
+extern const char CHANNEL_LIST_HEADER[];
+
+void display_menu_bar();
+void display_status_line();
+void heading();
+// Reads the printer port from EEP.CFG, draws the STATUS box and its values.
+void status();
+// Rewrites the eight values of the STATUS box from the settings.
+void update_status();
+// 1 when the channel table may be discarded; asks only when it holds
+// unsaved changes.
+int are_you_sure_dialog();
+// The command loop over the channel table; file is opened first.
+void run_app(const char *file);

@@ -12,3 +12,9 @@ extern int ch_step;       // index 0..5 = 5.0 10.0 12.5 15.0 20.0 25.0 kHz
 extern int bclo;
 extern int monitor;
 extern int sql;
+
+// ---- lead's placeholder: to be replaced by the menu module's own ----------
+int menu_system(int menu);
+extern const char *const tot_status[16];
+extern const char *const penalty_status[16];
+extern const char *const ch_step_status[6];

@@ -11,5 +11,13 @@ int error_panel(const char *message);
 using error_panel_hook = void (*)(const char *message);
 void set_error_panel_hook(error_panel_hook hook);
 
-// Yes/no question; 1 for Yes, 0 for No or Esc.
+// Yes/no question; 1 for Yes, 0 for No or Esc. row is the dialog's top row.
 int confirmation_panel(int row, const char *question);
+
+// The device-error handler (install it with harderr, platform/file.h).
+// error: the DOS device-error number; the high byte of ax holds the allowed
+// answers (0x08 Fail, 0x10 Retry, 0x20 Ignore); bp and si are not used.
+// Asks the user and hands the answer on with hardresume, whose value it
+// returns. With no answer allowed it shows why it cannot go on, waits for a
+// key and ends the program.
+int cerror_panel(int error, int ax, int bp, int si);

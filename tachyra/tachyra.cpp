@@ -1,1 +1,170 @@
-int main() { return 0; }
+// The speed test: options, the aligned area, the timed runs, the report.
+#include <sched.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "tachyra.h"
+
+std::uint16_t exec_segment = 0;
+
+namespace {
+void *allocate_from_heap(std::size_t size) { return std::malloc(size); }
+
+// ---- Options
+
+struct timer_option {
+  char letter;
+  int mode;
+};
+const timer_option timer_options[] = {{'F', 3}, {'I', 2}, {'P', 1}};
+
+// -A<hex>: at most 11 characters, read in upper case. Anything that does not
+// read as a 16-bit segment, and 0, leaves the segment to the allocation.
+void read_segment(const char *value) {
+  char text[12] = {};
+  for (std::size_t i = 0; i < sizeof text - 1 && value[i] != '\0'; ++i)
+    text[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(value[i])));
+  char *end = text;
+  unsigned long segment = std::strtoul(text, &end, 16);
+  exec_segment = end != text && segment <= 0xFFFF ? static_cast<std::uint16_t>(segment) : 0;
+}
+
+void read_option(const char *arg) {
+  if (arg[0] != '-') return;
+  char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[1])));
+  if (letter == 'A') {
+    read_segment(arg + 2);
+    return;
+  }
+  for (const timer_option &option : timer_options)
+    if (option.letter == letter) timer_mode = option.mode;
+}
+
+// ---- Timed runs
+
+// A whole run of the passes is timed in stretches; the fastest stretch seen
+// stands for all of them. A run takes a couple of milliseconds and is hit by
+// a clock interrupt or a busy neighbour nearly every time; a stretch of 1000
+// passes often is not.
+constexpr int STRETCH_PASSES = 1000;
+constexpr int STRETCHES = DHRYSTONE_PASSES / STRETCH_PASSES;
+static_assert(STRETCHES * STRETCH_PASSES == DHRYSTONE_PASSES);
+
+struct batch_plan {
+  int min_batches;
+  int max_batches;
+  std::uint64_t budget_ns;  // batches go on until this much time is spent
+  bool visit_cpus;  // each batch on the next processor we may run on
+};
+// A processor may stay slowed for seconds (a busy sibling thread, a busy
+// host), so the benchmark visits the processors in turn. The budget keeps
+// the whole test short, since radioprog runs it at every start.
+const batch_plan overhead_plan = {5, 200, 5000000, false};
+const batch_plan benchmark_plan = {5, 500, 100000000, true};
+
+typedef void (*timed_work)(benchmark_block *block);
+void overhead_work(benchmark_block *) { run_overhead(STRETCH_PASSES); }
+void benchmark_work(benchmark_block *block) { run_passes(block, STRETCH_PASSES); }
+
+// The allowed processor after cpu, round the set.
+int next_cpu(const cpu_set_t &allowed, int cpu) {
+  for (int step = 1; step <= CPU_SETSIZE; ++step) {
+    int candidate = (cpu + step) % CPU_SETSIZE;
+    if (CPU_ISSET(candidate, &allowed)) return candidate;
+  }
+  return cpu;
+}
+
+void move_to_cpu(int cpu) {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  sched_setaffinity(0, sizeof one, &one);  // staying put is fine too
+}
+
+// One batch: a whole run from a fresh block, stretch by stretch. Returns
+// false when the clock tells nothing finer than 0.
+bool time_batch(timed_work work, benchmark_block *block, std::uint64_t *best, std::uint64_t *spent) {
+  place_block(block);
+  begin_benchmark(block);
+  for (int stretch = 0; stretch < STRETCHES; ++stretch) {
+    timer_start();
+    work(block);
+    timer_stop();
+    if (tick_count < *best) *best = tick_count;
+    *spent += tick_count;
+  }
+  return *best != 0;
+}
+
+std::uint64_t fastest_stretch(timed_work work, benchmark_block *block, const batch_plan &plan) {
+  cpu_set_t allowed;
+  bool hop = plan.visit_cpus && sched_getaffinity(0, sizeof allowed, &allowed) == 0;
+  int cpu = hop ? sched_getcpu() : -1;
+  hop = hop && cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed);
+  std::uint64_t best = UINT64_MAX;
+  std::uint64_t spent = 0;
+  for (int batch = 0; batch < plan.max_batches && (batch < plan.min_batches || spent < plan.budget_ns); ++batch) {
+    if (hop && batch > 0) move_to_cpu(cpu = next_cpu(allowed, cpu));
+    if (!time_batch(work, block, &best, &spent)) break;
+  }
+  if (hop) sched_setaffinity(0, sizeof allowed, &allowed);
+  return best;
+}
+
+void put_text(const char *text, int length, std::FILE *out) {
+  if (length > 0) std::fputs(text, out);
+}
+}  // namespace
+
+void *(*area_allocate)(std::size_t size) = allocate_from_heap;
+
+void read_options(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i) read_option(argv[i]);
+}
+
+// The real-mode segment of the boundary, as a DOS program would see it; for a
+// 64 KB boundary it is a multiple of 0x1000. 0 stands for "not chosen", and
+// DOS never hands out segment 0, so that one is shown as 1000.
+std::uint16_t segment_of(std::uintptr_t boundary) {
+  auto segment = static_cast<std::uint16_t>((boundary >> 4) & 0xFFFF);
+  return segment != 0 ? segment : 0x1000;
+}
+
+long long measure(benchmark_block *block) {
+  auto overhead = static_cast<long long>(fastest_stretch(overhead_work, block, overhead_plan));
+  auto benchmark = static_cast<long long>(fastest_stretch(benchmark_work, block, benchmark_plan));
+  return (benchmark - overhead) * STRETCHES;
+}
+
+// -A only chooses the segment the report shows: the block always runs in the
+// area allocated here, never in memory the program was not given.
+int tachyra_main(int argc, char **argv, std::FILE *out, std::FILE *err) {
+  if (argc > 3) {
+    std::fputs("Parameter error.\n", err);
+    return 1;
+  }
+  read_options(argc, argv);
+  char text[160];
+  put_text(text, format_head(text, sizeof text), out);
+
+  void *area = area_allocate(AREA_SIZE);
+  if (area == nullptr) {
+    std::fflush(out);
+    std::fputs("Not enough memory for the benchmark block.\n", err);
+    return 1;
+  }
+  auto base = reinterpret_cast<std::uintptr_t>(area);
+  std::size_t to_boundary = (0x10000 - (base & 0xFFFF)) & 0xFFFF;
+  unsigned char *boundary = static_cast<unsigned char *>(area) + to_boundary;
+  if (exec_segment == 0) exec_segment = segment_of(reinterpret_cast<std::uintptr_t>(boundary));
+  put_text(text, format_memory_area(text, sizeof text, exec_segment), out);
+
+  benchmark_block *block = place_block(boundary);
+  put_text(text, format_result(text, sizeof text, measure(block)), out);
+  std::free(area);
+
+  // A report that did not get written is no run.
+  return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+}

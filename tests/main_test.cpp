@@ -118,6 +118,12 @@ TEST(CalibrationDeathTest, UnreadableClockDatEndsTheProgram) {
   }
 }
 
+TEST(Desktop, FillExchangesTheHighlightColours) {
+  EXPECT_EQ(desktop_attribute(0x1F), 0x71);
+  EXPECT_EQ(desktop_attribute(0x70), 0x07);
+  EXPECT_EQ(desktop_attribute(0xCE), 0x64);  // intensity and blink dropped
+}
+
 TEST(ProgramDir, IsTheDirectoryOfTheProgramFile) {
   set_program_dir("/opt/tesmar/bin/radioprog");
   EXPECT_STREQ(program_dir, "/opt/tesmar/bin/");

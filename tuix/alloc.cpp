@@ -24,6 +24,7 @@ void *tuix_alloc(std::size_t size, const char *library, const char *module, int 
 }
 
 char *tuix_strdup(const char *text, const char *library, const char *module, int check) {
+  if (text == nullptr) text = "";
   std::size_t n = std::strlen(text) + 1;
   char *copy = static_cast<char *>(tuix_alloc(n, library, module, check));
   std::memcpy(copy, text, n);

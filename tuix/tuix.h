@@ -156,6 +156,206 @@ void put_fkeys(unsigned char number_attr, unsigned char label_attr, const char *
                const char *l8, const char *l9, const char *l10);
 void clear_screen(unsigned char ch, unsigned char attr);
 
+// ===== Windows, screen save/restore, dialogs and critical keys ==============
+
+// A framed rectangle that can put back what it covered.
+struct window_handle {
+  int y;               // top row of the frame
+  int x;               // left column of the frame
+  int height;          // rows, frame included
+  int width;           // columns, frame included
+  int is_destructive;  // non-zero: nothing saved, nothing restored
+  int is_shadow;       // 1: shadow right and below (saved area 1 row, 2 columns larger)
+  screen_element *screen;  // saved cells (heap), null for a destructive window
+};
+using Window = window_handle *;
+
+// A heap copy of the rectangle, clipped at row 24 and column 79; null when
+// the library is not started, (y, x) is off the screen or a size is below 1.
+// The caller frees it with tuix_free.
+screen_element *get_screen(int y, int x, int height, int width);
+// Writes back a copy taken by get_screen of the same rectangle; keeps it.
+void put_screen(const screen_element *cells, int y, int x, int height, int width);
+// mode 0: sides only, 1: whole frame, 2: opening animation, then whole frame.
+window_handle *create_window(int y, int x, int height, int width, unsigned char border_attr,
+                             unsigned char title_attr, unsigned char fill_attr, const char *title,
+                             int center, int style, int mode, int is_destructive, int is_shadow);
+void remove_window(window_handle *win);
+// Test seam: called instead of the pause between two animation frames.
+using window_pause_hook = void (*)();
+void set_window_pause_hook(window_pause_hook hook);
+
+struct dialog_handle {
+  int cursor_y;                      // cursor when the dialog opened
+  int cursor_x;
+  unsigned cursor_type;
+  window_handle *win;
+  screen_element *save_line;         // row 24 while the help line is on, else null
+  unsigned *save_critical_key_list;  // the list in force before this dialog
+  int save_critical_key_count;
+};
+using Dialog = dialog_handle *;
+
+extern int dialog_level;              // dialogs open now
+extern unsigned *critical_key_list;  // keys that end every widget loop; null when none
+extern int critical_key_count;
+
+// keys are copied, so the caller's array may be a local.
+dialog_handle *create_dialog(int y, int x, int height, int width, const char *title, const unsigned *keys,
+                             int key_count);
+void remove_dialog(dialog_handle *d);
+// The window every dialog stands in (also the assertion handler's message).
+window_handle *open_dialog_window(int y, int x, int height, int width, const char *title);
+// Positions are relative to the dialog's window; texts are marked up.
+void put_dialog(const dialog_handle *d, int y, int x, const char *text);
+void center_dialog(const dialog_handle *d, int y, int x1, int x2, const char *text);
+// At most 255 formatted characters are shown; both return the length the
+// format produced. Caller texts go in as "%s" arguments, never as formats.
+int printf_dialog(const dialog_handle *d, int y, int x, const char *format, ...)
+    __attribute__((format(printf, 4, 5)));
+// Also cut after x2 - x1 characters before centring.
+int printf_center_dialog(const dialog_handle *d, int y, int x1, int x2, const char *format, ...)
+    __attribute__((format(printf, 5, 6)));
+
+// Installs a copy (count 0: no list); the list in force before is kept by
+// whoever installed it.
+void set_critical_key_list(const unsigned *keys, int count);
+void clear_critical_key_list();
+// 1-based place of key in list, or 0.
+int is_member(unsigned key, const unsigned *list, int count);
+// 1-based number of the first string starting with prefix (letter case
+// ignored), or 0; the empty prefix matches the first string.
+int find_prefix(const char *prefix, const char *const *list, int count);
+
+// ===== String fields, history lists and list boxes ==========================
+
+// The entries a panel has accepted, newest first; a zero-initialised static
+// of its panel. The array and every entry are heap copies it owns for good.
+struct _history_data {
+  int count;
+  int max_strlen;  // longest entry ever added
+  char **list;
+};
+using History = _history_data;
+
+// Called on Down in a string field; history is null when the field has none.
+// Non-zero: it replaced the field's contents.
+using down_key_function_type = int (*)(char *field, int field_size, _history_data *history);
+
+// A one-line entry box editing the caller's buffer (field_size + 1 bytes) in
+// place; screen positions.
+struct string_handle {
+  int y;
+  int x;
+  int view_size;  // columns shown
+  char *field;
+  int field_size;  // most characters the field holds
+  _history_data *history;
+  down_key_function_type down_key_function;
+};
+using String = string_handle *;
+
+// At dialog row y, column x, drawn at rest with its down-key marker.
+string_handle *create_string(const dialog_handle *d, int y, int x, int view_size, char *field, int field_size,
+                             _history_data *history, down_key_function_type down_key_function);
+void put_string(const string_handle *s);  // at rest again, after the panel changed the buffer
+unsigned dialog_string(const string_handle *s);  // edits; returns the key that ended editing
+unsigned dialog_string_help(int y, int x, int view_size, char *field, int field_size, _history_data *history,
+                            down_key_function_type down_key_function);
+void remove_string(string_handle *s);  // the buffer stays the caller's
+
+// Records an accepted entry; the same text as the newest entry is not added again.
+void add_history(_history_data *h, const char *text);
+// The down-key function of fields with a history: the pop-up list. 1 when
+// the user picked an entry (copied into field, at most field_size characters).
+int history_panel(char *field, int field_size, _history_data *h);
+
+// A column of the caller's lines with one selected. start and
+// element_selected point at the caller's 1-based first visible and selected
+// line numbers, read when the list starts and written back when it ends.
+struct list_handle {
+  window_handle *win;  // side bars and text rows; top and bottom rows are the dialog's
+  const char *const *list;
+  int count;
+  int *start;
+  int *element_selected;
+  int view_x;  // search text length carried from create_list into the first dialog_list
+};
+using List = list_handle *;
+using Xlist = list_handle *;
+
+// height text rows on dialog rows y .. y+height-1; width counts both bars.
+// prefix (null or empty for none) selects the first line it begins.
+list_handle *create_list(const dialog_handle *d, int y, int x, int height, int width, const char *const *list,
+                         int count, int *start, int *element_selected, const char *prefix);
+// The rows at rest; (y, x) is the first text cell, width the text width.
+void put_list(int y, int x, int height, int width, const char *const *list, int count, int start, int selected);
+unsigned dialog_list(list_handle *l);  // focus; returns the key that ended the loop
+// typed: length of the search text already typed. A count of -1 draws no
+// lines and hides the cursor while it runs.
+unsigned dialog_list_help(int y, int x, int height, int width, const char *const *list, int count, int *start,
+                          int *selected, int typed);
+void remove_list(list_handle *l);  // the drawing stays until the dialog goes
+// A framed list with a title over dialog rows y .. y+height-1, showing height - 2 lines.
+list_handle *create_xlist(const dialog_handle *d, int y, int x, int height, int width, const char *title,
+                          const char *const *list, int count, int *start, int *element_selected,
+                          const char *prefix);
+unsigned dialog_xlist(list_handle *l);
+void remove_xlist(list_handle *l);
+
+// Row 24 while a widget has the focus and the help line is on: cleared, then text.
+void put_widget_help_line(const char *text);
+// The cursor shape of the current insert_status on this adapter.
+unsigned insert_mode_cursor();
+
+// ===== Buttons and radio sets ===============================================
+
+// A push button; its label (marked up) is the caller's string.
+struct button_handle {
+  int y;  // screen row of the label
+  int x;  // screen column of its first character
+  const char *text;
+};
+using Button = button_handle *;
+
+// One choice of a radio set, usually in a static array of the panel.
+struct radio_handle {
+  int relative_y;  // row inside the set's area, 1-based
+  int relative_x;  // column of the "(" inside the set's area, 1-based
+  const char *text;
+};
+using Radio = radio_handle;
+
+struct radioset_handle {
+  int y;  // screen row and column of the set's area
+  int x;
+  const radio_handle *list;  // the caller's choices
+  int count;
+  int *element_selected;  // caller variable: the 1-based chosen choice
+};
+using Radioset = radioset_handle *;
+
+// At dialog row y, column x, drawn at rest.
+button_handle *create_button(const dialog_handle *d, int y, int x, const char *text);
+void put_button(int y, int x, const char *text);  // at rest at a screen position
+void push_button(const button_handle *b);          // pressed
+void pull_button(const button_handle *b);          // at rest again
+void skip_button(const button_handle *b);          // not available
+// Focus until an arrow, Space, Enter or a critical key (letters as their
+// Alt codes); Enter and keypad Enter come back as Space.
+unsigned dialog_button(const button_handle *b);
+void remove_button(button_handle *b);  // the drawing stays
+
+// The area (dialog rows y.., columns x..) is cleared, then the set drawn.
+radioset_handle *create_radioset(const dialog_handle *d, int y, int x, int height, int width,
+                                 const radio_handle *list, int count, int *element_selected);
+void put_radioset(int y, int x, const radio_handle *list, int count, int selected);
+// Space and the arrows move the choice (wrapping); ends on a critical key
+// (letters as their Alt codes) and stores the choice in the caller's variable.
+unsigned dialog_radioset(const radioset_handle *r);
+unsigned dialog_radioset_help(int y, int x, const radio_handle *list, int count, int *selected);
+void remove_radioset(radioset_handle *r);
+
 // ===== Heap and the assertion handler =======================================
 
 extern const char TUIX_LIBRARY[];  // "ARDEVON SAA/CUA Library"

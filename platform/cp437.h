@@ -1,0 +1,14 @@
+// Code page 437, the PC's character set, and Unicode.
+#pragma once
+
+#include <cstddef>
+
+// The glyph a PC shows for the byte: 0x00 blank, 0x01-0x1F the PC's
+// symbols, 0x7F the house, box drawing and shades above 0x7F.
+unsigned long cp437_to_unicode(unsigned char c);
+// The same as UTF-8 into out (at least 4 bytes); returns its length, 1 to 3.
+std::size_t cp437_to_utf8(unsigned char c, char *out);
+// The byte for a Unicode character, or -1 when code page 437 has none.
+// A few look-alikes that keyboards produce (Greek beta for the sharp s,
+// the micro sign's Greek twin ...) count as the PC character.
+int cp437_from_unicode(unsigned long cp);

@@ -1,0 +1,433 @@
+// The emulated radio: a 24C16-class EEPROM on a two-wire bus, fed one
+// register write at a time.
+//
+// The model acts on edges as the chip does: it samples the data line when
+// the clock rises, changes its own output only after the clock falls, and
+// sees START and STOP when the data line moves while the clock is high.
+#include "platform/emulator.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/lpt.h"
+
+namespace {
+
+constexpr std::uint8_t SCL_LOW_BIT = 0x01;  // data register: 1 pulls the clock low
+constexpr std::uint8_t SDA_LOW_BIT = 0x02;  // data register: 1 pulls the data line low
+constexpr std::uint8_t SDA_IN_BIT = 0x80;   // status register: 1 = data line high
+constexpr std::uint8_t STATUS_IDLE = 0x78;  // the other status lines of an idle writer
+constexpr std::uint8_t DEVICE_CODE = 0xA0;  // 1010 in the top nibble of the address byte
+constexpr std::uint16_t ADDRESS_MASK = EEPROM_SIZE - 1;
+
+struct rule_limit {
+  emulator_rule rule;
+  std::int64_t ns;
+  const char *name;
+};
+constexpr rule_limit LIMITS[] = {
+    {emulator_rule::scl_high, 4000, "clock high"},
+    {emulator_rule::scl_low, 4700, "clock low"},
+    {emulator_rule::start_setup, 4700, "START set-up"},
+    {emulator_rule::start_hold, 4000, "START hold"},
+    {emulator_rule::stop_setup, 4000, "STOP set-up"},
+    {emulator_rule::bus_free, 4700, "bus free"},
+    {emulator_rule::data_setup, 250, "data set-up"},
+};
+static_assert(sizeof LIMITS / sizeof LIMITS[0] == std::size_t(emulator_rule::count));
+
+// The factory's information block: check byte, protection off, capacity
+// 0100 (BCD), and the settings the editor starts with (squelch and monitor
+// keys on, no busy lock-out, 12.5 kHz step, no penalty, no time-out).
+constexpr std::uint16_t INFO_ADDRESS = 0x300;
+constexpr std::uint8_t FACTORY_INFO[16] = {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
+                                           0x07, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+// Channel records: 20 of 8 bytes from offset 0x30 of the blocks 0x300 to 0x700.
+constexpr std::uint16_t FIRST_RECORD_BLOCK = 0x300;
+constexpr int RECORD_BLOCKS = 5;
+constexpr std::uint16_t RECORD_OFFSET = 0x30;
+constexpr int RECORDS_PER_BLOCK = 20;
+constexpr int RECORD_SIZE = 8;
+
+void check(emulator_state *e, emulator_rule rule, std::int64_t since, std::int64_t now) {
+  if (now - since < LIMITS[int(rule)].ns) e->violations[int(rule)]++;
+}
+
+bool line_sda(const emulator_state *e) { return e->master_sda && e->device_sda; }
+bool present(const emulator_state *e) { return !e->faults.no_device && !e->vanished; }
+
+void record(emulator_state *e, emulator_event_kind kind, std::uint8_t value = 0,
+            bool from_device = false, bool ack = false) {
+  if (!e->tracing) return;
+  if (e->trace_count == EMULATOR_TRACE_SIZE) {
+    e->trace_dropped++;
+    return;
+  }
+  e->trace[e->trace_count++] = emulator_event{kind, value, from_device, ack};
+}
+
+// ---- the bus monitor ----------------------------------------------------
+
+void monitor_rise(emulator_state *e, bool sda) {
+  if (e->monitor_bits < 0) return;
+  if (e->monitor_bits == 0) e->monitor_from_device = e->phase == emulator_phase::read_data;
+  if (e->monitor_bits < 8) {
+    e->monitor_shift = std::uint8_t(e->monitor_shift << 1 | (sda ? 1 : 0));
+    e->monitor_bits++;
+    return;
+  }
+  record(e, emulator_event_kind::byte, e->monitor_shift, e->monitor_from_device, !sda);
+  e->monitor_bits = 0;
+}
+
+// ---- the EEPROM ---------------------------------------------------------
+
+bool busy(const emulator_state *e, std::int64_t t) { return t < e->busy_until; }
+
+bool receiving(const emulator_state *e) {
+  return e->phase == emulator_phase::device_address || e->phase == emulator_phase::word_address ||
+         e->phase == emulator_phase::write_data;
+}
+
+void go_idle(emulator_state *e) {
+  e->phase = emulator_phase::idle;
+  e->device_sda = true;
+  e->start_reading = false;
+}
+
+bool store_byte(emulator_state *e, std::uint16_t address, std::uint8_t value) {
+  if (e->fd >= 0 && pwrite(e->fd, &value, 1, address) != 1) {
+    e->file_errors++;
+    return false;
+  }
+  e->image[address] = value;
+  return true;
+}
+
+// The STOP after data bytes starts the internal write cycle. A byte the
+// image file refuses stays unwritten, so the read-back shows the failure.
+void commit(emulator_state *e, std::int64_t t) {
+  if (e->page_mask == 0 || e->faults.write_protect) return;
+  for (int offset = 0; offset < EEPROM_PAGE; offset++)
+    if (e->page_mask & (1u << offset))
+      store_byte(e, std::uint16_t(e->page_base + offset), e->page[offset]);
+  e->page_mask = 0;
+  e->busy_until = t + e->write_cycle_ns;
+}
+
+void send_next(emulator_state *e) {
+  std::uint8_t value = e->image[e->counter];
+  e->sent++;
+  if (e->faults.flip_read != 0 && e->sent == e->faults.flip_read) value ^= e->faults.flip_mask;
+  e->counter = (e->counter + 1) & ADDRESS_MASK;
+  e->shift = value;
+  e->bit = 0;
+  e->master_ack = false;
+  e->device_sda = (value & 0x80) != 0;
+}
+
+// A whole byte has come in; true when the device acknowledges it.
+bool take_byte(emulator_state *e) {
+  e->received++;
+  if (e->faults.vanish_byte != 0 && e->received >= e->faults.vanish_byte) e->vanished = true;
+  if (e->vanished || e->received == e->faults.nack_byte) return false;
+  std::uint8_t byte = e->shift;
+  switch (e->phase) {
+    case emulator_phase::device_address:
+      if ((byte & 0xF0) != DEVICE_CODE) return false;
+      if (byte & 0x01) {
+        // The block bits of the read form pick the block; the counter
+        // gives the byte within it.
+        e->counter = std::uint16_t(((byte >> 1) & 0x07) << 8 | (e->counter & 0xFF));
+        e->start_reading = true;
+      } else {
+        e->block = (byte >> 1) & 0x07;
+        e->phase = emulator_phase::word_address;
+      }
+      return true;
+    case emulator_phase::word_address:
+      e->counter = std::uint16_t(e->block << 8 | byte);
+      e->page_base = e->counter & ~std::uint16_t(EEPROM_PAGE - 1);
+      e->page_mask = 0;
+      e->phase = emulator_phase::write_data;
+      return true;
+    case emulator_phase::write_data: {
+      // Bytes beyond the page wrap around within it, as the chip does.
+      int offset = e->counter & (EEPROM_PAGE - 1);
+      e->page[offset] = byte;
+      e->page_mask = std::uint16_t(e->page_mask | 1u << offset);
+      e->counter = std::uint16_t(e->page_base | ((offset + 1) & (EEPROM_PAGE - 1)));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void device_start(emulator_state *e, std::int64_t t) {
+  e->page_mask = 0;  // a START before the STOP abandons a write
+  go_idle(e);
+  // During its write cycle the chip ignores the bus altogether.
+  if (!present(e) || busy(e, t)) return;
+  e->phase = emulator_phase::device_address;
+  e->bit = 0;
+  e->shift = 0;
+}
+
+void device_stop(emulator_state *e, std::int64_t t) {
+  if (e->phase == emulator_phase::write_data) commit(e, t);
+  go_idle(e);
+}
+
+void device_rise(emulator_state *e, bool sda) {
+  if (e->phase == emulator_phase::idle) return;
+  if (e->bit < 8) {
+    if (receiving(e)) e->shift = std::uint8_t(e->shift << 1 | (sda ? 1 : 0));
+    e->bit++;
+  } else if (e->bit == 8) {
+    if (e->phase == emulator_phase::read_data) e->master_ack = !sda;
+    e->bit = 9;
+  }
+}
+
+void device_fall(emulator_state *e) {
+  if (e->phase == emulator_phase::idle) return;
+  if (receiving(e)) {
+    if (e->bit == 8) {
+      if (take_byte(e))
+        e->device_sda = false;
+      else
+        go_idle(e);
+    } else if (e->bit == 9) {
+      e->device_sda = true;
+      e->bit = 0;
+      e->shift = 0;
+      if (e->start_reading) {
+        e->start_reading = false;
+        e->phase = emulator_phase::read_data;
+        send_next(e);
+      }
+    }
+    return;
+  }
+  // Sending: the next bit goes out after each falling clock; after the
+  // eighth the line is left to the master's acknowledge.
+  if (e->bit >= 1 && e->bit <= 7)
+    e->device_sda = (e->shift >> (7 - e->bit)) & 1;
+  else if (e->bit == 8)
+    e->device_sda = true;
+  else if (e->bit == 9) {
+    if (e->master_ack)
+      send_next(e);
+    else
+      go_idle(e);
+  }
+}
+
+// ---- edges --------------------------------------------------------------
+
+void data_edge(emulator_state *e, bool sda, std::int64_t t) {
+  if (!e->scl) return;  // data moving while the clock is low is ordinary data
+  if (!sda) {
+    check(e, emulator_rule::start_setup, e->t_scl_rise, t);
+    check(e, emulator_rule::bus_free, e->t_stop, t);
+    e->t_start = t;
+    record(e, emulator_event_kind::start);
+    e->monitor_bits = 0;
+    device_start(e, t);
+  } else {
+    check(e, emulator_rule::stop_setup, e->t_scl_rise, t);
+    e->t_stop = t;
+    record(e, emulator_event_kind::stop);
+    e->monitor_bits = -1;
+    device_stop(e, t);
+  }
+}
+
+void clock_rise(emulator_state *e, std::int64_t t) {
+  check(e, emulator_rule::scl_low, e->t_scl_fall, t);
+  if (e->t_sda_change >= e->t_scl_fall) check(e, emulator_rule::data_setup, e->t_sda_change, t);
+  e->t_scl_rise = t;
+  bool sda = line_sda(e);
+  monitor_rise(e, sda);
+  device_rise(e, sda);
+}
+
+void clock_fall(emulator_state *e, std::int64_t t) {
+  check(e, emulator_rule::scl_high, e->t_scl_rise, t);
+  if (e->t_start >= e->t_scl_rise) check(e, emulator_rule::start_hold, e->t_start, t);
+  e->t_scl_fall = t;
+  device_fall(e);
+}
+
+// The lines as the master left them, the chip just powered.
+void power_on(emulator_state *e) {
+  e->scl = !(e->data_register & SCL_LOW_BIT);
+  e->master_sda = !(e->data_register & SDA_LOW_BIT);
+  go_idle(e);
+  e->bit = 0;
+  e->page_mask = 0;
+  e->busy_until = EMULATOR_LONG_AGO;
+  e->t_scl_rise = e->t_scl_fall = e->t_sda_change = EMULATOR_LONG_AGO;
+  e->t_start = e->t_stop = EMULATOR_LONG_AGO;
+  e->monitor_bits = -1;
+}
+
+bool write_all(int fd, const std::uint8_t *bytes, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = pwrite(fd, bytes + done, count - done, off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += std::size_t(n);
+  }
+  return true;
+}
+
+bool read_all(int fd, std::uint8_t *bytes, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = pread(fd, bytes + done, count - done, off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += std::size_t(n);
+  }
+  return true;
+}
+
+int refuse(int fd, char *message, std::size_t size, const char *format, const char *path,
+           int err) {
+  if (fd >= 0) close(fd);
+  if (message != nullptr && size > 0) std::snprintf(message, size, format, path, std::strerror(err));
+  return -1;
+}
+
+// Opens the image, creating a factory-fresh radio when there is none.
+int open_image(const char *path, std::uint8_t *image, char *message, std::size_t size) {
+  int fd = open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return refuse(fd, message, size, "Cannot create radio image %s: %s", path, errno);
+    emulator_factory_image(image);
+    if (!write_all(fd, image, EEPROM_SIZE))
+      return refuse(fd, message, size, "Cannot write radio image %s: %s", path, errno);
+    return fd;
+  }
+  if (fd < 0) return refuse(fd, message, size, "Cannot open radio image %s: %s", path, errno);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != EEPROM_SIZE)
+    return refuse(fd, message, size, "Not a 2048-byte EEPROM image: %s", path, 0);
+  if (!read_all(fd, image, EEPROM_SIZE))
+    return refuse(fd, message, size, "Cannot read radio image %s: %s", path, errno);
+  return fd;
+}
+
+}  // namespace
+
+const char *emulator_rule_name(emulator_rule rule) { return LIMITS[int(rule)].name; }
+
+void emulator_reset(emulator_state *e) {
+  if (e->fd >= 0) close(e->fd);
+  *e = emulator_state{};
+}
+
+int emulator_attach(emulator_state *e, const char *path, char *message, std::size_t size) {
+  emulator_detach(e);
+  if (std::snprintf(e->path, sizeof e->path, "%s", path) >= int(sizeof e->path)) {
+    if (message != nullptr && size > 0) std::snprintf(message, size, "Radio image path too long");
+    return 0;
+  }
+  e->fd = open_image(path, e->image, message, size);
+  if (e->fd < 0) return 0;
+  power_on(e);
+  return 1;
+}
+
+void emulator_detach(emulator_state *e) {
+  if (e->fd >= 0) close(e->fd);
+  e->fd = -1;
+}
+
+void emulator_write_data(emulator_state *e, std::uint8_t value) {
+  emulator_write_data_at(e, value, monotonic_ns());
+}
+
+// One register write may move both lines; the data line is taken first.
+void emulator_write_data_at(emulator_state *e, std::uint8_t value, std::int64_t t_ns) {
+  e->register_writes++;
+  e->data_register = value;
+  bool scl = !(value & SCL_LOW_BIT);
+  bool master_sda = !(value & SDA_LOW_BIT);
+  if (master_sda != e->master_sda) {
+    bool before = line_sda(e);
+    e->master_sda = master_sda;
+    e->t_sda_change = t_ns;
+    if (line_sda(e) != before) data_edge(e, line_sda(e), t_ns);
+  }
+  if (scl != e->scl) {
+    e->scl = scl;
+    if (scl)
+      clock_rise(e, t_ns);
+    else
+      clock_fall(e, t_ns);
+  }
+}
+
+std::uint8_t emulator_read_data(const emulator_state *e) { return e->data_register; }
+
+std::uint8_t emulator_read_status(const emulator_state *e) {
+  return STATUS_IDLE | (line_sda(e) ? SDA_IN_BIT : 0);
+}
+
+void emulator_set_faults(emulator_state *e, const emulator_faults &faults) {
+  e->faults = faults;
+  e->received = 0;
+  e->sent = 0;
+  e->vanished = false;
+  if (faults.no_device) go_idle(e);
+}
+
+void emulator_trace(emulator_state *e, bool on) {
+  e->tracing = on;
+  e->trace_count = 0;
+  e->trace_dropped = 0;
+}
+
+std::string emulator_trace_text(const emulator_state *e) {
+  std::string text;
+  for (int i = 0; i < e->trace_count; i++) {
+    const emulator_event &ev = e->trace[i];
+    if (!text.empty()) text += ' ';
+    if (ev.kind == emulator_event_kind::start) {
+      text += 'S';
+    } else if (ev.kind == emulator_event_kind::stop) {
+      text += 'P';
+    } else {
+      char token[8];
+      std::snprintf(token, sizeof token, "%s%02X%c", ev.from_device ? "<" : "", ev.value,
+                    ev.ack ? '+' : '-');
+      text += token;
+    }
+  }
+  if (e->trace_dropped > 0) text += " ...";
+  return text;
+}
+
+long emulator_timing_violations(const emulator_state *e) {
+  long total = 0;
+  for (long v : e->violations) total += v;
+  return total;
+}
+
+void emulator_factory_image(std::uint8_t image[EEPROM_SIZE]) {
+  std::memset(image, 0xFF, EEPROM_SIZE);
+  std::memcpy(image + INFO_ADDRESS, FACTORY_INFO, sizeof FACTORY_INFO);
+  for (int block = 0; block < RECORD_BLOCKS; block++)
+    std::memset(image + FIRST_RECORD_BLOCK + 0x100 * block + RECORD_OFFSET, 0x00,
+                RECORDS_PER_BLOCK * RECORD_SIZE);
+}

@@ -1,0 +1,147 @@
+// The emulated MZT-4 writer with a radio attached: a bit-level model of a
+// 24C16-class two-wire serial EEPROM behind the printer port's data and
+// status registers.
+//
+// Wiring, as the writer has it: data register bit 0 set pulls the clock
+// low, bit 1 set pulls the data line low; status bit 7 reads the data line
+// (1 = high). The data line is a wired AND of the master and the EEPROM.
+//
+// The EEPROM is a raw 2048-byte image file (what USB EEPROM programmers
+// dump), written through at every byte; a missing file is created as a
+// factory-fresh 100-channel radio. The model checks the minimum bus timing
+// of a standard-mode part at every register write and counts violations.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+constexpr int EEPROM_SIZE = 2048;
+constexpr int EEPROM_PAGE = 16;
+
+// The timing rules of a standard-mode (100 kHz) part, checked at every edge.
+enum class emulator_rule : int {
+  scl_high,     // clock high at least 4.0 us
+  scl_low,      // clock low at least 4.7 us
+  start_setup,  // clock high 4.7 us before a (repeated) START
+  start_hold,   // START held 4.0 us before the clock falls
+  stop_setup,   // clock high 4.0 us before a STOP
+  bus_free,     // 4.7 us between a STOP and the next START
+  data_setup,   // data steady 250 ns before the clock rises
+  count
+};
+const char *emulator_rule_name(emulator_rule rule);
+
+// Faults a test can switch on. Byte numbers are 1-based and count from the
+// moment the faults were set (emulator_set_faults), across transfers.
+struct emulator_faults {
+  bool no_device = false;      // nothing on the bus answers
+  bool write_protect = false;  // writes are acknowledged but never stored
+  long nack_byte = 0;          // this received byte gets no acknowledge; 0 = none
+  long vanish_byte = 0;        // the device is gone from this received byte on; 0 = never
+  long flip_read = 0;          // this byte sent to the master has flip_mask applied; 0 = none
+  std::uint8_t flip_mask = 0;
+};
+
+// One event on the bus as a monitor sees it.
+enum class emulator_event_kind : std::uint8_t { start, stop, byte };
+struct emulator_event {
+  emulator_event_kind kind;
+  std::uint8_t value;  // byte events: the eight bits as they crossed the wire
+  bool from_device;    // byte events: the EEPROM sent it (a read)
+  bool ack;            // byte events: the data line was low at the ninth clock
+};
+constexpr int EMULATOR_TRACE_SIZE = 8192;
+
+enum class emulator_phase : std::uint8_t {
+  idle,            // waiting for a START (also: not addressed, busy, refused a byte)
+  device_address,  // taking the device address byte
+  word_address,    // taking the word address byte
+  write_data,      // taking data bytes into the page buffer
+  read_data        // sending bytes from the address counter
+};
+
+constexpr std::int64_t EMULATOR_LONG_AGO = -(std::int64_t(1) << 60);
+
+struct emulator_state {
+  // The image and its file.
+  char path[256] = "";
+  int fd = -1;
+  std::uint8_t image[EEPROM_SIZE] = {};
+  std::int64_t write_cycle_ns = 5000000;  // a 24C16 takes at most 10 ms, typically about 5
+
+  // The register the master writes and the three line drivers.
+  std::uint8_t data_register = 0;
+  bool scl = true;          // clock line (only the master drives it)
+  bool master_sda = true;   // master's data output released
+  bool device_sda = true;   // EEPROM's data output released
+
+  // The EEPROM's protocol engine.
+  emulator_phase phase = emulator_phase::idle;
+  int bit = 0;              // clock pulses seen in the current byte, 9 = the acknowledge clock
+  std::uint8_t shift = 0;   // byte being received or sent
+  bool refused = false;     // the byte just received was not acknowledged
+  std::uint16_t counter = 0;  // the address counter, 11 bits
+  std::uint8_t block = 0;     // block of the last write-form device address byte
+  bool start_reading = false;  // a read-form address byte was taken: send after its acknowledge
+  std::uint8_t page[EEPROM_PAGE] = {};
+  std::uint16_t page_mask = 0;    // which page bytes the master has sent
+  std::uint16_t page_base = 0;    // first address of the page being written
+  std::int64_t busy_until = EMULATOR_LONG_AGO;  // end of the internal write cycle
+  bool master_ack = false;  // the master acknowledged the byte just sent
+
+  // Faults and the byte counts they refer to.
+  emulator_faults faults;
+  long received = 0;
+  long sent = 0;
+  bool vanished = false;
+
+  // Timing references of the last edges (monotonic ns).
+  std::int64_t t_scl_rise = EMULATOR_LONG_AGO;
+  std::int64_t t_scl_fall = EMULATOR_LONG_AGO;
+  std::int64_t t_sda_change = EMULATOR_LONG_AGO;
+  std::int64_t t_start = EMULATOR_LONG_AGO;
+  std::int64_t t_stop = EMULATOR_LONG_AGO;
+  long violations[int(emulator_rule::count)] = {};
+  long register_writes = 0;
+  long file_errors = 0;
+
+  // The bus monitor behind the trace.
+  bool tracing = false;
+  int monitor_bits = -1;    // bits of the current byte, -1 outside a transfer
+  std::uint8_t monitor_shift = 0;
+  bool monitor_from_device = false;
+  emulator_event trace[EMULATOR_TRACE_SIZE] = {};
+  int trace_count = 0;
+  long trace_dropped = 0;
+};
+
+// Back to a fresh model: no image, no faults, counts zero.
+void emulator_reset(emulator_state *e);
+// The radio is plugged in for a command: loads the image at path, or
+// creates a factory-fresh one when the file is missing. 1 on success; 0
+// with a one-line message for the user (file unreadable, wrong size).
+int emulator_attach(emulator_state *e, const char *path, char *message, std::size_t size);
+void emulator_detach(emulator_state *e);
+
+// The printer port's registers, as the master sees them. A write is
+// stamped with the monotonic clock; the _at form takes the time from the
+// caller (tests of the timing rules and of the write cycle).
+void emulator_write_data(emulator_state *e, std::uint8_t value);
+void emulator_write_data_at(emulator_state *e, std::uint8_t value, std::int64_t t_ns);
+std::uint8_t emulator_read_data(const emulator_state *e);
+std::uint8_t emulator_read_status(const emulator_state *e);
+
+// Faults from now on; the byte counts start again.
+void emulator_set_faults(emulator_state *e, const emulator_faults &faults);
+// Turns the trace on (emptied) or off.
+void emulator_trace(emulator_state *e, bool on);
+// The trace in one line: "S" START, "P" STOP, "A6+" a byte from the master
+// with the line low at the ninth clock, "A6-" without, "<12+" a byte from
+// the EEPROM; separated by blanks.
+std::string emulator_trace_text(const emulator_state *e);
+long emulator_timing_violations(const emulator_state *e);
+
+// The image of a radio as it leaves the factory: 100 channels, information
+// block at 0x300 with check byte 0xA5, channel records zero, the rest 0xFF.
+void emulator_factory_image(std::uint8_t image[EEPROM_SIZE]);

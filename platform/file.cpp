@@ -1,0 +1,256 @@
+// Files and directories over POSIX, with the device-error handler asked
+// while the failing call waits.
+#include "platform/file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/console.h"
+
+namespace {
+
+constexpr int EXIT_DEVICE_ABORT = 2;
+constexpr int NO_ANSWER = -1;
+
+device_error_handler handler = nullptr;
+int given_answer = NO_ANSWER;
+
+int inject_err = 0;
+int inject_count = 0;
+
+// Faults of the device, with the number DOS gives them on a read and on a
+// write. Everything else (ENOENT, EACCES, EISDIR ...) is an ordinary failure.
+struct device_errno {
+  int err;
+  int reading;
+  int writing;
+};
+constexpr device_errno device_errors[] = {
+    {EROFS, DEVICE_WRITE_PROTECT, DEVICE_WRITE_PROTECT},
+    {ENOMEDIUM, DEVICE_NOT_READY, DEVICE_NOT_READY},
+    {ENXIO, DEVICE_NOT_READY, DEVICE_NOT_READY},
+    {ENODEV, DEVICE_NOT_READY, DEVICE_NOT_READY},
+    {EMEDIUMTYPE, DEVICE_UNKNOWN_MEDIA, DEVICE_UNKNOWN_MEDIA},
+    {EIO, DEVICE_READ_FAULT, DEVICE_WRITE_FAULT},
+    // A full disk is worth a question: the user can make room and retry.
+    {ENOSPC, DEVICE_GENERAL_FAILURE, DEVICE_WRITE_FAULT},
+    {EDQUOT, DEVICE_GENERAL_FAILURE, DEVICE_WRITE_FAULT},
+    {ETIMEDOUT, DEVICE_GENERAL_FAILURE, DEVICE_GENERAL_FAILURE},
+    {EREMOTEIO, DEVICE_GENERAL_FAILURE, DEVICE_GENERAL_FAILURE},
+    {ENOLINK, DEVICE_GENERAL_FAILURE, DEVICE_GENERAL_FAILURE},
+    {ESTALE, DEVICE_GENERAL_FAILURE, DEVICE_GENERAL_FAILURE},
+    {EHOSTDOWN, DEVICE_GENERAL_FAILURE, DEVICE_GENERAL_FAILURE},
+};
+
+struct answer_bit {
+  int answer;
+  int bit;
+};
+constexpr answer_bit answer_bits[] = {
+    {DEVICE_IGNORE, DEVICE_ALLOW_IGNORE},
+    {DEVICE_RETRY, DEVICE_ALLOW_RETRY},
+    {DEVICE_FAIL, DEVICE_ALLOW_FAIL},
+};
+
+// Most calls may be retried or failed. Ignoring is offered only where it
+// loses nothing: giving up a descriptor that was only read.
+constexpr int RETRY_OR_FAIL = DEVICE_ALLOW_RETRY | DEVICE_ALLOW_FAIL;
+constexpr int IGNORE_OR_FAIL = DEVICE_ALLOW_IGNORE | DEVICE_ALLOW_FAIL;
+
+[[noreturn]] void abort_program() {
+  console_close();
+  std::exit(EXIT_DEVICE_ABORT);
+}
+
+bool injected() {
+  if (inject_count <= 0) return false;
+  --inject_count;
+  errno = inject_err;
+  return true;
+}
+
+// What the waiting call does with an answer it was not allowed to get:
+// fail where failing is allowed, else nothing is left but to stop.
+int allowed_answer(int answer, int allowed) {
+  for (const answer_bit &a : answer_bits)
+    if (a.answer == answer && (allowed & a.bit) != 0) return answer;
+  if ((allowed & DEVICE_ALLOW_FAIL) != 0) return DEVICE_FAIL;
+  abort_program();
+}
+
+// Runs call (a system call returning -1 with errno on failure) until it
+// succeeds, fails ordinarily, or the user answers a device error with Fail
+// (-1) or Ignore (0).
+template <typename Call>
+long with_answers(bool writing, int allowed, Call call) {
+  for (;;) {
+    long result = injected() ? -1 : call();
+    if (result >= 0) return result;
+    if (errno == EINTR) continue;
+    int number = device_error_number(errno, writing);
+    if (number < 0) return -1;
+    int answer = device_error(number, allowed | (writing ? DEVICE_WRITING : 0));
+    if (answer == DEVICE_RETRY) continue;
+    return answer == DEVICE_IGNORE ? 0 : -1;
+  }
+}
+
+// Releasing a descriptor cannot be retried: Linux has let it go, whatever
+// close reports. A failure after writing means written data may be lost, so
+// the user is told and the call fails; after reading nothing is lost.
+int after_release(int result, bool wrote) {
+  if (result == 0 || errno == EINTR) return 0;
+  int number = device_error_number(errno, wrote);
+  if (number < 0) return -1;
+  int answer = device_error(number, wrote ? DEVICE_ALLOW_FAIL | DEVICE_WRITING : IGNORE_OR_FAIL);
+  return answer == DEVICE_IGNORE ? 0 : -1;
+}
+
+bool opened_for_writing(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
+}
+
+// The listing is the system's own record; callers only pass it back.
+DIR *as_dir(file_dir *dir) { return reinterpret_cast<DIR *>(dir); }
+
+}  // namespace
+
+void harderr(device_error_handler h) { handler = h; }
+
+int hardresume(int answer) {
+  if (answer == DEVICE_ABORT) abort_program();
+  given_answer = answer;
+  return answer;
+}
+
+int device_error_number(int err, bool writing) {
+  for (const device_errno &d : device_errors)
+    if (d.err == err) return writing ? d.writing : d.reading;
+  return -1;
+}
+
+int device_error(int error, int allowed) {
+  if (handler == nullptr) return DEVICE_FAIL;
+  int saved_errno = errno;
+  int outer = given_answer;  // a handler may itself meet a device error
+  given_answer = NO_ANSWER;
+  handler(error, (allowed & 0xFF) << 8, 0, 0);
+  int answer = given_answer;
+  given_answer = outer;
+  errno = saved_errno;
+  return allowed_answer(answer, allowed);
+}
+
+int file_open(const char *path, file_mode mode) {
+  bool writing = mode == FILE_CREATE;
+  int flags = writing ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
+  return static_cast<int>(with_answers(writing, RETRY_OR_FAIL, [&] { return long{open(path, flags, 0666)}; }));
+}
+
+long file_read(int fd, void *buffer, std::size_t size) {
+  return with_answers(false, RETRY_OR_FAIL, [&] { return long{read(fd, buffer, size)}; });
+}
+
+long file_write(int fd, const void *buffer, std::size_t size) {
+  const char *p = static_cast<const char *>(buffer);
+  std::size_t left = size;
+  while (left > 0) {
+    long n = with_answers(true, RETRY_OR_FAIL, [&] { return long{write(fd, p, left)}; });
+    if (n < 0) return -1;
+    if (n == 0) {  // no progress and no error: the device takes nothing
+      errno = EIO;
+      return -1;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return static_cast<long>(size);
+}
+
+long file_seek(int fd, long offset) {
+  return with_answers(false, RETRY_OR_FAIL, [&] { return long{lseek(fd, offset, SEEK_SET)}; });
+}
+
+int file_close(int fd) {
+  bool wrote = opened_for_writing(fd);
+  int result = close(fd);
+  if (injected()) result = -1;
+  return after_release(result, wrote);
+}
+
+int file_read_all(const char *path, std::string &text) {
+  text.clear();
+  int fd = file_open(path, FILE_READ);
+  if (fd < 0) return 0;
+  char chunk[8192];
+  long n;
+  while ((n = file_read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+  int read_errno = errno;
+  if (n < 0) {
+    file_close(fd);
+    errno = read_errno;
+    return 0;
+  }
+  return file_close(fd) == 0 ? 1 : 0;
+}
+
+int file_write_all(const char *path, const char *data, std::size_t size) {
+  int fd = file_open(path, FILE_CREATE);
+  if (fd < 0) return 0;
+  if (file_write(fd, data, size) < 0) {
+    int write_errno = errno;
+    file_close(fd);
+    errno = write_errno;
+    return 0;
+  }
+  return file_close(fd) == 0 ? 1 : 0;
+}
+
+int file_stat(const char *path, file_info *info) {
+  struct stat st {};
+  if (with_answers(false, RETRY_OR_FAIL, [&] { return long{stat(path, &st)}; }) < 0) return -1;
+  info->size = static_cast<long long>(st.st_size);
+  info->modified = static_cast<long long>(st.st_mtime);
+  info->is_directory = S_ISDIR(st.st_mode) ? 1 : 0;
+  info->is_read_only = access(path, W_OK) == 0 ? 0 : 1;
+  return 0;
+}
+
+file_dir *file_opendir(const char *path) {
+  DIR *dir = nullptr;
+  with_answers(false, RETRY_OR_FAIL, [&] {
+    dir = opendir(path);
+    return dir != nullptr ? 0L : -1L;
+  });
+  return reinterpret_cast<file_dir *>(dir);
+}
+
+int file_readdir(file_dir *dir, const char **name) {
+  struct dirent *entry = nullptr;
+  long result = with_answers(false, RETRY_OR_FAIL, [&] {
+    errno = 0;
+    entry = readdir(as_dir(dir));
+    if (entry != nullptr) return 1L;
+    return errno == 0 ? 0L : -1L;
+  });
+  if (result <= 0) return static_cast<int>(result);
+  *name = entry->d_name;
+  return 1;
+}
+
+int file_closedir(file_dir *dir) {
+  int result = closedir(as_dir(dir));
+  if (injected()) result = -1;
+  return after_release(result, false);
+}
+
+void file_inject_errors(int err, int count) {
+  inject_err = err;
+  inject_count = count > 0 ? count : 0;
+}

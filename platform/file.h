@@ -1,0 +1,109 @@
+// Files, directories and the device-error handler.
+//
+// Every file and device call of the program goes through here. When the
+// system reports a fault of the device itself (a missing medium, a read or
+// write fault, a write-protected file system, a full disk) rather than an
+// ordinary refusal (no such file, no permission), the call stops and asks
+// the installed device-error handler, as DOS asked its critical-error
+// handler: with a DOS device-error number and the answers that are allowed.
+// The call then retries, or fails with errno kept, as the user answered.
+// Without a handler a device error is an ordinary failure.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// ===== Device-error handler ==================================================
+
+// Answers, as DOS takes them.
+enum : int { DEVICE_IGNORE = 0, DEVICE_RETRY = 1, DEVICE_ABORT = 2, DEVICE_FAIL = 3 };
+
+// Flag bits of the high byte of ax handed to the handler: which answers are
+// allowed, and whether the failing operation was a write.
+enum : int {
+  DEVICE_WRITING = 0x01,
+  DEVICE_ALLOW_FAIL = 0x08,
+  DEVICE_ALLOW_RETRY = 0x10,
+  DEVICE_ALLOW_IGNORE = 0x20,
+};
+
+// DOS device-error numbers the platform reports.
+enum : int {
+  DEVICE_WRITE_PROTECT = 0,
+  DEVICE_NOT_READY = 2,
+  DEVICE_UNKNOWN_MEDIA = 7,
+  DEVICE_WRITE_FAULT = 10,
+  DEVICE_READ_FAULT = 11,
+  DEVICE_GENERAL_FAILURE = 12,
+};
+
+// error: the device-error number; ax: the flag bits in the high byte; bp and
+// si are kept for the handler's DOS shape and are always 0. The handler
+// gives its answer with hardresume.
+using device_error_handler = int (*)(int error, int ax, int bp, int si);
+
+// Installs the handler (null: none).
+void harderr(device_error_handler handler);
+// Hands the answer to the waiting call and returns it. DEVICE_ABORT ends
+// the program at once: the terminal is put back and the exit status is 2.
+int hardresume(int answer);
+
+// The device-error number for errno err, or -1 when err is an ordinary
+// failure that the caller reports itself.
+int device_error_number(int err, bool writing);
+// Asks the handler about device error number error with the flag bits of
+// allowed; returns DEVICE_IGNORE, DEVICE_RETRY or DEVICE_FAIL. An answer
+// that is not allowed counts as Fail (as Abort when Fail is not allowed
+// either). Keeps errno. For device layers outside this module, too.
+int device_error(int error, int allowed);
+
+// ===== Files =================================================================
+
+enum file_mode {
+  FILE_READ,    // existing file, reading only
+  FILE_CREATE,  // created or emptied, writing only
+};
+
+// A descriptor, or -1 with errno.
+int file_open(const char *path, file_mode mode);
+// Bytes read (0 at the end of the file), or -1 with errno.
+long file_read(int fd, void *buffer, std::size_t size);
+// Writes all size bytes and returns size, or -1 with errno; what was
+// written before a failure stays written.
+long file_write(int fd, const void *buffer, std::size_t size);
+// The new offset from the start, or -1 with errno.
+long file_seek(int fd, long offset);
+// 0, or -1 with errno. The descriptor is gone either way.
+int file_close(int fd);
+
+// The whole file into text; 1, or 0 with errno.
+int file_read_all(const char *path, std::string &text);
+// Creates or empties the file and writes data into it; 1, or 0 with errno.
+int file_write_all(const char *path, const char *data, std::size_t size);
+
+struct file_info {
+  long long size;
+  long long modified;  // seconds since 1970, local time is the caller's business
+  int is_directory;
+  int is_read_only;    // the user may not write it
+};
+// Follows symbolic links. 0, or -1 with errno.
+int file_stat(const char *path, file_info *info);
+
+// ===== Directories ===========================================================
+
+struct file_dir;  // an open directory listing
+
+// A listing, or null with errno.
+file_dir *file_opendir(const char *path);
+// 1 with *name set to the next entry (valid until the next call on dir),
+// 0 at the end, -1 with errno. "." and ".." are entries like any other.
+int file_readdir(file_dir *dir, const char **name);
+// 0, or -1 with errno. The listing is gone either way.
+int file_closedir(file_dir *dir);
+
+// ===== Test seam =============================================================
+
+// The next count system calls made by the calls above fail with err without
+// reaching the system (a close still releases its descriptor). 0 disarms.
+void file_inject_errors(int err, int count);

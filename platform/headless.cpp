@@ -1,0 +1,80 @@
+// The console of the tests: the video memory stays where the test reads it,
+// keys come from a script, and time and sound are only counted.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/console.h"
+#include "platform/console_backend.h"
+#include "platform/keydecode.h"
+
+namespace {
+
+bool mono = false;
+unsigned beeps = 0;
+unsigned long elapsed = 0;
+unsigned long flushes = 0;
+
+void report_empty_queue() {
+  std::fputs(
+      "headless console: the program waits for a key but the test queued no more keys "
+      "(queue them with headless_push_key before running the code under test)\n",
+      stderr);
+  std::fflush(stderr);
+  std::abort();
+}
+
+headless_empty_hook empty_hook = report_empty_queue;
+
+void push_or_fail(unsigned key) {
+  if (key_queue_push(key)) return;
+  std::fputs("headless console: the key queue is full\n", stderr);
+  std::abort();
+}
+
+}  // namespace
+
+void headless_open(bool monochrome) {
+  mono = monochrome;
+  beeps = 0;
+  elapsed = 0;
+  flushes = 0;
+}
+
+bool headless_is_monochrome() { return mono; }
+
+void headless_key_needed() {
+  empty_hook();
+  if (key_queue_empty()) report_empty_queue();
+}
+
+void headless_count_beep(unsigned ms) {
+  ++beeps;
+  elapsed += ms;
+}
+
+void headless_count_delay(unsigned ms) { elapsed += ms; }
+
+void headless_count_flush() { ++flushes; }
+
+void headless_push_key(unsigned key) { push_or_fail(key); }
+
+void headless_push_keys(const unsigned *keys, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) push_or_fail(keys[i]);
+}
+
+void headless_push_text(const char *text) {
+  for (const char *p = text; *p != '\0'; ++p) {
+    unsigned key = key_of_ascii(static_cast<unsigned char>(*p));
+    if (key != 0) push_or_fail(key);
+  }
+}
+
+std::size_t headless_pending_keys() { return key_queue_size(); }
+
+void headless_set_empty_hook(headless_empty_hook hook) { empty_hook = hook != nullptr ? hook : report_empty_queue; }
+
+unsigned headless_beep_count() { return beeps; }
+
+unsigned long headless_elapsed_ms() { return elapsed; }
+
+unsigned long headless_flush_count() { return flushes; }

@@ -1,0 +1,233 @@
+// The port table and the registers of the port a command has taken.
+#include "platform/lpt.h"
+
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/emulator.h"
+#include "stdpanel/stdpanel.h"
+
+namespace {
+
+// The base addresses a PC's BIOS usually lists, so that the bus code keeps
+// its data register at port and its status register at port + 1.
+constexpr std::uint16_t BASES[LPT_COUNT] = {0x378, 0x278, 0x3BC};
+constexpr char EMULATOR_PREFIX[] = "emulator:";
+constexpr std::size_t DEVICE_SIZE = 256;
+constexpr std::size_t MESSAGE_SIZE = 160;
+
+struct lpt_entry {
+  bool configured = false;  // set from the command line; else the default applies
+  lpt_kind kind = lpt_kind::absent;
+  char device[DEVICE_SIZE] = "";
+};
+
+lpt_entry table[LPT_COUNT];
+emulator_state emulators[LPT_COUNT];
+
+// The port the current command has taken.
+int taken = 0;  // 1..3, 0 = none
+int ppdev_fd = -1;
+bool failed = false;
+
+bool valid_lpt(int lpt) { return lpt >= 1 && lpt <= LPT_COUNT; }
+
+void put_message(char *message, std::size_t size, const char *text) {
+  if (message != nullptr && size > 0) std::snprintf(message, size, "%s", text);
+}
+
+// A relative image path is taken from the directory the program started
+// in, so that changing directories in the file panels cannot move it.
+bool absolute_path(const char *path, char *out, std::size_t size) {
+  if (path[0] == '/') return std::snprintf(out, size, "%s", path) < int(size);
+  char cwd[DEVICE_SIZE];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return false;
+  return std::snprintf(out, size, "%s/%s", cwd, path) < int(size);
+}
+
+int lpt_of_base(std::uint16_t base) {
+  for (int i = 0; i < LPT_COUNT; i++)
+    if (base != 0 && BASES[i] == base) return i + 1;
+  return 0;
+}
+
+// A failing ioctl in the middle of a transfer: the cable was pulled or the
+// driver went away. Said once; the transfer then fails by itself.
+void lose_port() {
+  int err = errno;
+  failed = true;
+  char message[MESSAGE_SIZE];
+  ppdev_message(message, sizeof message, table[taken - 1].device, ppdev_step::transfer, err);
+  error_panel(message);
+}
+
+bool is_status(std::uint16_t address) { return address == BASES[taken - 1] + 1; }
+bool is_register(std::uint16_t address) {
+  return address == BASES[taken - 1] || is_status(address);
+}
+
+}  // namespace
+
+int lpt_configure(int lpt, const char *dev, char *message, std::size_t size) {
+  char text[MESSAGE_SIZE];
+  if (!valid_lpt(lpt)) {
+    std::snprintf(text, sizeof text, "LPT%d: there are only LPT1 to LPT3", lpt);
+    put_message(message, size, text);
+    return 0;
+  }
+  if (dev == nullptr) dev = "";
+  if (taken == lpt) lpt_end();
+  lpt_entry entry;
+  entry.configured = true;
+  std::size_t prefix = std::strlen(EMULATOR_PREFIX);
+  bool fits = true;
+  if (std::strcmp(dev, "none") == 0) {
+    entry.kind = lpt_kind::absent;
+  } else if (std::strncmp(dev, EMULATOR_PREFIX, prefix) == 0 && dev[prefix] != '\0') {
+    entry.kind = lpt_kind::emulator;
+    fits = absolute_path(dev + prefix, entry.device, sizeof entry.device);
+  } else if (dev[0] == '/') {
+    entry.kind = lpt_kind::ppdev;
+    fits = std::snprintf(entry.device, sizeof entry.device, "%s", dev) < int(sizeof entry.device);
+  } else {
+    std::snprintf(text, sizeof text,
+                  "LPT%d: unknown device \"%.60s\" (use /dev/parportN, emulator:PATH or none)", lpt,
+                  dev);
+    put_message(message, size, text);
+    return 0;
+  }
+  if (!fits) {
+    std::snprintf(text, sizeof text, "LPT%d: device path too long", lpt);
+    put_message(message, size, text);
+    return 0;
+  }
+  table[lpt - 1] = entry;
+  if (entry.kind == lpt_kind::emulator) emulator_reset(&emulators[lpt - 1]);
+  return 1;
+}
+
+lpt_kind lpt_device(int lpt, char *device, std::size_t size) {
+  char path[DEVICE_SIZE] = "";
+  lpt_kind kind = lpt_kind::absent;
+  if (valid_lpt(lpt)) {
+    const lpt_entry &entry = table[lpt - 1];
+    if (entry.configured) {
+      kind = entry.kind;
+      std::snprintf(path, sizeof path, "%s", entry.device);
+    } else {
+      // Looked up when asked, like a BIOS that found the port at boot;
+      // loading ppdev later makes the port appear.
+      struct stat st;
+      std::snprintf(path, sizeof path, "/dev/parport%d", lpt - 1);
+      if (stat(path, &st) == 0)
+        kind = lpt_kind::ppdev;
+      else
+        path[0] = '\0';
+    }
+  }
+  if (device != nullptr && size > 0) std::snprintf(device, size, "%s", path);
+  return kind;
+}
+
+std::uint16_t lpt_bios_port(int lpt) {
+  if (!valid_lpt(lpt) || lpt_device(lpt) == lpt_kind::absent) return 0;
+  return BASES[lpt - 1];
+}
+
+int lpt_begin(std::uint16_t base) {
+  lpt_end();
+  int lpt = lpt_of_base(base);
+  if (lpt == 0) return 0;
+  char device[DEVICE_SIZE];
+  char message[MESSAGE_SIZE];
+  lpt_kind kind = lpt_device(lpt, device, sizeof device);
+  if (kind == lpt_kind::absent) return 0;
+  if (kind == lpt_kind::ppdev) {
+    ppdev_fd = ppdev_open(device, message, sizeof message);
+    if (ppdev_fd < 0) {
+      error_panel(message);
+      return 0;
+    }
+  } else if (!emulator_attach(&emulators[lpt - 1], device, message, sizeof message)) {
+    error_panel(message);
+    return 0;
+  }
+  // The device the command works with is the one it opened, even if the
+  // default device appears or vanishes meanwhile.
+  std::snprintf(table[lpt - 1].device, sizeof table[lpt - 1].device, "%s", device);
+  if (!table[lpt - 1].configured) table[lpt - 1].kind = kind;
+  taken = lpt;
+  failed = false;
+  return 1;
+}
+
+void lpt_end() {
+  if (taken == 0) return;
+  if (ppdev_fd >= 0) ppdev_close(ppdev_fd);
+  ppdev_fd = -1;
+  if (table[taken - 1].kind == lpt_kind::emulator) emulator_detach(&emulators[taken - 1]);
+  taken = 0;
+  failed = false;
+}
+
+bool lpt_ready(std::uint16_t base) {
+  return taken != 0 && !failed && base != 0 && BASES[taken - 1] == base;
+}
+
+std::uint8_t lpt_inp(std::uint16_t address) {
+  if (taken == 0 || failed || !is_register(address)) return 0xFF;
+  if (ppdev_fd < 0) {
+    const emulator_state *e = &emulators[taken - 1];
+    return is_status(address) ? emulator_read_status(e) : emulator_read_data(e);
+  }
+  std::uint8_t value = 0xFF;
+  bool ok = is_status(address) ? ppdev_read_status(ppdev_fd, &value)
+                               : ppdev_read_data(ppdev_fd, &value);
+  if (!ok) {
+    lose_port();
+    return 0xFF;
+  }
+  return value;
+}
+
+void lpt_outp(std::uint16_t address, std::uint8_t value) {
+  if (taken == 0 || failed || address != BASES[taken - 1]) return;
+  if (ppdev_fd < 0) {
+    emulator_write_data(&emulators[taken - 1], value);
+    return;
+  }
+  if (!ppdev_write_data(ppdev_fd, value)) lose_port();
+}
+
+std::int64_t monotonic_ns() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// The scheduler wakes a sleeper a good fraction of a millisecond late, which
+// every written byte would pay; so the last stretch is spun.
+void lpt_delay_ms(unsigned ms) {
+  constexpr std::int64_t SPIN_NS = 1000000;
+  std::int64_t deadline = monotonic_ns() + std::int64_t(ms) * 1000000;
+  std::int64_t wake = deadline - SPIN_NS;
+  struct timespec ts;
+  ts.tv_sec = wake / 1000000000;
+  ts.tv_nsec = wake % 1000000000;
+  if (wake > monotonic_ns())
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+  while (monotonic_ns() < deadline) {
+  }
+}
+
+emulator_state *lpt_emulator(int lpt) {
+  if (!valid_lpt(lpt) || !table[lpt - 1].configured || table[lpt - 1].kind != lpt_kind::emulator)
+    return nullptr;
+  return &emulators[lpt - 1];
+}

@@ -1,0 +1,74 @@
+// Printer ports LPT1..LPT3: the port table that stands in for the BIOS
+// table of printer port base addresses, and the registers behind it.
+//
+// Each port is a Linux parallel port through ppdev, the emulated writer
+// with a radio (emulator.h), or absent. A command that talks to the radio
+// takes the port with lpt_begin and gives it back with lpt_end; in between
+// lpt_inp and lpt_outp reach its data register (base) and status register
+// (base + 1), as the PC's I/O ports did.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct emulator_state;
+
+constexpr int LPT_COUNT = 3;
+
+enum class lpt_kind { absent, ppdev, emulator };
+
+// Sets LPTn (1..3) from a command-line device: "/dev/parportN" (any
+// absolute device path), "emulator:PATH" or "none". 1 on success; 0 for an
+// unknown form, with a one-line message in message when one is given.
+int lpt_configure(int lpt, const char *dev, char *message = nullptr, std::size_t size = 0);
+// What LPTn is now: the configured device, else /dev/parport(n-1) when that
+// exists, else absent. device gets the device or image path ("" if absent).
+lpt_kind lpt_device(int lpt, char *device = nullptr, std::size_t size = 0);
+
+// The table's word for LPTn: the port's base address, 0 when absent (as the
+// BIOS keeps 0 for a missing port). 0 for any n outside 1..3.
+std::uint16_t lpt_bios_port(int lpt);
+
+// Takes the port with this base address for one command: a ppdev port is
+// opened and claimed exclusively, an emulated radio is plugged in (its
+// image loaded or created). 1 on success. 0 for base 0 silently, and for a
+// port that cannot be taken after one message in the error panel naming
+// the device and the usual mend.
+int lpt_begin(std::uint16_t base);
+// Releases and closes what lpt_begin took; harmless when nothing is taken.
+void lpt_end();
+// The port with this base address is taken and has not failed.
+bool lpt_ready(std::uint16_t base);
+
+// The registers of the taken port. Reads of anything else give 0xFF (an
+// empty bus floats high); writes to anything else go nowhere. An I/O error
+// on a real port shows one message and fails the port for the command.
+std::uint8_t lpt_inp(std::uint16_t address);
+void lpt_outp(std::uint16_t address, std::uint8_t value);
+
+// The monotonic clock in nanoseconds: the time base of the bus delay and
+// of the emulated radio.
+std::int64_t monotonic_ns();
+// Sleeps at least ms milliseconds (the EEPROM's write cycle). Really
+// sleeps, also under the headless console: the radio's timing is physical.
+void lpt_delay_ms(unsigned ms);
+
+// The emulated radio of LPTn, or null when LPTn is not an emulator. Tests
+// set its faults and read its trace and counts through it.
+emulator_state *lpt_emulator(int lpt);
+
+// ---- Linux ppdev (ppdev.cpp) ---------------------------------------------
+// Opens the device and claims the port exclusively. The descriptor, or -1
+// with a one-line message naming the device and the usual mend.
+int ppdev_open(const char *path, char *message, std::size_t size);
+// Releases the port and closes the descriptor.
+void ppdev_close(int fd);
+// The registers; false (errno kept) when the driver refuses.
+bool ppdev_read_data(int fd, std::uint8_t *value);
+bool ppdev_write_data(int fd, std::uint8_t value);
+bool ppdev_read_status(int fd, std::uint8_t *value);
+
+// Why a device could not be taken, as told to the user.
+enum class ppdev_step { open, not_ppdev, claim, transfer };
+void ppdev_message(char *message, std::size_t size, const char *path, ppdev_step step, int err,
+                   const char *group = "lp");

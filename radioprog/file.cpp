@@ -1,0 +1,4 @@
+#include "radioprog/file.h"
+
+char filename[81] = "UNTITLED";
+char filespec[10] = "*.*";

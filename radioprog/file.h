@@ -1,0 +1,11 @@
+// Channel files: the Open, Save and Save As commands and the current name.
+#pragma once
+
+extern char filename[81];  // current channel file, also the main window's title
+extern char filespec[10];  // pattern last used in the file selection panel
+
+void open_file(const char *file);  // null: ask with the file selection panel
+void save_file();
+void saveas_file();
+void update_title();
+int is_directory(const char *path);

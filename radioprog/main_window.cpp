@@ -1,0 +1,163 @@
+// The desktop pieces, the STATUS box and the main window's command loop.
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "help/help.h"
+#include "radioprog/channel.h"
+#include "radioprog/file.h"
+#include "radioprog/main.h"
+#include "radioprog/menu.h"
+#include "stdpanel/stdpanel.h"
+#include "tuix/tuix.h"
+
+const char MENU_BAR_TEXT[] = "  |F|ile  |R|adio  |O|ptions  |H|elp";
+const char STATUS_LINE_TEXT[] =
+    " |F1| Help  |F2| Save  |F3| Open  |Del| Blank Channel  |\x11\xC4\xD9| Edit  |Alt-X| Exit  |F10| Menu";
+const char MAKERS_NOTICE[] = "Copyright (C) Tesmar Products Co. Ltd.";
+const char CHANNEL_LIST_HEADER[] = " Channel \xB3 Rev_Frq  \xB3 Send_Frq \xB3 DEC   \xB3 ENC   ";
+
+namespace {
+
+void put_bar_line(int row, const char *text) {
+  put_area(row, 0, 1, 80, 3, ' ', color_data.menu_text_color);
+  put_text(row, 0, text, color_data.menu_text_color, color_data.menu_bold_color);
+}
+
+// The heading and STATUS boxes are drawn into the desktop once: a window
+// that saves nothing, removed at once, leaves its drawing behind.
+void draw_box(int y, int x, int height, int width, unsigned char border, unsigned char fill,
+              const char *title, int center, int style) {
+  remove_window(create_window(y, x, height, width, border, 0, fill, title, center, style, 1, 1, 0));
+}
+
+// "Default Printer Port: LPTn" in EEP.CFG names the port; anything else keeps it.
+void read_printer_port_config() {
+  static const char PREFIX[] = "Default Printer Port: LPT";
+  std::FILE *f = std::fopen(default_dir("EEP.CFG"), "r");
+  if (f == nullptr) return;
+  char line[80];
+  if (std::fgets(line, sizeof line, f) != nullptr && std::strncmp(line, PREFIX, 25) == 0)
+    printer_port = line[25] == '2' ? 2 : line[25] == '3' ? 3 : 1;
+  std::fclose(f);
+}
+
+const char *yes_no(int value, int yes, int no) {
+  return value == yes ? "Yes" : value == no ? "No " : "???";
+}
+
+// A value read from a file or a radio may lie outside its table.
+const char *table_text(const char *const *table, int count, int value) {
+  return value >= 0 && value < count ? table[value] : "???";
+}
+
+const char *port_text(int port) {
+  static const char *const PORTS[] = {"LPT1", "LPT2", "LPT3"};
+  return table_text(PORTS, 3, port - 1);
+}
+
+struct status_label {
+  int row;
+  const char *text;
+};
+const status_label STATUS_LABELS[] = {
+    {5, "Printer Port: "}, {6, "TOT: "},  {7, "Protect: "}, {8, "Penalty: "},
+    {9, "Channel Step: "}, {10, "BCLO: "}, {11, "Monitor: "}, {12, "Sql: "},
+};
+
+enum class outcome { stay, exit };
+
+// What each critical key of the main window does.
+struct main_command {
+  unsigned key;
+  outcome (*run)();
+};
+const main_command MAIN_COMMANDS[] = {
+    {KEY_ENTER, [] { edit_channel(channel_select); return outcome::stay; }},
+    {KEY_DEL, [] { blank_channel(channel_select); return outcome::stay; }},
+    {KEY_F1, [] { help_system(""); return outcome::stay; }},
+    {KEY_F2, [] { save_file(); return outcome::stay; }},
+    {KEY_F3, [] { open_file(nullptr); return outcome::stay; }},
+    // The menus' Exit command returns 0.
+    {KEY_F10, [] { return menu_system(0) ? outcome::stay : outcome::exit; }},
+    {KEY_ALT_F, [] { return menu_system(1) ? outcome::stay : outcome::exit; }},
+    {KEY_ALT_R, [] { return menu_system(2) ? outcome::stay : outcome::exit; }},
+    {KEY_ALT_O, [] { return menu_system(3) ? outcome::stay : outcome::exit; }},
+    {KEY_ALT_H, [] { return menu_system(4) ? outcome::stay : outcome::exit; }},
+    {KEY_ALT_X, [] { return outcome::exit; }},
+};
+constexpr int MAIN_KEY_COUNT = sizeof MAIN_COMMANDS / sizeof MAIN_COMMANDS[0];
+
+outcome run_command(unsigned key) {
+  for (const main_command &c : MAIN_COMMANDS)
+    if (c.key == key) return c.run();
+  return outcome::stay;
+}
+
+}  // namespace
+
+void display_menu_bar() { put_bar_line(0, MENU_BAR_TEXT); }
+
+void display_status_line() { put_bar_line(24, STATUS_LINE_TEXT); }
+
+void heading() {
+  unsigned char c = color_data.menu_highlight_color;
+  draw_box(15, 17, 8, 44, c, c, "", 0, 2);
+  for (int y : {16, 21})
+    for (int x : {18, 59}) put_char(y, x, 0x09, c);
+  put_text(16, 26, "EEPROM Programmer Software", c, c);
+  put_text(17, 27, "For EEPROM Writer MZT-4", c, c);
+  put_text(19, 28, "Version 1.0 (HB-731)", c, c);
+  put_text(21, 20, MAKERS_NOTICE, c, c);
+}
+
+void status() {
+  read_printer_port_config();
+  draw_box(4, 55, 10, 24, color_data.menu_border_color, color_data.menu_text_color, "STATUS", 1, 1);
+  for (const status_label &l : STATUS_LABELS)
+    put_text(l.row, 56, l.text, color_data.menu_text_color, color_data.menu_bold_color);
+  update_status();
+}
+
+void update_status() {
+  struct field {
+    int row, col;
+    const char *text;
+  };
+  const field fields[] = {
+      {5, 70, port_text(printer_port)},
+      {6, 61, table_text(tot_status, 16, tot)},
+      {7, 65, yes_no(write_protect, 1, 2)},
+      {8, 65, table_text(penalty_status, 16, penalty)},
+      {9, 70, table_text(ch_step_status, 6, ch_step)},
+      {10, 62, yes_no(bclo, 0, 1)},
+      {11, 65, yes_no(monitor, 1, 0)},
+      {12, 61, yes_no(sql, 1, 0)},
+  };
+  for (const field &f : fields) put_text(f.row, f.col, f.text, color_data.menu_bold_color, 0);
+}
+
+int are_you_sure_dialog() {
+  if (is_blank_channel_list() || is_saved == 1) return 1;
+  if (!confirmation_panel(8, "Channel Table Not Saved.  Are You Sure?")) return 0;
+  // Whoever asked goes on to replace the table, so it is not asked again.
+  is_saved = 1;
+  return 1;
+}
+
+void run_app(const char *file) {
+  unsigned keys[MAIN_KEY_COUNT];
+  for (int i = 0; i < MAIN_KEY_COUNT; ++i) keys[i] = MAIN_COMMANDS[i].key;
+  dialog_handle *panel = create_dialog(1, 1, 12, 50, filename, keys, MAIN_KEY_COUNT);
+  put_dialog(panel, 1, 1, CHANNEL_LIST_HEADER);
+  list_handle *channel_handle = create_list(panel, 2, 1, 9, 48, channel_list, CHANNEL_COUNT, &channel_start,
+                                            &channel_select, nullptr);
+  if (file != nullptr) open_file(file);
+  bool is_done = false;
+  while (!is_done) {
+    unsigned key_pressed = dialog_list(channel_handle);
+    is_done = run_command(key_pressed) == outcome::exit && are_you_sure_dialog();
+  }
+  remove_list(channel_handle);
+  remove_dialog(panel);
+}

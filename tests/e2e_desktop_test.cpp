@@ -1,0 +1,93 @@
+// radioprog in a real terminal: the desktop comes up, and the program ends
+// with the terminal as it was and the farewell line on a clean screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/support.h"
+#include "support/tmux.h"
+
+namespace {
+
+const char FAREWELL[] = "Thank-you for using Tesmar products!";
+const char SHADE[] = "\u2591";  // the desktop's 0xB0
+
+struct Desktop : ::testing::Test {
+  tmux_session term;
+  std::string dir;
+  void SetUp() override {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(std::filesystem::exists(bin_path("radioprog"))) << bin_path("radioprog") << " is not built";
+    dir = make_temp_dir();
+  }
+  void TearDown() override {
+    tmux_kill(term);
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+  void start(std::initializer_list<std::string> env = {}, int width = 80, int height = 25) {
+    ASSERT_TRUE(tmux_start(term, "exec '" + bin_path("radioprog") + "'", dir, env, width, height));
+  }
+  // Alt-X on an empty table ends the program without a question.
+  void end_program() {
+    tmux_send_keys(term, {"M-x"});
+    int status = -1;
+    ASSERT_TRUE(tmux_wait_dead(term, 10000, &status)) << tmux_capture(term);
+    EXPECT_EQ(status, 0);
+  }
+};
+
+// Lines of a capture.
+std::string line(const std::string &screen, int n) {
+  std::size_t start = 0;
+  for (int i = 0; i < n && start != std::string::npos; ++i) {
+    start = screen.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return "";
+  return screen.substr(start, screen.find('\n', start) - start);
+}
+
+}  // namespace
+
+TEST_F(Desktop, AppearsAndEndsWithTheFarewell) {
+  start();
+  std::string seen;
+  ASSERT_TRUE(tmux_wait_for(term, SHADE, 15000, &seen)) << seen;
+  // The fill is blue on light grey: the highlight colour turned round.
+  std::string coloured = tmux_capture(term, true);
+  std::size_t shade = coloured.rfind(SHADE);
+  std::string sgr = coloured.substr(coloured.rfind("\x1b[", shade));
+  EXPECT_NE(sgr.find("34"), std::string::npos) << sgr.substr(0, 30);
+  EXPECT_NE(sgr.find("47"), std::string::npos) << sgr.substr(0, 30);
+
+  end_program();
+  seen = tmux_capture(term);
+  EXPECT_EQ(line(seen, 0), FAREWELL) << seen;
+  EXPECT_EQ(seen.find(SHADE), std::string::npos) << "the alternate screen is gone\n" << seen;
+  EXPECT_TRUE(std::filesystem::exists(dir + "/clock.dat"));
+}
+
+TEST_F(Desktop, MonochromeWithoutColours) {
+  start({"NO_COLOR=1"});
+  std::string seen;
+  ASSERT_TRUE(tmux_wait_for(term, SHADE, 15000, &seen)) << seen;
+  // The monochrome highlight 0x70 turns into a plain desktop: no colours.
+  std::string coloured = tmux_capture(term, true);
+  std::string last_row = line(coloured, 12);
+  EXPECT_NE(last_row.find(SHADE), std::string::npos) << last_row;
+  for (const char *colour : {"[3", ";3", "[4", ";4"}) EXPECT_EQ(coloured.find(colour), std::string::npos) << colour;
+  end_program();
+  EXPECT_EQ(line(tmux_capture(term), 0), FAREWELL);
+}
+
+TEST_F(Desktop, TooSmallATerminalIsAskedToGrow) {
+  start({}, 60, 20);
+  std::string seen;
+  ASSERT_TRUE(tmux_wait_for(term, "Terminal too small.", 15000, &seen)) << seen;
+  EXPECT_EQ(seen.find(SHADE), std::string::npos);
+  tmux_resize(term, 80, 25);
+  ASSERT_TRUE(tmux_wait_for(term, SHADE, 5000, &seen)) << seen;
+  end_program();
+  EXPECT_EQ(line(tmux_capture(term), 0), FAREWELL);
+}

@@ -1,0 +1,388 @@
+// The emulated radio on its own: the EEPROM's protocol, the write cycle and
+// the timing rules on a clock the test owns, and the image file through the
+// port table.
+#include "platform/emulator.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/lpt.h"
+#include "radioprog/eeprom.h"
+#include "radioprog/main.h"
+#include "stdpanel/stdpanel.h"
+#include "support/radio.h"
+#include "support/support.h"
+
+namespace {
+
+constexpr std::int64_t US = 1000;
+
+// A master on the test's own clock: each line change comes `step` after the
+// one before (a well-timed bus uses 5 us).
+struct wire {
+  emulator_state *e;
+  std::int64_t t = 0;
+  bool scl = true;
+  bool sda = true;
+
+  void put(bool clock, bool data, std::int64_t after = 5 * US) {
+    scl = clock;
+    sda = data;
+    t += after;
+    emulator_write_data_at(e, std::uint8_t((clock ? 0 : 1) | (data ? 0 : 2)), t);
+  }
+  void data(bool high, std::int64_t after = 5 * US) { put(scl, high, after); }
+  void clock(bool high, std::int64_t after = 5 * US) { put(high, sda, after); }
+  bool line() const { return (emulator_read_status(e) & 0x80) != 0; }
+
+  void start() {
+    data(true);
+    clock(true);
+    data(false);
+    clock(false);
+  }
+  void stop() {
+    data(false);
+    clock(true);
+    data(true);
+  }
+  // Sends a byte, releases the line and gives the acknowledge clock.
+  bool send(std::uint8_t byte) {
+    for (int i = 7; i >= 0; i--) {
+      data((byte >> i) & 1);
+      clock(true);
+      clock(false);
+    }
+    data(true);
+    clock(true);
+    bool ack = !line();
+    clock(false);
+    return ack;
+  }
+  // Reads a byte, then acknowledges it (ack) or not.
+  std::uint8_t read(bool ack) {
+    std::uint8_t byte = 0;
+    for (int i = 7; i >= 0; i--) {
+      clock(true);
+      if (line()) byte = std::uint8_t(byte | 1 << i);
+      clock(false);
+    }
+    data(!ack);
+    clock(true);
+    clock(false);
+    data(true);
+    return byte;
+  }
+};
+
+// The model without a file: the image lives in memory only.
+class Eeprom : public ::testing::Test {
+ protected:
+  std::unique_ptr<emulator_state> model = std::make_unique<emulator_state>();
+  emulator_state *e = model.get();
+  wire w{e};
+
+  void SetUp() override {
+    emulator_factory_image(e->image);
+    emulator_trace(e, true);
+  }
+  std::string trace() const { return emulator_trace_text(e); }
+};
+
+TEST_F(Eeprom, ByteWriteAndRandomReadFollowTheProtocol) {
+  w.start();
+  EXPECT_TRUE(w.send(0xA2));
+  EXPECT_TRUE(w.send(0x34));
+  EXPECT_TRUE(w.send(0x9C));
+  w.stop();
+  EXPECT_EQ(e->image[0x134], 0x9C);
+  w.t += 10000 * US;  // past the write cycle
+  w.start();
+  EXPECT_TRUE(w.send(0xA2));
+  EXPECT_TRUE(w.send(0x34));
+  w.start();
+  EXPECT_TRUE(w.send(0xA3));
+  EXPECT_EQ(w.read(false), 0x9C);
+  w.stop();
+  EXPECT_EQ(trace(), "S A2+ 34+ 9C+ P S A2+ 34+ S A3+ <9C- P");
+  EXPECT_EQ(emulator_timing_violations(e), 0);
+}
+
+TEST_F(Eeprom, SequentialReadFollowsTheMastersAcknowledge) {
+  e->image[0x7FE] = 0x01;
+  e->image[0x7FF] = 0x02;
+  e->image[0x000] = 0x03;
+  w.start();
+  w.send(0xAE);
+  w.send(0xFE);
+  w.start();
+  w.send(0xAF);
+  EXPECT_EQ(w.read(true), 0x01);
+  EXPECT_EQ(w.read(true), 0x02);
+  // The counter wraps from the end of the memory to address 0.
+  EXPECT_EQ(w.read(false), 0x03);
+  w.stop();
+  EXPECT_EQ(trace(), "S AE+ FE+ S AF+ <01+ <02+ <03- P");
+}
+
+TEST_F(Eeprom, PageWriteWrapsWithinItsSixteenBytes) {
+  w.start();
+  w.send(0xA6);
+  w.send(0x0E);
+  for (std::uint8_t b : {0x11, 0x22, 0x33}) w.send(b);
+  w.stop();
+  EXPECT_EQ(e->image[0x30E], 0x11);
+  EXPECT_EQ(e->image[0x30F], 0x22);
+  EXPECT_EQ(e->image[0x300], 0x33);
+  EXPECT_EQ(e->image[0x310], 0xFF);
+}
+
+TEST_F(Eeprom, StartBeforeStopAbandonsTheWrite) {
+  w.start();
+  w.send(0xA6);
+  w.send(0x01);
+  w.send(0x77);
+  w.start();
+  EXPECT_TRUE(w.send(0xA6));  // not busy: nothing was written
+  w.stop();
+  EXPECT_EQ(e->image[0x301], 0x00);
+}
+
+TEST_F(Eeprom, NoAcknowledgeDuringTheWriteCycle) {
+  w.start();
+  w.send(0xA6);
+  w.send(0x01);
+  w.send(0x77);
+  w.stop();
+  w.t += 1000 * US;
+  w.start();
+  EXPECT_FALSE(w.send(0xA6));
+  w.stop();
+  w.t += 5000 * US;
+  w.start();
+  EXPECT_TRUE(w.send(0xA6));
+  w.stop();
+  EXPECT_EQ(trace(), "S A6+ 01+ 77+ P S A6- P S A6+ P");
+}
+
+TEST_F(Eeprom, DataLineIsAWiredAnd) {
+  w.start();
+  for (int i = 7; i >= 0; i--) {
+    w.data((0xA6 >> i) & 1);
+    w.clock(true);
+    w.clock(false);
+  }
+  w.data(true);  // the master lets go; the EEPROM holds its acknowledge
+  EXPECT_FALSE(w.line());
+  w.clock(true);
+  w.clock(false);
+  EXPECT_TRUE(w.line());  // released after the acknowledge clock
+  w.data(false);
+  EXPECT_FALSE(w.line());
+}
+
+TEST_F(Eeprom, OnlyItsOwnDeviceCodeIsAnswered) {
+  w.start();
+  EXPECT_FALSE(w.send(0x50));
+  w.stop();
+  w.start();
+  EXPECT_TRUE(w.send(0xA0));
+  w.stop();
+}
+
+// Each case breaks one rule by shortening one step of an otherwise
+// well-timed sequence to 1 us (100 ns for the data set-up).
+struct timing_case {
+  emulator_rule rule;
+  void (*run)(wire &w);
+};
+
+const timing_case TIMING_CASES[] = {
+    {emulator_rule::scl_high,
+     [](wire &w) {
+       w.clock(false);
+       w.clock(true);
+       w.clock(false, 1 * US);
+     }},
+    {emulator_rule::scl_low,
+     [](wire &w) {
+       w.clock(false);
+       w.clock(true, 1 * US);
+     }},
+    {emulator_rule::start_setup,
+     [](wire &w) {
+       w.clock(false);
+       w.clock(true);
+       w.data(false, 1 * US);
+     }},
+    {emulator_rule::start_hold,
+     [](wire &w) {
+       w.data(false);
+       w.clock(false, 1 * US);
+     }},
+    {emulator_rule::stop_setup,
+     [](wire &w) {
+       w.clock(false);
+       w.data(false);
+       w.clock(true);
+       w.data(true, 1 * US);
+     }},
+    {emulator_rule::bus_free,
+     [](wire &w) {
+       w.clock(false);
+       w.data(false);
+       w.clock(true);
+       w.data(true);
+       w.data(false, 1 * US);
+     }},
+    {emulator_rule::data_setup,
+     [](wire &w) {
+       w.clock(false);
+       w.data(false);
+       w.clock(true, 100);
+     }},
+};
+
+TEST_F(Eeprom, EachTimingRuleIsCheckedAndCounted) {
+  for (const timing_case &c : TIMING_CASES) {
+    emulator_reset(e);
+    w = wire{e};
+    w.put(true, true, 100 * US);
+    c.run(w);
+    EXPECT_EQ(e->violations[int(c.rule)], 1) << emulator_rule_name(c.rule);
+    EXPECT_EQ(emulator_timing_violations(e), 1) << emulator_rule_name(c.rule);
+  }
+}
+
+TEST(EepromImage, FactoryRadioHasOneHundredBlankChannels) {
+  radio_image image = radio_factory_image();
+  ASSERT_EQ(image.size(), std::size_t(EEPROM_SIZE));
+  const std::vector<std::uint8_t> info = {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
+                                          0x07, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  EXPECT_EQ(radio_image(image.begin() + 0x300, image.begin() + 0x310), info);
+  for (int address = 0; address < EEPROM_SIZE; address++) {
+    int block = address >> 8, offset = address & 0xFF;
+    bool record = block >= 3 && offset >= 0x30 && offset < 0xD0;
+    if (address >= 0x300 && address < 0x310) continue;
+    EXPECT_EQ(image[address], record ? 0x00 : 0xFF) << std::hex << address;
+  }
+}
+
+// ---- the image file, through the port table -----------------------------
+
+std::vector<std::string> messages;
+void keep_message(const char *message) { messages.emplace_back(message); }
+
+class RadioFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_error_panel_hook(keep_message);
+    delay_time = 20;
+  }
+  int begin(const std::string &path) {
+    radio_attach(path);
+    set_port();
+    return lpt_begin(port);
+  }
+};
+
+TEST_F(RadioFile, MissingImageIsCreatedAsAFactoryFreshRadio) {
+  std::string path = radio_path();
+  ASSERT_EQ(begin(path), 1);
+  EXPECT_EQ(radio_read(path), radio_factory_image());
+  std::uint8_t info[16] = {};
+  EXPECT_EQ(block_read(info, 0x300, 16), 1);
+  EXPECT_EQ(info[0], 0xA5);
+  EXPECT_EQ(info[4], 0x01);
+  lpt_end();
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RadioFile, ImageIsReadAgainAtEveryCommand) {
+  radio_image image = radio_factory_image();
+  std::string path = radio_create(image);
+  ASSERT_EQ(begin(path), 1);
+  lpt_end();
+  radio_poke(image, 0x330, {0x42});
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char *>(image.data()), EEPROM_SIZE);
+  ASSERT_EQ(lpt_begin(port), 1);
+  std::uint8_t byte = 0;
+  EXPECT_EQ(block_read(&byte, 0x330, 1), 1);
+  EXPECT_EQ(byte, 0x42);
+  lpt_end();
+}
+
+struct refusal_case {
+  const char *what;
+  std::string (*make)();  // the image path to try
+  const char *message;    // the message begins with this
+};
+
+const refusal_case REFUSALS[] = {
+    {"short file",
+     [] {
+       std::string path = radio_path();
+       std::ofstream(path) << "not an EEPROM";
+       return path;
+     },
+     "Not a 2048-byte EEPROM image: "},
+    {"directory", [] { return make_temp_dir(); }, "Cannot open radio image "},
+    {"missing folder", [] { return make_temp_dir() + "/gone/radio.eep"; },
+     "Cannot create radio image "},
+};
+
+TEST_F(RadioFile, UnusableImageIsRefusedWithOneMessageAndLeftAlone) {
+  for (const refusal_case &c : REFUSALS) {
+    messages.clear();
+    std::string path = c.make();
+    radio_image before = radio_read(path);
+    EXPECT_EQ(begin(path), 0) << c.what;
+    ASSERT_EQ(messages.size(), 1u) << c.what;
+    EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
+    EXPECT_NE(messages[0].find(path), std::string::npos) << messages[0];
+    EXPECT_EQ(radio_read(path), before) << c.what;
+    std::uint8_t byte = 0;
+    EXPECT_EQ(block_read(&byte, 0x300, 1), 0) << c.what;
+  }
+}
+
+TEST_F(RadioFile, ByteTheFileRefusesIsNotWritten) {
+  std::string path = radio_create(radio_factory_image());
+  ASSERT_EQ(begin(path), 1);
+  emulator_state *radio = lpt_emulator(1);
+  // The image file turns read-only under the model's feet.
+  int read_only = open(path.c_str(), O_RDONLY);
+  ASSERT_GE(read_only, 0);
+  ASSERT_GE(dup2(read_only, radio->fd), 0);
+  close(read_only);
+  const std::uint8_t byte = 0x5A;
+  EXPECT_EQ(block_write(&byte, 0x301, 1), 0);
+  EXPECT_EQ(radio->file_errors, 1);
+  EXPECT_EQ(radio->image[0x301], 0x00);
+  lpt_end();
+  EXPECT_EQ(emulator_timing_violations(radio), 0);
+}
+
+TEST_F(RadioFile, RelativeImagePathIsTakenFromTheStartingDirectory) {
+  std::string dir = make_temp_dir();
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  ASSERT_EQ(lpt_configure(1, "emulator:radio.eep"), 1);
+  ASSERT_EQ(chdir(cwd), 0);
+  char device[256];
+  EXPECT_EQ(lpt_device(1, device, sizeof device), lpt_kind::emulator);
+  EXPECT_EQ(std::string(device), dir + "/radio.eep");
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The key decoder against the bytes real terminals send.
+//
+// A fixture is the input as it arrives: chunks of bytes, each followed by a
+// pause longer than the ESC pause (so a chunk is what one key press, or a
+// burst of them, puts on the line). The expected keys are enhanced BIOS
+// codes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keydecode.h"
+
+namespace {
+
+struct fixture {
+  const char *family;
+  std::vector<std::string> chunks;
+  std::vector<unsigned> keys;
+};
+
+// Decodes the chunks as the terminal back end does: eagerly while bytes
+// keep coming, and once more with the line quiet after each chunk.
+std::vector<unsigned> decode(const std::vector<std::string> &chunks) {
+  std::vector<unsigned> keys;
+  std::string line;
+  auto run = [&](bool quiet) {
+    while (!line.empty()) {
+      key_step step = decode_key(reinterpret_cast<const unsigned char *>(line.data()), line.size(), quiet);
+      if (step.used == 0) break;
+      EXPECT_LE(step.used, line.size());
+      if (step.key != 0) keys.push_back(step.key);
+      line.erase(0, step.used);
+    }
+  };
+  for (const std::string &chunk : chunks) {
+    for (char c : chunk) {  // byte by byte, as a slow line would deliver them
+      line += c;
+      run(false);
+    }
+    run(true);
+    EXPECT_TRUE(line.empty()) << "bytes left after a pause";
+  }
+  return keys;
+}
+
+std::string hex(const std::vector<unsigned> &keys) {
+  std::string text;
+  char one[8];
+  for (unsigned key : keys) {
+    std::snprintf(one, sizeof one, "%04X ", key);
+    text += one;
+  }
+  return text;
+}
+
+void check(const std::vector<fixture> &fixtures) {
+  for (const fixture &f : fixtures) {
+    std::string shown;
+    for (const std::string &chunk : f.chunks) {
+      for (unsigned char c : chunk) shown += c < 0x20 || c >= 0x7F ? "\\x" + std::to_string(c) + " " : std::string(1, c);
+      shown += " | ";
+    }
+    EXPECT_EQ(hex(decode(f.chunks)), hex(f.keys)) << f.family << ": " << shown;
+  }
+}
+
+const std::string ESC = "\x1b";
+
+}  // namespace
+
+TEST(KeyDecode, PrintableAsciiWithUsScanCodes) {
+  check({
+      {"any", {"a"}, {0x1E61}},
+      {"any", {"A"}, {0x1E41}},
+      {"any", {" "}, {0x3920}},
+      {"any", {"~"}, {0x297E}},
+      {"any", {"`"}, {0x2960}},
+      {"any", {"1"}, {0x0231}},
+      {"any", {"0"}, {0x0B30}},
+      {"any", {"!"}, {0x0221}},
+      {"any", {"@"}, {0x0340}},
+      {"any", {"-"}, {0x0C2D}},
+      {"any", {"_"}, {0x0C5F}},
+      {"any", {"="}, {0x0D3D}},
+      {"any", {"+"}, {0x0D2B}},
+      {"any", {"["}, {0x1A5B}},
+      {"any", {"}"}, {0x1B7D}},
+      {"any", {";"}, {0x273B}},
+      {"any", {"\""}, {0x2822}},
+      {"any", {"\\"}, {0x2B5C}},
+      {"any", {"|"}, {0x2B7C}},
+      {"any", {","}, {0x332C}},
+      {"any", {">"}, {0x343E}},
+      {"any", {"/"}, {0x352F}},
+      {"any", {"?"}, {0x353F}},
+      {"any", {"z"}, {0x2C7A}},
+      {"any", {"M"}, {0x324D}},
+      {"typed fast", {"Hi!"}, {0x2348, 0x1769, 0x0221}},
+  });
+}
+
+TEST(KeyDecode, ControlBytes) {
+  check({
+      {"any", {"\x01"}, {0x1E01}},
+      {"any", {"\x03"}, {0x2E03}},  // Ctrl-C is a key in raw mode
+      {"any", {"\x0f"}, {0x180F}},
+      {"any", {"\x1a"}, {0x2C1A}},
+      {"any", {"\r"}, {0x1C0D}},
+      {"any", {"\t"}, {0x0F09}},
+      {"any", {"\x7f"}, {0x0E08}},  // Backspace
+      {"any", {"\x08"}, {0x0E7F}},  // Ctrl-Backspace where Backspace sends 0x7F
+      {"any", {"\n"}, {0x240A}},
+      {"any", {std::string(1, '\0')}, {0x0300}},
+  });
+}
+
+TEST(KeyDecode, EscapeAloneAfterThePause) {
+  check({
+      {"any", {ESC}, {0x011B}},
+      {"twice", {ESC, ESC}, {0x011B, 0x011B}},
+      {"twice at once", {ESC + ESC}, {0x011B, 0x011B}},
+      {"then a key", {ESC, "x"}, {0x011B, 0x2D78}},
+  });
+  // Until the pause has passed, ESC may still begin a sequence.
+  const unsigned char esc[] = {0x1B};
+  EXPECT_EQ(decode_key(esc, 1, false).used, 0u);
+  EXPECT_EQ(decode_key(esc, 1, true).key, 0x011Bu);
+}
+
+TEST(KeyDecode, AltWithLettersAndDigits) {
+  check({
+      {"xterm meta-sends-escape", {ESC + "x"}, {0x2D00}},
+      {"any", {ESC + "X"}, {0x2D00}},
+      {"any", {ESC + "f"}, {0x2100}},
+      {"any", {ESC + "r"}, {0x1300}},
+      {"any", {ESC + "1"}, {0x7800}},
+      {"any", {ESC + "2"}, {0x7900}},
+      {"any", {ESC + "3"}, {0x7A00}},
+      {"any", {ESC + "0"}, {0x8100}},
+      {"any", {ESC + "-"}, {0x8200}},
+      {"any", {ESC + "="}, {0x8300}},
+      {"any", {ESC + "\x7f"}, {0x0E00}},
+      {"any", {ESC + "\r"}, {0x1C00}},
+      // ESC O and ESC [ alone are Alt-O and Alt-[ once the line is quiet.
+      {"any", {ESC + "O"}, {0x1800}},
+      {"any", {ESC + "o"}, {0x1800}},
+      {"any", {ESC + "["}, {0x1A00}},
+      {"two in a burst", {ESC + "x" + ESC + "f"}, {0x2D00, 0x2100}},
+  });
+}
+
+TEST(KeyDecode, Xterm) {
+  check({
+      {"xterm", {ESC + "[A"}, {0x48E0}},
+      {"xterm", {ESC + "[B"}, {0x50E0}},
+      {"xterm", {ESC + "[C"}, {0x4DE0}},
+      {"xterm", {ESC + "[D"}, {0x4BE0}},
+      {"xterm app cursor", {ESC + "OA"}, {0x48E0}},
+      {"xterm app cursor", {ESC + "OD"}, {0x4BE0}},
+      {"xterm", {ESC + "[H"}, {0x47E0}},
+      {"xterm", {ESC + "[F"}, {0x4FE0}},
+      {"xterm app cursor", {ESC + "OH"}, {0x47E0}},
+      {"xterm app cursor", {ESC + "OF"}, {0x4FE0}},
+      {"xterm", {ESC + "[2~"}, {0x52E0}},
+      {"xterm", {ESC + "[3~"}, {0x53E0}},
+      {"xterm", {ESC + "[5~"}, {0x49E0}},
+      {"xterm", {ESC + "[6~"}, {0x51E0}},
+      {"xterm", {ESC + "OP"}, {0x3B00}},
+      {"xterm", {ESC + "OQ"}, {0x3C00}},
+      {"xterm", {ESC + "OR"}, {0x3D00}},
+      {"xterm", {ESC + "OS"}, {0x3E00}},
+      {"xterm", {ESC + "[15~"}, {0x3F00}},
+      {"xterm", {ESC + "[17~"}, {0x4000}},
+      {"xterm", {ESC + "[18~"}, {0x4100}},
+      {"xterm", {ESC + "[19~"}, {0x4200}},
+      {"xterm", {ESC + "[20~"}, {0x4300}},
+      {"xterm", {ESC + "[21~"}, {0x4400}},
+      {"xterm", {ESC + "[23~"}, {0x8500}},
+      {"xterm", {ESC + "[24~"}, {0x8600}},
+      {"xterm", {ESC + "[Z"}, {0x0F00}},
+      {"xterm", {ESC + "[E"}, {0x4C00}},
+      {"xterm modifiers", {ESC + "[1;2A"}, {0x48E0}},
+      {"xterm modifiers", {ESC + "[1;5A"}, {0x8DE0}},
+      {"xterm modifiers", {ESC + "[1;5D"}, {0x73E0}},
+      {"xterm modifiers", {ESC + "[1;5C"}, {0x74E0}},
+      {"xterm modifiers", {ESC + "[1;3B"}, {0xA000}},
+      {"xterm modifiers", {ESC + "[1;5H"}, {0x77E0}},
+      {"xterm modifiers", {ESC + "[5;5~"}, {0x84E0}},
+      {"xterm modifiers", {ESC + "[3;3~"}, {0xA300}},
+      {"xterm modifiers", {ESC + "[1;2P"}, {0x5400}},
+      {"xterm modifiers", {ESC + "[1;5Q"}, {0x5F00}},
+      {"xterm modifiers", {ESC + "[1;3S"}, {0x6B00}},
+      {"xterm modifiers", {ESC + "[15;2~"}, {0x5800}},
+      {"xterm modifiers", {ESC + "[21;5~"}, {0x6700}},
+      {"xterm modifiers", {ESC + "[21;3~"}, {0x7100}},
+      {"xterm old modifiers", {ESC + "O2P"}, {0x5400}},
+      {"xterm keypad", {ESC + "OM"}, {0xE00D}},
+      {"xterm keypad", {ESC + "Op"}, {0x5230}},
+      {"xterm keypad", {ESC + "On"}, {0x532E}},
+      {"xterm keypad", {ESC + "Ox"}, {0x4838}},
+      {"xterm keypad", {ESC + "Oo"}, {0xE02F}},
+      {"xterm keypad", {ESC + "Ok"}, {0x4E2B}},
+      {"burst", {ESC + "[A" + ESC + "[B" + "q"}, {0x48E0, 0x50E0, 0x1071}},
+  });
+}
+
+TEST(KeyDecode, VteAndKittyLegacy) {
+  check({
+      {"vte", {ESC + "[A"}, {0x48E0}},
+      {"vte", {ESC + "OH"}, {0x47E0}},
+      {"vte", {ESC + "OF"}, {0x4FE0}},
+      {"vte", {ESC + "OP"}, {0x3B00}},
+      {"vte", {ESC + "[1;5P"}, {0x5E00}},
+      {"vte", {ESC + "[Z"}, {0x0F00}},
+      {"kitty", {ESC + "OP"}, {0x3B00}},
+      {"kitty", {ESC + "[13~"}, {0x3D00}},
+      {"kitty", {ESC + "[1;5A"}, {0x8DE0}},
+      {"kitty", {ESC + "[15~"}, {0x3F00}},
+      {"kitty", {ESC + "[3~"}, {0x53E0}},
+      {"kitty press event", {ESC + "[1;5:1A"}, {0x8DE0}},
+      {"kitty", {"\x7f"}, {0x0E08}},
+      {"kitty", {"\x08"}, {0x0E7F}},
+  });
+}
+
+TEST(KeyDecode, LinuxConsole) {
+  check({
+      {"linux", {ESC + "[[A"}, {0x3B00}},
+      {"linux", {ESC + "[[B"}, {0x3C00}},
+      {"linux", {ESC + "[[C"}, {0x3D00}},
+      {"linux", {ESC + "[[D"}, {0x3E00}},
+      {"linux", {ESC + "[[E"}, {0x3F00}},
+      {"linux", {ESC + "[17~"}, {0x4000}},
+      {"linux", {ESC + "[21~"}, {0x4400}},
+      {"linux", {ESC + "[1~"}, {0x47E0}},
+      {"linux", {ESC + "[4~"}, {0x4FE0}},
+      {"linux", {ESC + "[2~"}, {0x52E0}},
+      {"linux", {ESC + "[G"}, {0x4C00}},
+  });
+}
+
+TEST(KeyDecode, TmuxAndScreen) {
+  check({
+      {"tmux", {ESC + "[1~"}, {0x47E0}},
+      {"tmux", {ESC + "[4~"}, {0x4FE0}},
+      {"tmux", {ESC + "OA"}, {0x48E0}},
+      {"tmux", {ESC + "OP"}, {0x3B00}},
+      {"tmux", {ESC + "[1;5D"}, {0x73E0}},
+      {"tmux", {ESC + "[Z"}, {0x0F00}},
+      {"screen", {ESC + "[1~"}, {0x47E0}},
+      {"screen", {ESC + "OQ"}, {0x3C00}},
+  });
+}
+
+TEST(KeyDecode, Rxvt) {
+  check({
+      {"rxvt", {ESC + "[7~"}, {0x47E0}},
+      {"rxvt", {ESC + "[8~"}, {0x4FE0}},
+      {"rxvt", {ESC + "[11~"}, {0x3B00}},
+      {"rxvt", {ESC + "[12~"}, {0x3C00}},
+      {"rxvt", {ESC + "[13~"}, {0x3D00}},
+      {"rxvt", {ESC + "[14~"}, {0x3E00}},
+      {"rxvt", {ESC + "[a"}, {0x48E0}},
+      {"rxvt", {ESC + "Oa"}, {0x8DE0}},
+      {"rxvt", {ESC + "Od"}, {0x73E0}},
+      {"rxvt", {ESC + "[2$"}, {0x52E0}},
+      {"rxvt", {ESC + "[7^"}, {0x77E0}},
+      {"rxvt", {ESC + "[11^"}, {0x5E00}},
+      {"rxvt meta", {ESC + ESC + "[A"}, {0x9800}},
+  });
+}
+
+TEST(KeyDecode, Putty) {
+  check({
+      {"putty", {ESC + "[11~"}, {0x3B00}},
+      {"putty", {ESC + "[14~"}, {0x3E00}},
+      {"putty", {ESC + "[1~"}, {0x47E0}},
+      {"putty", {ESC + "[4~"}, {0x4FE0}},
+      {"putty", {ESC + "OA"}, {0x48E0}},
+      {"putty alt", {ESC + ESC + "[D"}, {0x9B00}},
+      {"putty alt", {ESC + ESC + "OP"}, {0x6800}},
+      {"putty linux mode", {ESC + "[[A"}, {0x3B00}},
+  });
+}
+
+TEST(KeyDecode, UnknownSequencesAreSwallowedWhole) {
+  check({
+      {"bracketed paste marks", {ESC + "[200~" + "a" + ESC + "[201~"}, {0x1E61}},
+      {"focus", {ESC + "[I", ESC + "[O"}, {}},
+      {"private", {ESC + "[?1;2c"}, {}},
+      {"kitty protocol", {ESC + "[97;5u"}, {}},
+      {"intermediate", {ESC + "[1 q"}, {}},
+      {"unknown SS3", {ESC + "Oz"}, {}},
+      {"unknown then key", {ESC + "[99~x"}, {0x2D78}},
+      {"cut short", {ESC + "[1;", "x"}, {0x2D78}},
+      {"control byte inside", {ESC + "[1\r"}, {0x1C0D}},
+      {"run on", {ESC + "[" + std::string(40, '1')}, {}},
+  });
+}
+
+TEST(KeyDecode, Utf8AsCodePage437) {
+  check({
+      {"utf-8", {"\xc3\xa9"}, {0x0082}},                       // é
+      {"utf-8", {"\xc3\xbc"}, {0x0081}},                       // ü
+      {"utf-8", {"\xc2\xa3"}, {0x009C}},                       // £
+      {"utf-8", {"\xe2\x96\x91"}, {0x00B0}},                   // ░
+      {"utf-8", {"\xe2\x94\x82"}, {0x00B3}},                   // │
+      {"utf-8", {"\xce\xb1"}, {0x00E0}},                       // α, not a grey key
+      {"utf-8", {"\xc3\x9f"}, {0x00E1}},                       // ß
+      {"utf-8 look-alike", {"\xce\xb2"}, {0x00E1}},            // β
+      {"utf-8", {"\xc2\xb0"}, {0x00F8}},                       // °
+      {"not in 437", {"\xe2\x82\xac"}, {}},                    // €
+      {"not in 437", {"\xf0\x9f\x98\x80"}, {}},                // emoji
+      {"invalid lead", {"\xff"}, {}},
+      {"lone continuation", {"\x80" "a"}, {0x1E61}},
+      {"overlong", {"\xc0\xaf"}, {}},
+      {"cut short", {"\xc3"}, {}},
+      {"then text", {"\xc3\xa9x"}, {0x0082, 0x2D78}},
+  });
+}
+
+TEST(KeyDecode, KeyOfAscii) {
+  EXPECT_EQ(key_of_ascii('a'), 0x1E61u);
+  EXPECT_EQ(key_of_ascii('\r'), 0x1C0Du);
+  EXPECT_EQ(key_of_ascii(0x1B), 0x011Bu);
+  EXPECT_EQ(key_of_ascii(0x80), 0u);
+}

@@ -1,0 +1,165 @@
+// The port table: command-line devices, the default ports, and what the
+// user is told when a real port cannot be taken.
+#include "platform/lpt.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "stdpanel/stdpanel.h"
+#include "support/radio.h"
+#include "support/support.h"
+
+namespace {
+
+std::vector<std::string> messages;
+void keep_message(const char *message) { messages.emplace_back(message); }
+
+class Lpt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    messages.clear();
+    set_error_panel_hook(keep_message);
+  }
+  void TearDown() override { lpt_end(); }
+};
+
+struct configure_case {
+  int lpt;
+  const char *dev;
+  int ok;
+  lpt_kind kind;
+  const char *device;  // what the table keeps
+};
+
+TEST_F(Lpt, CommandLineDevicesFillTheTable) {
+  const configure_case cases[] = {
+      {1, "/dev/parport0", 1, lpt_kind::ppdev, "/dev/parport0"},
+      {2, "emulator:/tmp/x/radio.eep", 1, lpt_kind::emulator, "/tmp/x/radio.eep"},
+      {3, "none", 1, lpt_kind::absent, ""},
+      {1, "/dev/usb/lp0", 1, lpt_kind::ppdev, "/dev/usb/lp0"},  // refused when taken
+  };
+  for (const configure_case &c : cases) {
+    char message[160] = "";
+    EXPECT_EQ(lpt_configure(c.lpt, c.dev, message, sizeof message), c.ok) << c.dev;
+    char device[256] = "?";
+    EXPECT_EQ(lpt_device(c.lpt, device, sizeof device), c.kind) << c.dev;
+    EXPECT_STREQ(device, c.device);
+  }
+  EXPECT_EQ(lpt_bios_port(1), 0x378);
+  EXPECT_EQ(lpt_bios_port(2), 0x278);
+  EXPECT_EQ(lpt_bios_port(3), 0);
+  EXPECT_NE(lpt_emulator(2), nullptr);
+  EXPECT_EQ(lpt_emulator(1), nullptr);
+}
+
+TEST_F(Lpt, UnknownFormsAreRefusedWithAMessage) {
+  struct bad_case {
+    int lpt;
+    const char *dev;
+    const char *says;
+  };
+  const bad_case cases[] = {
+      {1, "", "unknown device"},           {1, "parport0", "unknown device \"parport0\""},
+      {2, "emulator:", "unknown device"},  {3, "lpt1", "unknown device"},
+      {0, "none", "only LPT1 to LPT3"},    {4, "none", "only LPT1 to LPT3"},
+  };
+  ASSERT_EQ(lpt_configure(1, "none"), 1);
+  for (const bad_case &c : cases) {
+    char message[160] = "";
+    EXPECT_EQ(lpt_configure(c.lpt, c.dev, message, sizeof message), 0) << c.dev;
+    EXPECT_NE(std::string(message).find(c.says), std::string::npos) << message;
+  }
+  EXPECT_EQ(lpt_device(1), lpt_kind::absent);  // a refused form changes nothing
+  EXPECT_EQ(lpt_configure(1, "bogus"), 0);     // no buffer: just the result
+}
+
+TEST_F(Lpt, UnconfiguredPortIsTheParportDeviceWhenItExists) {
+  struct stat st;
+  for (int lpt = 1; lpt <= LPT_COUNT; lpt++) {
+    std::string node = "/dev/parport" + std::to_string(lpt - 1);
+    bool exists = stat(node.c_str(), &st) == 0;
+    char device[256];
+    EXPECT_EQ(lpt_device(lpt, device, sizeof device), exists ? lpt_kind::ppdev : lpt_kind::absent);
+    EXPECT_EQ(std::string(device), exists ? node : "");
+    EXPECT_EQ(lpt_bios_port(lpt) != 0, exists);
+  }
+}
+
+// Devices that are not ppdev ports are named and refused before anything
+// is opened; one message, and the transfer then fails without a bus step.
+TEST_F(Lpt, DeviceThatIsNoPpdevPortIsRefusedByName) {
+  std::string file = make_temp_dir() + "/lp0";
+  std::ofstream(file) << "print data";
+  struct refusal {
+    std::string dev;
+    const char *says;
+  };
+  const refusal cases[] = {
+      {file, ": not a ppdev parallel port, cannot drive single lines"},
+      {"/dev/null", ": not a ppdev parallel port, cannot drive single lines"},
+      {"/dev/parport7", ": no such device (load ppdev: modprobe ppdev)"},
+  };
+  for (const refusal &c : cases) {
+    messages.clear();
+    ASSERT_EQ(lpt_configure(1, c.dev.c_str()), 1);
+    EXPECT_EQ(lpt_begin(lpt_bios_port(1)), 0) << c.dev;
+    ASSERT_EQ(messages.size(), 1u) << c.dev;
+    EXPECT_EQ(messages[0], c.dev + c.says);
+    EXPECT_FALSE(lpt_ready(lpt_bios_port(1)));
+  }
+}
+
+TEST(PpdevMessage, NamesTheDeviceAndTheUsualMend) {
+  struct text_case {
+    ppdev_step step;
+    int err;
+    const char *text;
+  };
+  const text_case cases[] = {
+      {ppdev_step::open, EACCES, "No permission for /dev/parport0: join group lp and log in again"},
+      {ppdev_step::open, ENOENT, "/dev/parport0: no such device (load ppdev: modprobe ppdev)"},
+      {ppdev_step::open, ENXIO, "/dev/parport0: no port behind it (load parport_pc and ppdev)"},
+      {ppdev_step::claim, ENXIO, "/dev/parport0 is busy: another driver holds it (unload lp: rmmod lp)"},
+      {ppdev_step::claim, EBUSY, "/dev/parport0 is busy: another driver holds it (unload lp: rmmod lp)"},
+      {ppdev_step::claim, ENOTTY, "/dev/parport0: not a ppdev parallel port, cannot drive single lines"},
+      {ppdev_step::transfer, EIO, "/dev/parport0 stopped answering: Input/output error"},
+      {ppdev_step::open, EIO, "/dev/parport0: Input/output error"},
+  };
+  for (const text_case &c : cases) {
+    char message[160];
+    ppdev_message(message, sizeof message, "/dev/parport0", c.step, c.err);
+    EXPECT_STREQ(message, c.text);
+  }
+  char message[160];
+  ppdev_message(message, sizeof message, "/dev/parport1", ppdev_step::open, EACCES, "plugdev");
+  EXPECT_STREQ(message, "No permission for /dev/parport1: join group plugdev and log in again");
+}
+
+TEST_F(Lpt, EmulatedPortIsTakenAndGivenBack) {
+  std::string path = radio_path();
+  emulator_state *radio = radio_attach(path, 2);
+  ASSERT_NE(radio, nullptr);
+  std::uint16_t base = lpt_bios_port(2);
+  EXPECT_FALSE(lpt_ready(base));
+  EXPECT_EQ(lpt_inp(base + 1), 0xFF);  // nothing taken: the bus floats
+  ASSERT_EQ(lpt_begin(base), 1);
+  EXPECT_TRUE(lpt_ready(base));
+  EXPECT_FALSE(lpt_ready(lpt_bios_port(1)));
+  EXPECT_GE(radio->fd, 0);
+  lpt_outp(base, 0x03);  // both lines low
+  EXPECT_EQ(lpt_inp(base), 0x03);
+  EXPECT_EQ(lpt_inp(base + 1) & 0x80, 0);
+  lpt_end();
+  EXPECT_LT(radio->fd, 0);
+  EXPECT_FALSE(lpt_ready(base));
+  EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace

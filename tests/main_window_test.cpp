@@ -1,0 +1,155 @@
+// The desktop pieces, the STATUS box, the exit question and the command loop.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "radioprog/channel.h"
+#include "radioprog/file.h"
+#include "radioprog/main.h"
+#include "radioprog/menu.h"
+#include "support/screen.h"
+#include "support/support.h"
+#include "tuix/tuix.h"
+
+namespace {
+
+struct MainWindowScreen : ScreenTest {
+  std::string dir;
+  void SetUp() override {
+    ScreenTest::SetUp();
+    dir = make_temp_dir();
+    set_program_dir((dir + "/radioprog").c_str());
+    new_channel_list();
+  }
+  void write_config(const char *text) { std::ofstream(dir + "/EEP.CFG", std::ios::binary) << text; }
+};
+
+TEST_F(MainWindowScreen, BarsCarryTheirTextsAndMarks) {
+  display_menu_bar();
+  display_status_line();
+  EXPECT_EQ(screen_text(0, 0, 36), "  File  Radio  Options  Help        ");
+  EXPECT_EQ(screen_attr(0, 2), color_data.menu_bold_color);   // F
+  EXPECT_EQ(screen_attr(0, 3), color_data.menu_text_color);   // ile
+  EXPECT_EQ(screen_attr(0, 79), color_data.menu_text_color);  // row filled out
+  EXPECT_EQ(std::strlen(STATUS_LINE_TEXT), 91u);
+  EXPECT_EQ(text_length(STATUS_LINE_TEXT), 77);
+  EXPECT_EQ(screen_text(24, 0, 41), " F1 Help  F2 Save  F3 Open  Del Blank Cha");
+  EXPECT_EQ(screen_text(24, 47, 3), "\x11\xC4\xD9");
+  EXPECT_EQ(screen_attr(24, 1), color_data.menu_bold_color);
+}
+
+TEST_F(MainWindowScreen, HeadingBoxStandsInTheDesktop) {
+  heading();
+  EXPECT_EQ(std::strlen(MAKERS_NOTICE), 38u);
+  EXPECT_EQ(screen_char(15, 17), 0xC9);  // double frame
+  EXPECT_EQ(screen_char(22, 60), 0xBC);
+  EXPECT_EQ(screen_char(16, 18), 0x09);
+  EXPECT_EQ(screen_char(21, 59), 0x09);
+  EXPECT_EQ(screen_text(16, 26, 26), "EEPROM Programmer Software");
+  EXPECT_EQ(screen_text(17, 27, 23), "For EEPROM Writer MZT-4");
+  EXPECT_EQ(screen_text(19, 28, 20), "Version 1.0 (HB-731)");
+  EXPECT_EQ(screen_text(21, 20, 38), MAKERS_NOTICE);
+  EXPECT_TRUE(screen_attr_is(18, 18, 42, color_data.menu_highlight_color));
+  EXPECT_EQ(screen_attr(23, 19), 0x07);  // no shadow
+}
+
+TEST_F(MainWindowScreen, StatusBoxShowsTheDefaults) {
+  status();
+  EXPECT_EQ(screen_char(4, 55), 0xDA);
+  EXPECT_EQ(screen_char(13, 78), 0xD9);
+  EXPECT_NE(screen_row(4).find("STATUS"), std::string::npos);
+  const struct {
+    int row;
+    const char *text;
+  } rows[] = {
+      {5, "Printer Port: LPT1"}, {6, "TOT:   0"},   {7, "Protect: No "}, {8, "Penalty:  0"},
+      {9, "Channel Step: 12.5"}, {10, "BCLO: No "}, {11, "Monitor: Yes"}, {12, "Sql: Yes"},
+  };
+  for (const auto &r : rows) EXPECT_EQ(screen_text(r.row, 56, static_cast<int>(std::strlen(r.text))), r.text);
+  EXPECT_EQ(screen_attr(5, 70), color_data.menu_bold_color);
+  EXPECT_EQ(screen_attr(5, 56), color_data.menu_text_color);
+}
+
+TEST_F(MainWindowScreen, EveryValueHasOneWidthAndStrangeOnesShowQuestionMarks) {
+  status();
+  write_protect = 1;
+  bclo = 0;
+  monitor = 0;
+  tot = 15;
+  update_status();
+  EXPECT_EQ(screen_text(7, 65, 3), "Yes");
+  EXPECT_EQ(screen_text(10, 62, 3), "Yes");
+  EXPECT_EQ(screen_text(11, 65, 3), "No ");
+  EXPECT_EQ(screen_text(6, 61, 3), "450");
+  printer_port = 4;
+  sql = 7;
+  tot = 16;
+  update_status();
+  EXPECT_EQ(screen_text(5, 70, 3), "???");
+  EXPECT_EQ(screen_text(12, 61, 3), "???");
+  EXPECT_EQ(screen_text(6, 61, 3), "???");
+}
+
+TEST_F(MainWindowScreen, PrinterPortComesFromTheConfigFile) {
+  const struct {
+    const char *config;  // null: no file
+    int before;
+    int after;
+  } cases[] = {
+      {"Default Printer Port: LPT2\r\n", 1, 2},
+      {"Default Printer Port: LPT3", 1, 3},
+      {"Default Printer Port: LPT7\r\n", 3, 1},
+      {"Default Printer Port: COM2\r\n", 3, 3},
+      {"", 2, 2},
+      {nullptr, 3, 3},
+  };
+  for (const auto &c : cases) {
+    std::remove((dir + "/EEP.CFG").c_str());
+    if (c.config) write_config(c.config);
+    printer_port = c.before;
+    status();
+    EXPECT_EQ(printer_port, c.after) << (c.config ? c.config : "(none)");
+  }
+}
+
+TEST_F(MainWindowScreen, ExitQuestionOnlyForUnsavedChannels) {
+  EXPECT_EQ(are_you_sure_dialog(), 1);  // blank table, never saved: no question
+  ASSERT_EQ(headless_pending_keys(), 0u);
+
+  ASSERT_EQ(store_channel_line(5, "  005   \xB3 146.5200 \xB3 146.5200 \xB3  NONE \xB3  NONE", "TEST", 1), 1);
+  is_saved = 0;
+  queue_text("n");
+  EXPECT_EQ(are_you_sure_dialog(), 0);
+  EXPECT_EQ(is_saved, 0);
+  queue_text("y");
+  EXPECT_EQ(are_you_sure_dialog(), 1);
+  EXPECT_EQ(is_saved, 1);
+  EXPECT_EQ(are_you_sure_dialog(), 1);  // now counted as saved
+}
+
+TEST_F(MainWindowScreen, CommandLoopShowsTheTableAndEndsOnAltX) {
+  channel_select = 1;
+  channel_start = 1;
+  queue_keys({KEY_DOWN, KEY_DOWN, KEY_ALT_X});
+  run_app(nullptr);
+  EXPECT_EQ(channel_select, 3);
+  EXPECT_EQ(dialog_level, 0);
+}
+
+TEST_F(MainWindowScreen, MainWindowLayout) {
+  // The list is drawn when the loop starts; look at it from inside a key wait.
+  headless_set_empty_hook([] {
+    EXPECT_NE(screen_row(1).find("UNTITLED"), std::string::npos);
+    EXPECT_EQ(screen_text(2, 2, 47), CHANNEL_LIST_HEADER);
+    EXPECT_EQ(screen_text(3, 3, 5), "  001");
+    EXPECT_EQ(screen_text(11, 3, 5), "  009");
+    EXPECT_EQ(screen_char(3, 11), 0xB3);
+    EXPECT_EQ(screen_char(2, 11), 0xB3);  // header separators above the lines'
+    headless_push_key(KEY_ALT_X);
+  });
+  run_app(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "radio.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/lpt.h"
+#include "radioprog/menu.h"
+#include "support.h"
+
+radio_image radio_factory_image() {
+  radio_image image(EEPROM_SIZE);
+  emulator_factory_image(image.data());
+  return image;
+}
+
+void radio_poke(radio_image &image, std::uint16_t address, const std::vector<std::uint8_t> &bytes) {
+  for (std::size_t i = 0; i < bytes.size() && address + i < image.size(); i++)
+    image[address + i] = bytes[i];
+}
+
+std::string radio_path() { return make_temp_dir() + "/radio.eep"; }
+
+std::string radio_create(const radio_image &image) {
+  std::string path = radio_path();
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char *>(image.data()), std::streamsize(image.size()));
+  return path;
+}
+
+radio_image radio_read(const std::string &path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return {};
+  std::ifstream in(path, std::ios::binary);
+  return radio_image(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+emulator_state *radio_attach(const std::string &path, int lpt) {
+  char message[160] = "";
+  std::string dev = "emulator:" + path;
+  EXPECT_EQ(lpt_configure(lpt, dev.c_str(), message, sizeof message), 1) << message;
+  printer_port = lpt;
+  return lpt_emulator(lpt);
+}

@@ -1,0 +1,34 @@
+// Emulated radios for tests: EEPROM images in temporary directories,
+// plugged into a printer port as the command line would do it.
+//
+//   std::string path = radio_create(radio_factory_image());
+//   emulator_state *radio = radio_attach(path);  // LPT1, printer_port = 1
+//   ... run a radio command ...
+//   EXPECT_EQ(radio_read(path)[0x300], 0xA5);
+//   EXPECT_EQ(emulator_timing_violations(radio), 0);
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/emulator.h"
+
+using radio_image = std::vector<std::uint8_t>;  // EEPROM_SIZE bytes
+
+// A radio as it leaves the factory (100 channels, all blank).
+radio_image radio_factory_image();
+// Bytes placed into an image at an EEPROM address.
+void radio_poke(radio_image &image, std::uint16_t address, const std::vector<std::uint8_t> &bytes);
+
+// The image path "radio.eep" in a fresh temporary directory; the file does
+// not exist yet (the emulator then makes a factory-fresh radio).
+std::string radio_path();
+// A fresh temporary directory holding image as "radio.eep"; its path.
+std::string radio_create(const radio_image &image);
+// The image file as it is now (empty when it cannot be read).
+radio_image radio_read(const std::string &path);
+
+// Configures LPTn as "emulator:PATH", selects it in printer_port and returns
+// the model (for faults, trace and counts). Fails the test when refused.
+emulator_state *radio_attach(const std::string &path, int lpt = 1);

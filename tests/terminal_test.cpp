@@ -1,0 +1,550 @@
+// The terminal back end: what a flush sends (captured into a buffer), and
+// the real thing on a pseudo-terminal: raw mode, keys, signals, resizing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/console_backend.h"
+
+namespace {
+
+// ---- captured output --------------------------------------------------------------
+
+void fill(unsigned char ch, unsigned char attr) {
+  for (screen_element &cell : video_memory) cell = {ch, attr};
+}
+
+screen_element &cell_at(int y, int x) { return video_memory[y * SCREEN_COLS + x]; }
+
+void put_string(int y, int x, const char *text) {
+  for (int i = 0; text[i] != '\0' && x + i < SCREEN_COLS; ++i) cell_at(y, x + i) = {static_cast<unsigned char>(text[i]), 0x07};
+}
+
+struct Captured : ::testing::Test {
+  std::string sent;
+  // A 80 x 25 terminal already showing blank cells in 0x07, cursor hidden.
+  void open(terminal_colours colours, int rows = 25, int cols = 80) {
+    console_open_capture(&sent, rows, cols, colours);
+    console_set_cursor_shape(0x2000);
+    fill(' ', 0x07);
+    console_flush();
+    sent.clear();
+  }
+  void TearDown() override { console_close(); }
+};
+
+// The output with every escape sequence taken out.
+std::string without_sequences(const std::string &s) {
+  std::string text;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\x1b') {
+      text += s[i];
+      continue;
+    }
+    ++i;
+    if (i < s.size() && s[i] == '[') {
+      ++i;
+      while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7E)) ++i;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST_F(Captured, OneChangedCellIsOnePositionAndOneGlyph) {
+  open(terminal_colours::ansi16);
+  cell_at(2, 5).ch = 0x1B;  // an ESC in a cell goes out as its arrow
+  console_flush();
+  EXPECT_EQ(sent, "\x1b[3;6H\u2190");
+  sent.clear();
+  console_flush();
+  EXPECT_EQ(sent, "") << "nothing changed, nothing sent";
+}
+
+TEST_F(Captured, NeighbouringCellsNeedNoSecondPosition) {
+  open(terminal_colours::ansi16);
+  put_string(0, 0, "Hi");
+  cell_at(24, 79).ch = 0xB0;
+  console_flush();
+  EXPECT_EQ(sent, "\x1b[1HHi\x1b[25;80H\u2591");
+}
+
+TEST_F(Captured, NoCellByteReachesTheTerminalRaw) {
+  open(terminal_colours::truecolor);
+  for (int i = 0; i < 256; ++i) cell_at(i / 80, i % 80) = {static_cast<unsigned char>(i), static_cast<unsigned char>(i)};
+  console_flush();
+  for (unsigned char c : without_sequences(sent)) EXPECT_GE(c, 0x20) << "control byte " << int(c) << " sent raw";
+  EXPECT_NE(without_sequences(sent).find("\u263A\u263B\u2665"), std::string::npos);
+  EXPECT_NE(without_sequences(sent).find("\u2302"), std::string::npos);
+}
+
+TEST_F(Captured, FullRepaintClearsAndDrawsEveryCell) {
+  std::string first;
+  console_open_capture(&first, 25, 80, terminal_colours::ansi16);
+  fill(0xB0, 0x17);
+  console_flush();
+  ASSERT_NE(first.find("\x1b[0m\x1b[H\x1b[2J"), std::string::npos);
+  std::string glyphs = without_sequences(first);
+  std::size_t count = 0;
+  for (std::size_t at = glyphs.find("\u2591"); at != std::string::npos; at = glyphs.find("\u2591", at + 1)) ++count;
+  EXPECT_EQ(count, 2000u);
+  EXPECT_EQ(first.find("\x1b[37;44m"), first.find("\x1b[2J") + 4) << "colour set once, at the start";
+  console_close();
+}
+
+TEST_F(Captured, AttributesAsColours) {
+  struct row {
+    terminal_colours colours;
+    unsigned char attr;
+    const char *sgr;
+  };
+  // Each starts from a screen of 0x07 cells.
+  const row rows[] = {
+      {terminal_colours::ansi16, 0x07, ""},
+      {terminal_colours::ansi16, 0x1F, "\x1b[97;44m"},
+      {terminal_colours::ansi16, 0x4E, "\x1b[93;41m"},
+      {terminal_colours::ansi16, 0x01, "\x1b[34m"},
+      {terminal_colours::ansi16, 0x06, "\x1b[33m"},
+      {terminal_colours::ansi16, 0x30, "\x1b[30;46m"},
+      {terminal_colours::ansi16, 0x87, "\x1b[5m"},
+      {terminal_colours::ansi16, 0x08, "\x1b[90m"},
+      {terminal_colours::truecolor, 0x06, "\x1b[38;2;170;85;0m"},
+      {terminal_colours::truecolor, 0x1F, "\x1b[38;2;255;255;255;48;2;0;0;170m"},
+      {terminal_colours::mono, 0x07, ""},
+      {terminal_colours::mono, 0x0F, "\x1b[1m"},
+      {terminal_colours::mono, 0x70, "\x1b[7m"},
+      {terminal_colours::mono, 0x01, "\x1b[4m"},
+      {terminal_colours::mono, 0x09, "\x1b[1;4m"},
+      {terminal_colours::mono, 0x87, "\x1b[5m"},
+  };
+  for (const row &r : rows) {
+    open(r.colours);
+    cell_at(0, 1) = {'X', r.attr};
+    console_flush();
+    EXPECT_EQ(sent, std::string("\x1b[1;2H") + r.sgr + "X") << "attribute " << int(r.attr);
+    console_close();
+  }
+}
+
+TEST_F(Captured, MonochromeBlackOnBlackShowsNothing) {
+  open(terminal_colours::mono);
+  cell_at(0, 1) = {'X', 0x00};
+  console_flush();
+  EXPECT_EQ(sent, "\x1b[1;2H ");
+}
+
+TEST_F(Captured, CursorShapes) {
+  open(terminal_colours::ansi16);
+  console_set_cursor(5, 10);
+  console_set_cursor_shape(0x0607);  // thin: underline
+  console_flush();
+  EXPECT_EQ(sent, "\x1b[6;11H\x1b[3 q\x1b[?25h");
+  sent.clear();
+  console_set_cursor_shape(0x0007);  // block
+  console_flush();
+  EXPECT_EQ(sent, "\x1b[1 q");
+  sent.clear();
+  console_set_cursor_shape(0x0B0C);  // the monochrome thin one
+  console_set_cursor(5, 11);
+  console_flush();
+  EXPECT_EQ(sent, "\x1b[6;12H\x1b[3 q");
+  sent.clear();
+  console_set_cursor_shape(0x000C);  // the monochrome block
+  console_flush();
+  EXPECT_EQ(sent, "\x1b[1 q");
+  sent.clear();
+  console_set_cursor_shape(0x2000);
+  console_flush();
+  EXPECT_EQ(sent, "\x1b[?25l");
+}
+
+TEST_F(Captured, CellsAreDrawnWithTheCursorHidden) {
+  open(terminal_colours::ansi16);
+  console_set_cursor(0, 0);
+  console_set_cursor_shape(0x0607);
+  console_flush();
+  sent.clear();
+  cell_at(3, 3).ch = 'Q';
+  console_flush();
+  EXPECT_EQ(sent, "\x1b[?25l\x1b[4;4HQ\x1b[1H\x1b[?25h");
+}
+
+TEST_F(Captured, ATooSmallTerminalGetsAMessageInstead) {
+  open(terminal_colours::ansi16, 20, 60);
+  fill('Z', 0x07);
+  console_flush();
+  EXPECT_EQ(sent, "") << "the message is up already";
+  console_close();
+  std::string fresh;
+  console_open_capture(&fresh, 20, 60, terminal_colours::ansi16);
+  fill('Z', 0x07);
+  console_flush();
+  EXPECT_NE(fresh.find("Terminal too small."), std::string::npos);
+  EXPECT_NE(fresh.find("80 x 25"), std::string::npos);
+  EXPECT_EQ(fresh.find('Z'), std::string::npos);
+  console_close();
+}
+
+TEST_F(Captured, BeepIsTheBell) {
+  open(terminal_colours::ansi16);
+  console_beep(1000, 0);
+  EXPECT_EQ(sent, "\a");
+}
+
+// ---- a real terminal ----------------------------------------------------------------
+
+namespace {
+
+long now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+struct pty_child {
+  pid_t pid = -1;
+  int master = -1;
+  std::string seen;
+
+  // Reads what the child sends until text has appeared, for at most ms.
+  bool wait_for(const std::string &text, long ms = 5000, std::size_t from = 0) {
+    long deadline = now_ms() + ms;
+    while (seen.find(text, from) == std::string::npos) {
+      long left = deadline - now_ms();
+      if (left <= 0) return false;
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      char buffer[4096];
+      ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) return seen.find(text, from) != std::string::npos;  // the child has gone
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  void type(const std::string &bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  // Reaps the child within ms (killing it if it lingers); its wait status.
+  int finish(long ms = 5000) {
+    long deadline = now_ms() + ms;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (now_ms() > deadline) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        break;
+      }
+      wait_for("\x01never", 20);
+    }
+    wait_for("\x01never", 50);  // whatever it wrote last
+    return status;
+  }
+  ~pty_child() {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (master >= 0) close(master);
+  }
+};
+
+// The child: opens the terminal, shows READY and echoes each key's code,
+// one key a row, until count keys have come.
+[[noreturn]] void echo_keys(int count) {
+  if (!console_open_terminal()) _exit(2);
+  console_set_cursor_shape(0x2000);
+  put_string(0, 0, "READY");
+  for (int i = 1; i <= count; ++i) {
+    unsigned key = console_wait_key();
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", key);
+    put_string(i, 0, text);
+  }
+  console_flush();
+  console_close();
+  _exit(0);
+}
+
+void start(pty_child &child, int keys, const char *term = "xterm-256color") {
+  winsize size{25, 80, 0, 0};
+  child.pid = forkpty(&child.master, nullptr, nullptr, &size);
+  ASSERT_GE(child.pid, 0);
+  if (child.pid == 0) {
+    setenv("TERM", term, 1);
+    unsetenv("COLORTERM");
+    unsetenv("NO_COLOR");
+    echo_keys(keys);
+  }
+  ASSERT_TRUE(child.wait_for("READY")) << child.seen;
+}
+
+bool cooked(int master) {
+  termios modes{};
+  return tcgetattr(master, &modes) == 0 && (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO);
+}
+
+const char LEAVE[] = "\x1b[?1049l";
+
+}  // namespace
+
+TEST(Terminal, KeysFromARealTerminal) {
+  pty_child child;
+  start(child, 4);
+  EXPECT_EQ(child.seen.rfind("\x1b[?1049h", 0), 0u) << "starts on the alternate screen";
+  EXPECT_FALSE(cooked(child.master));
+  child.type("\x1b[A");
+  EXPECT_TRUE(child.wait_for("48E0")) << child.seen;
+  child.type("\x1b");  // alone: Esc once the line is quiet
+  EXPECT_TRUE(child.wait_for("011B")) << child.seen;
+  child.type("\x1bx");
+  EXPECT_TRUE(child.wait_for("2D00")) << child.seen;
+  child.type("\xc3\xa9");
+  int status = child.finish();
+  EXPECT_NE(child.seen.find("0082"), std::string::npos) << child.seen;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_NE(child.seen.find(LEAVE), std::string::npos);
+  EXPECT_TRUE(cooked(child.master)) << "modes given back";
+}
+
+TEST(Terminal, EverySignalGivesTheTerminalBack) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT}) {
+    pty_child child;
+    start(child, 1);
+    kill(child.pid, sig);
+    int status = child.finish();
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << sig << " ended nothing";
+    EXPECT_NE(child.seen.find(LEAVE), std::string::npos) << "signal " << sig;
+    EXPECT_TRUE(cooked(child.master)) << "signal " << sig;
+  }
+}
+
+TEST(Terminal, ResizingRedrawsOrAsksForRoom) {
+  pty_child child;
+  start(child, 1);
+  winsize small{20, 60, 0, 0};
+  ioctl(child.master, TIOCSWINSZ, &small);
+  EXPECT_TRUE(child.wait_for("Terminal too small.")) << child.seen;
+  std::size_t mark = child.seen.size();
+  winsize large{30, 100, 0, 0};
+  ioctl(child.master, TIOCSWINSZ, &large);
+  EXPECT_TRUE(child.wait_for("READY", 5000, mark)) << "drawn again in full";
+  child.type("q");
+  child.finish();
+}
+
+namespace {
+
+// A job-control shell in miniature on the pty: runs echo_keys(1) as the
+// foreground job, and when the job stops says STOPPED, takes the terminal,
+// and after a moment gives it back and continues the job. The job's pid
+// goes to pid_pipe.
+[[noreturn]] void little_shell(int pid_pipe) {
+  signal(SIGTTOU, SIG_IGN);
+  pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    echo_keys(1);
+  }
+  setpgid(job, job);
+  pid_t id = job;
+  if (write(pid_pipe, &id, sizeof id) != sizeof id) _exit(3);
+  int status = 0;
+  while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    const char said[] = "\r\nSTOPPED\r\n";
+    if (write(STDOUT_FILENO, said, sizeof said - 1) < 0) _exit(3);
+    usleep(100 * 1000);
+    tcsetpgrp(STDIN_FILENO, job);
+    kill(-job, SIGCONT);
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 4);
+}
+
+}  // namespace
+
+TEST(Terminal, StopAndContinueRestoreAndRedraw) {
+  int pid_pipe[2];
+  ASSERT_EQ(pipe(pid_pipe), 0);
+  pty_child child;
+  winsize size{25, 80, 0, 0};
+  child.pid = forkpty(&child.master, nullptr, nullptr, &size);
+  ASSERT_GE(child.pid, 0);
+  if (child.pid == 0) {
+    setenv("TERM", "xterm", 1);
+    little_shell(pid_pipe[1]);
+  }
+  close(pid_pipe[1]);
+  pid_t job = -1;
+  pollfd p{pid_pipe[0], POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 5000), 1);
+  ASSERT_EQ(read(pid_pipe[0], &job, sizeof job), ssize_t(sizeof job));
+  close(pid_pipe[0]);
+  ASSERT_TRUE(child.wait_for("READY")) << child.seen;
+
+  std::size_t mark = child.seen.size();
+  kill(job, SIGTSTP);
+  EXPECT_TRUE(child.wait_for("STOPPED", 5000, mark)) << child.seen;
+  std::size_t stopped = child.seen.find("STOPPED", mark);
+  EXPECT_NE(child.seen.find(LEAVE, mark), std::string::npos);
+  EXPECT_LT(child.seen.find(LEAVE, mark), stopped) << "the terminal was given back before the stop";
+  EXPECT_TRUE(child.wait_for("READY", 5000, stopped)) << "drawn again after continuing";
+  child.type("q");
+  int status = child.finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(cooked(child.master));
+}
+
+TEST(Terminal, LinuxConsoleCursorShapes) {
+  pty_child child;
+  winsize size{25, 80, 0, 0};
+  child.pid = forkpty(&child.master, nullptr, nullptr, &size);
+  ASSERT_GE(child.pid, 0);
+  if (child.pid == 0) {
+    setenv("TERM", "linux", 1);
+    if (!console_open_terminal()) _exit(2);
+    console_set_cursor(1, 1);
+    console_set_cursor_shape(0x0607);
+    console_flush();
+    console_close();
+    _exit(0);
+  }
+  child.finish();
+  EXPECT_NE(child.seen.find("\x1b[?2c"), std::string::npos) << child.seen;
+  EXPECT_EQ(child.seen.find(" q"), std::string::npos) << "no DECSCUSR on the Linux console";
+}
+
+TEST(Terminal, NoTerminalNoInterface) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    _exit(console_open_terminal() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// ---- under tmux: the terminal as a person has it ------------------------------------
+
+#include "support/tmux.h"
+
+namespace {
+
+std::string own_path() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
+
+void put_attr_string(int y, int x, const char *text, unsigned char attr) {
+  for (int i = 0; text[i] != '\0' && x + i < SCREEN_COLS; ++i)
+    cell_at(y, x + i) = {static_cast<unsigned char>(text[i]), attr};
+}
+
+}  // namespace
+
+// Not a test of its own: the program that Tmux.* runs in the pane. It shows
+// code page 437 and a few colours, and echoes every key until q.
+TEST(TerminalChild, EchoesKeys) {
+  if (std::getenv("RADIOPROG_TERMINAL_CHILD") == nullptr) GTEST_SKIP() << "run in a pane by the Tmux tests";
+  if (!console_open_terminal()) _exit(2);
+  console_set_cursor_shape(0x2000);
+  fill(' ', 0x07);
+  put_string(0, 0, "READY");
+  for (int i = 1; i < 256; ++i) cell_at(5 + (i - 1) / 64, i % 64 == 0 ? 63 : (i % 64) - 1).ch = static_cast<unsigned char>(i);
+  put_attr_string(3, 0, "WHITE-ON-BLUE", 0x1F);
+  put_attr_string(3, 20, "BROWN", 0x06);
+  for (int n = 1;; ++n) {
+    unsigned key = console_wait_key();
+    if (key == 0x1071) break;
+    char text[32];
+    std::snprintf(text, sizeof text, "n=%d key=%04X  ", n, key);
+    put_string(1, 0, text);
+  }
+  console_close();
+  std::fputs("CHILD DONE\n", stdout);
+  std::fflush(stdout);
+  _exit(0);
+}
+
+namespace {
+struct Tmux : ::testing::Test {
+  tmux_session term;
+  void SetUp() override {
+    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(tmux_start(term, "exec '" + own_path() + "' --gtest_filter=TerminalChild.EchoesKeys", "",
+                           {"RADIOPROG_TERMINAL_CHILD=1"}));
+    std::string seen;
+    ASSERT_TRUE(tmux_wait_for(term, "READY", 10000, &seen)) << seen;
+  }
+};
+}  // namespace
+
+TEST_F(Tmux, KeysAsTmuxSendsThem) {
+  struct row {
+    const char *tmux_key;
+    const char *code;
+  };
+  const row rows[] = {
+      {"Up", "48E0"},    {"Down", "50E0"},  {"Left", "4BE0"},  {"Right", "4DE0"},  {"Home", "47E0"},
+      {"End", "4FE0"},   {"PPage", "49E0"}, {"NPage", "51E0"}, {"IC", "52E0"},     {"DC", "53E0"},
+      {"F1", "3B00"},    {"F2", "3C00"},    {"F3", "3D00"},    {"F5", "3F00"},     {"F6", "4000"},
+      {"F7", "4100"},    {"F10", "4400"},   {"BTab", "0F00"},  {"Tab", "0F09"},    {"Enter", "1C0D"},
+      {"Escape", "011B"}, {"M-x", "2D00"},  {"M-X", "2D00"},   {"M-1", "7800"},    {"M-3", "7A00"},
+      {"C-c", "2E03"},   {"C-a", "1E01"},   {"BSpace", "0E08"}, {"a", "1E61"},     {"Space", "3920"},
+      {"~", "297E"},     {"C-Up", "8DE0"},  {"S-Up", "48E0"},  {"é", "0082"},
+  };
+  int n = 0;
+  for (const row &r : rows) {
+    tmux_send_keys(term, {r.tmux_key});
+    std::string expected = "n=" + std::to_string(++n) + " key=" + r.code;
+    std::string seen;
+    EXPECT_TRUE(tmux_wait_for(term, expected, 3000, &seen)) << r.tmux_key << "\n" << seen;
+    if (seen.find("n=" + std::to_string(n) + " ") == std::string::npos) break;  // out of step: stop here
+  }
+}
+
+TEST_F(Tmux, GlyphsAndColoursOnScreen) {
+  std::string plain = tmux_capture(term);
+  EXPECT_NE(plain.find("☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"), std::string::npos) << plain;
+  EXPECT_NE(plain.find("⌂Ç"), std::string::npos) << plain;
+  std::string coloured = tmux_capture(term, true);
+  // tmux re-encodes what it was sent; blue background and bright white,
+  // then brown as ANSI yellow (the terminal here has 16 colours).
+  std::size_t white = coloured.find("WHITE-ON-BLUE");
+  ASSERT_NE(white, std::string::npos);
+  std::string before = coloured.substr(coloured.rfind('\n', white) + 1, white - coloured.rfind('\n', white) - 1);
+  EXPECT_NE(before.find("44"), std::string::npos) << before;
+  EXPECT_NE(before.find("97"), std::string::npos) << before;
+  std::size_t brown = coloured.find("BROWN");
+  std::string between = coloured.substr(white, brown - white);
+  EXPECT_NE(between.find("33"), std::string::npos) << between;
+}
+
+TEST_F(Tmux, EndingGivesTheScreenBack) {
+  tmux_send_keys(term, {"q"});
+  std::string seen;
+  EXPECT_TRUE(tmux_wait_for(term, "CHILD DONE", 5000, &seen)) << seen;
+  EXPECT_TRUE(tmux_wait_dead(term));
+  seen = tmux_capture(term);
+  EXPECT_EQ(seen.find("READY"), std::string::npos) << "the alternate screen is gone\n" << seen;
+}

@@ -1,0 +1,113 @@
+// KEYIN: the keyboard, the cursor and the small key-code classifiers.
+//
+// The console delivers enhanced key codes (grey keys with low byte 0xE0,
+// keypad Enter 0xE00D); my_getch and my_poll_keyboard hand out the
+// compatible codes the widgets compare with, GETKEY the enhanced ones.
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "tuix/tuix.h"
+
+namespace {
+
+struct key_pair {
+  unsigned enhanced;
+  unsigned compatible;
+};
+
+// Keypad keys whose enhanced code has 0xE0 in the high byte.
+constexpr key_pair keypad_codes[] = {
+    {0xE00D, 0x1C0D},  // Enter
+    {0xE00A, 0x1C0A},  // Ctrl-Enter
+    {0xE02F, 0x352F},  // slash
+};
+
+unsigned compatible_code(unsigned key) {
+  for (const key_pair &pair : keypad_codes)
+    if (key == pair.enhanced) return pair.compatible;
+  // A grey key loses its 0xE0 marker; a character 0xE0 typed on its own
+  // (scan code 0) stays the character it is.
+  if ((key & 0xFF) == 0xE0 && (key & 0xFF00) != 0) return key & 0xFF00;
+  return key;
+}
+
+unsigned low_byte(unsigned key) { return key & 0xFF; }
+
+}  // namespace
+
+int is_monochrome_adapter() { return console_is_monochrome() ? 1 : 0; }
+
+unsigned my_getcursor() { return console_cursor_shape(); }
+
+void my_setcursor(unsigned shape) { console_set_cursor_shape(shape); }
+
+char my_wherey() { return static_cast<char>(console_cursor_y()); }
+
+char my_wherex() { return static_cast<char>(console_cursor_x()); }
+
+void my_gotoyx(int y, int x) { console_set_cursor(y, x); }
+
+unsigned my_getch() { return compatible_code(console_wait_key()); }
+
+unsigned my_getch_at(int y, int x) {
+  my_gotoyx(y, x);
+  return my_getch();
+}
+
+unsigned my_poll_keyboard() {
+  unsigned key = console_peek_key();
+  return key == 0 ? 0 : compatible_code(key);
+}
+
+unsigned GETKEY() { return console_wait_key(); }
+
+char toasc(unsigned key) { return static_cast<char>(static_cast<signed char>(low_byte(key))); }
+
+unsigned toalt(unsigned key) { return key & 0xFF00; }
+
+int my_isprint(unsigned key) {
+  unsigned c = low_byte(key);
+  return c >= 0x20 && c <= 0x7E ? 1 : 0;
+}
+
+int my_isalpha(unsigned key) {
+  unsigned c = low_byte(key);
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? 1 : 0;
+}
+
+// A near heap never held more than 64 KB, and callers only compare the
+// answer with small thresholds: report the free bytes inside the allocator
+// plus the memory the heap could still grow into, capped at 0xFFFF.
+unsigned my_coreleft() {
+  struct mallinfo2 info = mallinfo2();
+  unsigned long long free_bytes = info.fordblks;
+  long pages = sysconf(_SC_AVPHYS_PAGES);
+  long page_size = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && page_size > 0)
+    free_bytes += static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page_size);
+  return free_bytes > 0xFFFF ? 0xFFFF : static_cast<unsigned>(free_bytes);
+}
+
+void my_delay(unsigned ms) { console_delay_ms(ms); }
+
+void my_beep(unsigned hz, unsigned ms) {
+  if (beep_errors) console_beep(hz, ms);
+}
+
+// While the interface is up this clears the video memory; after the console
+// is closed it clears the terminal the program was started in, as the
+// farewell line expects a clean screen.
+void clrscr() {
+  if (console_active() != console_kind::none) {
+    for (screen_element &cell : video_memory) cell = {' ', 0x07};
+    console_set_cursor(0, 0);
+    console_flush();
+    return;
+  }
+  if (isatty(STDOUT_FILENO)) {
+    std::fputs("\033[H\033[2J", stdout);
+    std::fflush(stdout);
+  }
+}
