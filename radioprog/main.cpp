@@ -11,6 +11,7 @@
 
 #include "help/help.h"
 #include "platform/file.h"
+#include "platform/lpt.h"
 #include "platform/process.h"
 #include "radioprog/channel.h"
 #include "stdpanel/stdpanel.h"
@@ -196,10 +197,26 @@ void paint_desktop() { clear_screen(0xB0, desktop_attribute(color_data.menu_high
 
 }  // namespace
 
+namespace {
+
+// The devices named on the command line stand in the port table.
+bool configure_ports(const command_line &cl) {
+  for (int n = 1; n <= 3; ++n) {
+    char message[256] = "";
+    if (cl.lpt[n - 1] == nullptr || lpt_configure(n, cl.lpt[n - 1], message, sizeof message)) continue;
+    std::fprintf(stderr, "radioprog: --lpt%d: %s\n", n, message);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int radioprog_main(int argc, char **argv) {
   command_line cl;
   int exit_status = parse_command_line(argc, argv, cl);
   if (exit_status != RUN_PROGRAM) return exit_status;
+  if (!configure_ports(cl)) return 2;
 
   // The speed test is found beside us, so the directory comes first here.
   find_program_dir(argv[0]);

@@ -26,7 +26,7 @@ struct Desktop : ::testing::Test {
     if (!dir.empty()) std::filesystem::remove_all(dir);
   }
   void start(std::initializer_list<std::string> env = {}, int width = 80, int height = 25) {
-    ASSERT_TRUE(tmux_start(term, "exec '" + bin_path("radioprog") + "'", dir, env, width, height));
+    ASSERT_TRUE(tmux_start(term, "'" + bin_path("radioprog") + "'", dir, env, width, height));
   }
   // Alt-X on an empty table ends the program without a question.
   void end_program() {

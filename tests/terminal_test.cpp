@@ -490,7 +490,7 @@ struct Tmux : ::testing::Test {
   tmux_session term;
   void SetUp() override {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(tmux_start(term, "exec '" + own_path() + "' --gtest_filter=TerminalChild.EchoesKeys", "",
+    ASSERT_TRUE(tmux_start(term, "'" + own_path() + "' --gtest_filter=TerminalChild.EchoesKeys", "",
                            {"RADIOPROG_TERMINAL_CHILD=1"}));
     std::string seen;
     ASSERT_TRUE(tmux_wait_for(term, "READY", 10000, &seen)) << seen;

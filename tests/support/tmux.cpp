@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,8 @@ bool run_tmux(const std::vector<std::string> &args, std::string *out = nullptr) 
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+constexpr const char *EXIT_MARK = "[tmux-harness: exited ";
+
 std::vector<std::string> on(const tmux_session &session, std::initializer_list<std::string> args) {
   std::vector<std::string> all{"-L", session.socket};
   all.insert(all.end(), args);
@@ -92,13 +95,11 @@ bool tmux_start(tmux_session &session, const std::string &command, const std::st
   session.socket = "radioprog-test-" + id;
   session.name = "rp" + id;
   session.config = "/tmp/radioprog-tmux-" + id + ".conf";
-  // No status line (the pane is the whole 80 x 25), the last screen kept
-  // when the program ends, and nothing from the user's own configuration.
+  // No status line (the pane is the whole 80 x 25) and nothing from the
+  // user's own configuration.
   std::FILE *conf = std::fopen(session.config.c_str(), "w");
   if (conf == nullptr) return false;
-  std::fputs("set -g status off\nset -g remain-on-exit on\nset -g default-terminal screen\n"
-             "set -g escape-time 0\nset -g history-limit 0\n",
-             conf);
+  std::fputs("set -g status off\nset -g default-terminal screen\nset -g escape-time 0\n", conf);
   std::fclose(conf);
 
   std::vector<std::string> args{"-L", session.socket, "-f", session.config, "new-session", "-d", "-s", session.name,
@@ -116,7 +117,10 @@ bool tmux_start(tmux_session &session, const std::string &command, const std::st
     args.push_back("-e");
     args.push_back(entry);
   }
-  args.push_back(command);
+  // The shell stays after the command, so the pane keeps the screen the
+  // command left, and says how it ended. (tmux's remain-on-exit would
+  // scroll that screen up a line for its own notice.)
+  args.push_back(command + "; printf '" + EXIT_MARK + "%d]' \"$?\"; exec sleep 3600");
   session.running = run_tmux(args);
   if (session.running) {
     run_tmux(on(session, {"display-message", "-p", "-t", session.name, "#{socket_path}"}), &session.socket_path);
@@ -152,11 +156,10 @@ bool tmux_wait_for(const tmux_session &session, const std::string &text, int tim
   long deadline = now_ms() + timeout_ms;
   std::string screen;
   for (;;) {
-    bool dead = tmux_pane_dead(session);
     screen = tmux_capture(session, colours);
     if (screen.find(text) != std::string::npos) break;
     // A program that has ended will not show it any more.
-    if (dead || now_ms() >= deadline) {
+    if (screen.find(EXIT_MARK) != std::string::npos || now_ms() >= deadline) {
       if (seen != nullptr) *seen = screen;
       return false;
     }
@@ -167,11 +170,10 @@ bool tmux_wait_for(const tmux_session &session, const std::string &text, int tim
 }
 
 bool tmux_pane_dead(const tmux_session &session, int *status) {
-  std::string text;
-  if (!run_tmux(on(session, {"display-message", "-p", "-t", session.name, "#{pane_dead} #{pane_dead_status}"}), &text))
-    return false;
-  if (text.empty() || text[0] != '1') return false;
-  if (status != nullptr) *status = std::atoi(text.c_str() + 2);
+  std::string screen = tmux_capture(session);
+  std::size_t mark = screen.rfind(EXIT_MARK);
+  if (mark == std::string::npos) return false;
+  if (status != nullptr) *status = std::atoi(screen.c_str() + mark + std::strlen(EXIT_MARK));
   return true;
 }
 

@@ -26,10 +26,11 @@ struct tmux_session {
 
 bool tmux_available();
 
-// Runs command (a shell command line, in dir when given) in a fresh
-// session of width x height. env entries "NAME=value" are set for it; the
-// colour variables of the test's own terminal are not passed on.
-// The pane stays after the command ends, so its last screen can be read.
+// Runs command (a shell command line, in dir when given; not ending in
+// exec) in a fresh session of width x height. env entries "NAME=value" are
+// set for it; the colour variables of the test's own terminal are not
+// passed on. The pane stays after the command ends, with the screen the
+// command left and, after it, a line "[tmux-harness: exited N]".
 bool tmux_start(tmux_session &session, const std::string &command, const std::string &dir = "",
                 std::initializer_list<std::string> env = {}, int width = 80, int height = 25);
 
@@ -48,7 +49,8 @@ std::string tmux_capture(const tmux_session &session, bool colours = false);
 bool tmux_wait_for(const tmux_session &session, const std::string &text, int timeout_ms = 5000,
                    std::string *seen = nullptr, bool colours = false);
 
-// Whether the command has ended; its exit status then goes to *status.
+// Whether the command has ended; its exit status (128 + the signal when a
+// signal ended it) then goes to *status.
 bool tmux_pane_dead(const tmux_session &session, int *status = nullptr);
 bool tmux_wait_dead(const tmux_session &session, int timeout_ms = 5000, int *status = nullptr);
 
