@@ -391,8 +391,8 @@ void put_cell(int row, int col, screen_element cell) {
   move_to(row, col);
   pen p = pen_of(cell.attr);
   if (!same_pen(p, current)) set_pen(p);
-  char glyph[4];
-  std::size_t length = invisible(cell.attr) ? (glyph[0] = ' ', 1) : cp437_to_utf8(cell.ch, glyph);
+  char glyph[4] = {' '};
+  std::size_t length = invisible(cell.attr) ? 1 : cp437_to_utf8(cell.ch, glyph);
   out.append(glyph, length);
   // Past the last column the terminal's own idea of the cursor is not ours.
   at_col = col + 1 < SCREEN_COLS ? col + 1 : -1;

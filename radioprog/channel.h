@@ -171,3 +171,8 @@ int decode_channel_eep(const unsigned char *record, int number, char *channel);
 void edit_channel(int number);
 // Blanks channel number after "Blank Channel?"; a blank one stays as it is.
 void blank_channel(int number);
+// Runs the edit dialog of channel number on the caller's fields (texts of
+// 9 bytes, edited in place; the frequency selects are recomputed from the
+// texts). 1 when the user confirmed a valid channel, 0 when cancelled.
+int channel_panel(int number, char *rev_frq, int *rev_frq_select, char *send_frq, int *send_frq_select,
+                  int *dec_select, int *enc_select);

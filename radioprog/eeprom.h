@@ -45,3 +45,84 @@ int isack();              // the acknowledge clock; 1 when the EEPROM held data 
 void send_byte(std::uint8_t byte);
 std::uint8_t get_byte();
 }  // namespace bus
+
+// ===== The radio's memory map and the transfer commands (eeprom.cpp) ========
+//
+// The radio keeps its identity, capacity and settings in a 16-byte
+// information block at 0x300 and its channels as 8-byte records, 20 to a
+// 256-byte block from 0x330 on (channel 1 at 0x330, 21 at 0x430, ... 100 at
+// 0x7C8). Nothing else of the EEPROM is read or written.
+
+constexpr std::uint16_t INFO_BLOCK_ADDRESS = 0x300;
+constexpr int INFO_BLOCK_SIZE = 16;
+constexpr std::uint8_t INFO_CHECK_BYTE = 0xA5;       // a radio that answers correctly
+constexpr std::uint8_t INFO_WRITE_PROTECT_ON = 0x5A;
+constexpr int MAP_CHANNELS = 100;                    // records the map has room for
+
+// The information block as held in memory. On the radio the two 16-bit
+// fields are stored high byte first; info_block_from_bytes and
+// info_block_to_bytes turn them round.
+struct _info_block {
+  std::uint8_t check_byte;     // INFO_CHECK_BYTE
+  std::uint8_t write_protect;  // INFO_WRITE_PROTECT_ON = Yes, else No
+  std::uint8_t dummy1[2];
+  std::uint16_t memo_size;     // channel capacity, 4-digit BCD
+  std::uint8_t dummy2[2];
+  std::uint8_t flag;           // bit 0 BCLO off, bit 1 squelch key, bit 2 monitor key
+  std::uint8_t ch_step_eep;    // step index x 2
+  std::uint8_t penalty_eep;    // penalty index, 2-digit BCD
+  std::uint8_t dummy3;
+  std::uint16_t tot_eep;       // time-out timer in seconds, 4-digit BCD
+  std::uint8_t dummy4[2];
+};
+
+extern _info_block info_block;
+// The radio's capacity plus one: channels 1 .. max_channel - 1 are in the
+// radio. Set only by a successful parse_info_block; 0 before the first.
+extern std::uint16_t max_channel;
+
+void info_block_from_bytes(const std::uint8_t bytes[INFO_BLOCK_SIZE]);
+void info_block_to_bytes(std::uint8_t bytes[INFO_BLOCK_SIZE]);
+
+// Address of the record of the 0-based channel index number (0..99); any
+// other index gives 0, which no record uses.
+std::uint16_t calc_addr(int number);
+
+// Reads the information block into info_block and sets max_channel. 1 when
+// the radio answered with the check byte; 0 after "The Unit is Not
+// Responding" (at most three reads). Needs set_port and lpt_begin first.
+int parse_info_block();
+
+// BCD as the radio writes it; none of them checks its input (a nibble
+// above 9 simply counts its value).
+int bcd_to_bin(std::uint16_t bcd);
+std::uint8_t bcd_to_bin_1byte(std::uint8_t bcd);
+std::uint16_t bin_to_bcd(int bin);  // the four lowest decimal digits
+std::uint8_t bin_to_bcd_1byte(std::uint8_t bin);  // the two lowest decimal digits
+
+// The seven settings (radioprog/menu.h) into info_block, every other bit of
+// the block kept as read.
+void store_settings_eep();
+// The seven settings from info_block. A TOT, step or penalty the option
+// tables have no entry for leaves that setting as it is.
+void take_settings_eep();
+
+// One channel (1..100) between the radio and its line of channel_list,
+// each bus transfer tried twice. 1 when done; 0 after its message.
+// read_channel leaves the line alone for a record marked unused.
+int read_channel(int number);
+int write_channel(int number);
+
+// 1 when a channel beyond what the transfer can reach is programmed, after
+// the ERROR window has been shown and acknowledged; 0 when there is none.
+int range_error();
+
+// The progress window's bar and percentage once channel has been handled
+// in a transfer of the channels below end.
+struct dialog_handle;
+void show_progress(const dialog_handle *d, int channel, int end);
+
+// The Radio menu's Read, Write and Information commands.
+void read_all();
+void write_all();
+void information();

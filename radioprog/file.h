@@ -9,3 +9,8 @@ void save_file();
 void saveas_file();
 void update_title();
 int is_directory(const char *path);
+
+// ---- messages with a number (file_format.cpp) -------------------------------
+// Formats msg, which has one integer conversion, with value and shows it in
+// the error panel; at most 79 characters are shown.
+void diagnostic_error(const char *msg, int value);

@@ -1,10 +1,244 @@
+// The menu bar, the four command menus and the dispatcher of their commands.
+#include "help/help.h"
+#include "radioprog/channel.h"
+#include "radioprog/eeprom.h"
+#include "radioprog/file.h"
+#include "radioprog/main.h"
 #include "radioprog/menu.h"
+#include "tuix/tuix.h"
 
-int printer_port = 1;
-int tot = 0;
-int write_protect = 2;
-int penalty = 0;
-int ch_step = 2;
-int bclo = 1;
-int monitor = 1;
-int sql = 1;
+namespace {
+
+command_help_hook help_hook = nullptr;
+
+constexpr int TITLE_COUNT = 4;
+constexpr int MENU_ROW = 0;
+
+// The titles of the bar; key1 chooses a title in bar mode.
+constexpr menu_handle BAR_TITLES[TITLE_COUNT] = {
+    {MENU_ROW, 2, "|F|ile", nullptr, KEY_ALT_F, 0, 1, "File management commands."},
+    {MENU_ROW, 8, "|R|adio", nullptr, KEY_ALT_R, 0, 2, "Radio interface commands."},
+    {MENU_ROW, 15, "|O|ptions", nullptr, KEY_ALT_O, 0, 3, "Set defaults for the EEP software package."},
+    {MENU_ROW, 24, "|H|elp", nullptr, KEY_ALT_H, 0, 4, "Access online help."},
+};
+
+// The command values the items return.
+enum : int {
+  CMD_NEW = 10, CMD_OPEN, CMD_SAVE, CMD_SAVE_AS, CMD_EXIT,
+  CMD_READ = 20, CMD_WRITE, CMD_INFORMATION,
+  CMD_PRINTER_PORT = 30, CMD_TOT, CMD_PROTECT, CMD_PENALTY, CMD_CH_STEP, CMD_BCLO, CMD_MONITOR, CMD_SQL,
+  CMD_HELP_ON_HELP = 40, CMD_CONTENTS, CMD_INDEX,
+};
+
+constexpr menu_handle FILE_ITEMS[] = {
+    {2, 2, "|N|ew", "", KEY_ALT_N, 0, CMD_NEW, "Create a new channel table."},
+    {3, 2, "|O|pen...", "<F3>", KEY_ALT_O, KEY_F3, CMD_OPEN, "Locate and open a channel table."},
+    {4, 2, "|S|ave", "<F2>", KEY_ALT_S, KEY_F2, CMD_SAVE, "Save the current channel table."},
+    {5, 2, "Save |a|s...", "", KEY_ALT_A, 0, CMD_SAVE_AS, "Save the current channel table under a new name."},
+    {6, 2, "", "", 0, 0, 0, ""},
+    {7, 2, "E|x|it", "<ALT-X>", KEY_ALT_X, KEY_ALT_X, CMD_EXIT, "Exit the EEP software package and return to DOS."},
+};
+
+constexpr menu_handle RADIO_ITEMS[] = {
+    {2, 8, "|R|ead", "", KEY_ALT_R, 0, CMD_READ, "Read all channels from the radio into the channel table."},
+    {3, 8, "|W|rite", "", KEY_ALT_W, 0, CMD_WRITE, "Write all channels from the channel table to the radio."},
+    {4, 8, "", "", 0, 0, 0, ""},
+    {5, 8, "|I|nformation", "", KEY_ALT_I, 0, CMD_INFORMATION, "Display number of channels in the radio."},
+};
+
+constexpr menu_handle OPTIONS_ITEMS[] = {
+    {2, 15, "|P|rinter Port...", "", KEY_ALT_P, 0, CMD_PRINTER_PORT,
+     "Specify the printer port that the MZT-4 is connected to."},
+    {3, 15, "|T|OT...", "", KEY_ALT_T, 0, CMD_TOT, "Specify Time Out Timer for the radio."},
+    {4, 15, "P|r|otect...", "", KEY_ALT_R, 0, CMD_PROTECT,
+     "Specify whether protection should be enabled or disabled."},
+    {5, 15, "P|e|nalty...", "", KEY_ALT_E, 0, CMD_PENALTY, "Specify Penalty Time after Time Out."},
+    {6, 15, "Channel |S|tep...", "", KEY_ALT_S, 0, CMD_CH_STEP, "Specify the step of send or receive frequency."},
+    {7, 15, "|B|CLO...", "", KEY_ALT_B, 0, CMD_BCLO, "Specify the Busy Channel Lock Out in sending."},
+    {8, 15, "|M|onitor...", "", KEY_ALT_M, 0, CMD_MONITOR, "Specify whether monitor key should be effected or not."},
+    {9, 15, "S|q|l...", "", KEY_ALT_Q, 0, CMD_SQL, "Specify whether squelch key should be effected or not."},
+};
+
+constexpr menu_handle HELP_ITEMS[] = {
+    {2, 24, "|H|elp on Help", "", KEY_ALT_H, 0, CMD_HELP_ON_HELP, "Explain the online help system."},
+    {3, 24, "|T|able of Contents", "", KEY_ALT_T, 0, CMD_CONTENTS, "Show the table of contents for the online help."},
+    {4, 24, "|I|ndex", "", KEY_ALT_I, 0, CMD_INDEX, "Show the index for the online help."},
+};
+
+struct pull_down {
+  int y, x, height, width;
+  const menu_handle *items;
+  int count;
+  const char *help_prefix;
+};
+
+template <int N>
+constexpr pull_down menu_of(int y, int x, int height, int width, const menu_handle (&items)[N], const char *prefix) {
+  return {y, x, height, width, items, N, prefix};
+}
+
+constexpr pull_down FILE_MENU = menu_of(1, 0, 8, 12, FILE_ITEMS, "FILE_MENU");
+constexpr pull_down RADIO_MENU = menu_of(1, 6, 6, 11, RADIO_ITEMS, "RADIO_MENU");
+constexpr pull_down OPTIONS_MENU = menu_of(1, 13, 10, 15, OPTIONS_ITEMS, "OPTION_MENU");
+constexpr pull_down HELP_MENU = menu_of(1, 22, 5, 17, HELP_ITEMS, "HELP_MENU");
+
+int run_pull_down(const pull_down &m) {
+  window_handle *win = create_menu(m.y, m.x, m.height, m.width, m.items, m.count);
+  int result = dialog_selector(m.items, m.count, m.width, m.help_prefix);
+  remove_window(win);
+  return result;
+}
+
+// The pull-down under each title, in bar order.
+int (*const PULL_DOWNS[TITLE_COUNT])() = {dialog_file_menu, dialog_radio_menu, dialog_options_menu,
+                                          dialog_help_menu};
+
+int previous_title(int title) { return (title + TITLE_COUNT - 1) % TITLE_COUNT; }
+int next_title(int title) { return (title + 1) % TITLE_COUNT; }
+
+void highlight_title(int title) {
+  const menu_handle &t = BAR_TITLES[title];
+  select_menu_item(t.y, t.x, text_length(t.text));
+}
+
+void unhighlight_title(int title) {
+  const menu_handle &t = BAR_TITLES[title];
+  put_menu_item(t.y, t.x, text_length(t.text), t.text, nullptr);
+}
+
+// What a key does on the bar.
+enum class bar_move { none, close, open, help, left, right };
+struct bar_key {
+  unsigned key;
+  bar_move move;
+};
+constexpr bar_key BAR_KEYS[] = {
+    {KEY_ESC, bar_move::close}, {KEY_ENTER, bar_move::open},      {KEY_DOWN, bar_move::open},
+    {KEY_GREY_DOWN, bar_move::open}, {KEY_F1, bar_move::help},    {KEY_LEFT, bar_move::left},
+    {KEY_GREY_LEFT, bar_move::left}, {KEY_RIGHT, bar_move::right}, {KEY_GREY_RIGHT, bar_move::right},
+};
+
+bar_move bar_move_of(unsigned key) {
+  for (const bar_key &k : BAR_KEYS)
+    if (k.key == key) return k.move;
+  return bar_move::none;
+}
+
+int title_of_key(unsigned key) {
+  if (my_isalpha(key)) key = toalt(key);
+  for (int i = 0; i < TITLE_COUNT; ++i)
+    if (BAR_TITLES[i].key1 == key) return i;
+  return -1;
+}
+
+// Moves along the bar from title; false when the user left with Esc, else
+// title is the one to pull down.
+bool run_bar(int &title) {
+  for (;;) {
+    const menu_handle &t = BAR_TITLES[title];
+    highlight_title(title);
+    put_menu_status_line(t.status_line);
+    unsigned key = my_getch_at(t.y, t.x);
+    unhighlight_title(title);
+    switch (bar_move_of(key)) {
+      case bar_move::close: return false;
+      case bar_move::open: return true;
+      case bar_move::help: command_help("MENU"); break;
+      case bar_move::left: title = previous_title(title); break;
+      case bar_move::right: title = next_title(title); break;
+      case bar_move::none: {
+        int chosen = title_of_key(key);
+        if (chosen >= 0) {
+          title = chosen;
+          return true;
+        }
+        break;
+      }
+    }
+  }
+}
+
+void new_table() {
+  if (are_you_sure_dialog()) new_channel_list();
+}
+
+struct command {
+  int value;
+  void (*run)();
+};
+const command COMMANDS[] = {
+    {CMD_NEW, new_table},
+    {CMD_OPEN, [] { open_file(nullptr); }},
+    {CMD_SAVE, save_file},
+    {CMD_SAVE_AS, saveas_file},
+    {CMD_READ, read_all},
+    {CMD_WRITE, write_all},
+    {CMD_INFORMATION, information},
+    {CMD_PRINTER_PORT, printer_port_panel},
+    {CMD_TOT, [] { tot_setting_panel(tot + 1); }},
+    {CMD_PROTECT, write_protect_panel},
+    {CMD_PENALTY, [] { penalty_panel(penalty + 1); }},
+    {CMD_CH_STEP, [] { ch_step_panel(ch_step + 1); }},
+    {CMD_BCLO, bclo_panel},
+    {CMD_MONITOR, monitor_panel},
+    {CMD_SQL, sql_panel},
+    {CMD_HELP_ON_HELP, [] { command_help("HYPE^*"); }},
+    {CMD_CONTENTS, [] { command_help("*"); }},
+    {CMD_INDEX, [] { command_help("INDEX"); }},
+};
+
+void run_command(int value) {
+  for (const command &c : COMMANDS)
+    if (c.value == value) {
+      c.run();
+      return;
+    }
+}
+
+}  // namespace
+
+void set_command_help_hook(command_help_hook hook) { help_hook = hook; }
+
+void command_help(const char *chapter) {
+  if (help_hook != nullptr)
+    help_hook(chapter);
+  else
+    help_system(chapter);
+}
+
+int dialog_file_menu() { return run_pull_down(FILE_MENU); }
+int dialog_radio_menu() { return run_pull_down(RADIO_MENU); }
+int dialog_options_menu() { return run_pull_down(OPTIONS_MENU); }
+int dialog_help_menu() { return run_pull_down(HELP_MENU); }
+
+int dialog_menu_bar(int item) {
+  int title = 0;
+  if (item >= 1 && item <= TITLE_COUNT)
+    title = item - 1;
+  else if (!run_bar(title))
+    return -1;
+  for (;;) {
+    highlight_title(title);
+    int result = PULL_DOWNS[title]();
+    unhighlight_title(title);
+    if (result == -2)
+      title = previous_title(title);
+    else if (result == -3)
+      title = next_title(title);
+    else
+      return result < 0 ? -1 : result;
+  }
+}
+
+int menu_system(int item) {
+  // The menus write their descriptions on row 24.
+  screen_element *line = get_screen(24, 0, 1, SCREEN_COLS);
+  int value = dialog_menu_bar(item);
+  if (line != nullptr) {
+    put_screen(line, 24, 0, 1, SCREEN_COLS);
+    tuix_free(line);
+  }
+  if (value == CMD_EXIT) return 0;
+  run_command(value);
+  return 1;
+}

@@ -54,17 +54,23 @@ TEST_F(Desktop, AppearsAndEndsWithTheFarewell) {
   start();
   std::string seen;
   ASSERT_TRUE(tmux_wait_for(term, SHADE, 15000, &seen)) << seen;
-  // The fill is blue on light grey: the highlight colour turned round.
-  std::string coloured = tmux_capture(term, true);
-  std::size_t shade = coloured.rfind(SHADE);
-  std::string sgr = coloured.substr(coloured.rfind("\x1b[", shade));
-  EXPECT_NE(sgr.find("34"), std::string::npos) << sgr.substr(0, 30);
-  EXPECT_NE(sgr.find("47"), std::string::npos) << sgr.substr(0, 30);
+  // The fill is blue on light grey (0x71): the highlight colour turned round.
+  auto cells = tmux_capture_cells(term);
+  ASSERT_GT(cells.size(), 12u);
+  ASSERT_EQ(cells[12].size(), 80u);
+  const tmux_cell &fill = cells[12][79];
+  EXPECT_EQ(fill.glyph, SHADE);
+  EXPECT_EQ(fill.fg, 4);  // ANSI blue
+  EXPECT_EQ(fill.bg, 7);  // ANSI white, the PC's light grey
+
+  EXPECT_EQ(tmux_format(term, "#{alternate_on}"), "1");
 
   end_program();
   seen = tmux_capture(term);
   EXPECT_EQ(line(seen, 0), FAREWELL) << seen;
   EXPECT_EQ(seen.find(SHADE), std::string::npos) << "the alternate screen is gone\n" << seen;
+  EXPECT_EQ(tmux_format(term, "#{alternate_on}"), "0");
+  EXPECT_EQ(tmux_format(term, "#{cursor_flag}"), "1") << "the cursor is shown again";
   EXPECT_TRUE(std::filesystem::exists(dir + "/clock.dat"));
 }
 
@@ -72,11 +78,23 @@ TEST_F(Desktop, MonochromeWithoutColours) {
   start({"NO_COLOR=1"});
   std::string seen;
   ASSERT_TRUE(tmux_wait_for(term, SHADE, 15000, &seen)) << seen;
-  // The monochrome highlight 0x70 turns into a plain desktop: no colours.
-  std::string coloured = tmux_capture(term, true);
-  std::string last_row = line(coloured, 12);
-  EXPECT_NE(last_row.find(SHADE), std::string::npos) << last_row;
-  for (const char *colour : {"[3", ";3", "[4", ";4"}) EXPECT_EQ(coloured.find(colour), std::string::npos) << colour;
+  // The monochrome highlight 0x70 turns into a plain desktop (0x07), and
+  // no cell anywhere has a colour.
+  auto cells = tmux_capture_cells(term);
+  ASSERT_GT(cells.size(), 12u);
+  ASSERT_EQ(cells[12].size(), 80u);
+  const tmux_cell &fill = cells[12][79];
+  EXPECT_EQ(fill.glyph, SHADE);
+  EXPECT_FALSE(fill.bold || fill.reverse || fill.underline || fill.blink);
+  bool bold_somewhere = false;
+  for (const auto &row : cells)
+    for (const tmux_cell &cell : row) {
+      EXPECT_EQ(cell.fg, -1);
+      EXPECT_EQ(cell.bg, -1);
+      bold_somewhere |= cell.bold;
+      if (cell.fg != -1 || cell.bg != -1) return;  // one report is enough
+    }
+  EXPECT_TRUE(bold_somewhere) << "the monochrome highlights are bold";
   end_program();
   EXPECT_EQ(line(tmux_capture(term), 0), FAREWELL);
 }

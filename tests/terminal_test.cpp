@@ -527,17 +527,16 @@ TEST_F(Tmux, GlyphsAndColoursOnScreen) {
   EXPECT_NE(plain.find("☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"), std::string::npos) << plain;
   EXPECT_NE(plain.find("░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"), std::string::npos) << plain;
   EXPECT_NE(plain.find("⌂Ç"), std::string::npos) << plain;
-  std::string coloured = tmux_capture(term, true);
-  // tmux re-encodes what it was sent; blue background and bright white,
-  // then brown as ANSI yellow (the terminal here has 16 colours).
-  std::size_t white = coloured.find("WHITE-ON-BLUE");
-  ASSERT_NE(white, std::string::npos);
-  std::string before = coloured.substr(coloured.rfind('\n', white) + 1, white - coloured.rfind('\n', white) - 1);
-  EXPECT_NE(before.find("44"), std::string::npos) << before;
-  EXPECT_NE(before.find("97"), std::string::npos) << before;
-  std::size_t brown = coloured.find("BROWN");
-  std::string between = coloured.substr(white, brown - white);
-  EXPECT_NE(between.find("33"), std::string::npos) << between;
+  // 0x1F bright white on blue; 0x06 brown, which 16 colours show as yellow.
+  auto cells = tmux_capture_cells(term);
+  ASSERT_GT(cells.size(), 3u);
+  ASSERT_GT(cells[3].size(), 20u);
+  EXPECT_EQ(cells[3][0].glyph, "W");
+  EXPECT_EQ(cells[3][0].fg, 15);
+  EXPECT_EQ(cells[3][0].bg, 4);
+  EXPECT_EQ(cells[3][20].glyph, "B");
+  EXPECT_EQ(cells[3][20].fg, 3);
+  EXPECT_EQ(cells[3][20].bg, 0);
 }
 
 TEST_F(Tmux, EndingGivesTheScreenBack) {

@@ -356,6 +356,36 @@ unsigned dialog_radioset(const radioset_handle *r);
 unsigned dialog_radioset_help(int y, int x, const radio_handle *list, int count, int *selected);
 void remove_radioset(radioset_handle *r);
 
+// ===== Pull-down menus ======================================================
+
+// One item of a pull-down; a menu is an array of them in display order.
+struct menu_handle {
+  int y;                    // screen row of the item
+  int x;                    // screen column of its text; the highlight starts one left
+  const char *text;         // marked up; empty: a separator line
+  const char *hot_key;      // shown right-aligned ("<F3>"); null or empty: none
+  unsigned key1;            // a key that chooses the item at once; 0 for none
+  unsigned key2;            // a second one, such as a function key; 0 for none
+  int return_value;         // what choosing the item returns
+  const char *status_line;  // row 24 while the item is highlighted
+};
+using Menu = menu_handle;
+
+// Draws the box (width + 4 columns, shadowed) and its items; the caller
+// closes it with remove_window.
+window_handle *create_menu(int y, int x, int height, int width, const menu_handle *menu, int count);
+// The selection loop: the chosen item's return_value, -1 for Esc, -2 for
+// Left, -3 for Right. F1 asks for the chapter "help_prefix%text".
+int dialog_selector(const menu_handle *menu, int count, int width, const char *help_prefix);
+void put_menu_item(int y, int x, int width, const char *text, const char *hot_key);
+void select_menu_item(int y, int x, int width);
+// " F1 Help \xB3 " and text on row 24.
+void put_menu_status_line(const char *text);
+// Test seam: while a hook is set, F1 in a menu hands the chapter to it
+// instead of the help system.
+using menu_help_hook = void (*)(const char *chapter);
+void set_menu_help_hook(menu_help_hook hook);
+
 // ===== Heap and the assertion handler =======================================
 
 extern const char TUIX_LIBRARY[];  // "ARDEVON SAA/CUA Library"

@@ -151,6 +151,71 @@ std::string tmux_capture(const tmux_session &session, bool colours) {
   return text;
 }
 
+namespace {
+
+// Applies the parameters of one SGR sequence to the pen.
+void apply_sgr(const std::string &params, tmux_cell &pen) {
+  std::vector<int> n;
+  for (std::size_t p = 0; p <= params.size();) {
+    std::size_t semi = params.find(';', p);
+    if (semi == std::string::npos) semi = params.size();
+    n.push_back(std::atoi(params.substr(p, semi - p).c_str()));
+    p = semi + 1;
+  }
+  for (std::size_t i = 0; i < n.size(); ++i) {
+    int v = n[i];
+    if (v == 0) pen = tmux_cell{};
+    else if (v == 1) pen.bold = true;
+    else if (v == 4) pen.underline = true;
+    else if (v == 5) pen.blink = true;
+    else if (v == 7) pen.reverse = true;
+    else if (v == 22) pen.bold = false;
+    else if (v == 24) pen.underline = false;
+    else if (v == 25) pen.blink = false;
+    else if (v == 27) pen.reverse = false;
+    else if (v >= 30 && v <= 37) pen.fg = v - 30;
+    else if (v == 39) pen.fg = -1;
+    else if (v >= 40 && v <= 47) pen.bg = v - 40;
+    else if (v == 49) pen.bg = -1;
+    else if (v >= 90 && v <= 97) pen.fg = v - 90 + 8;
+    else if (v >= 100 && v <= 107) pen.bg = v - 100 + 8;
+    else if ((v == 38 || v == 48) && i + 2 < n.size() && n[i + 1] == 5) {
+      (v == 38 ? pen.fg : pen.bg) = n[i + 2];
+      i += 2;
+    } else if ((v == 38 || v == 48) && i + 4 < n.size() && n[i + 1] == 2) {
+      i += 4;  // direct colours: not used by tmux's capture of a 16-colour pane
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<std::vector<tmux_cell>> tmux_capture_cells(const tmux_session &session) {
+  std::string text = tmux_capture(session, true);
+  std::vector<std::vector<tmux_cell>> rows(1);
+  tmux_cell pen;
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
+      std::size_t end = text.find_first_not_of("0123456789;", i + 2);
+      if (end == std::string::npos) break;
+      if (text[end] == 'm') apply_sgr(text.substr(i + 2, end - i - 2), pen);
+      i = end + 1;
+    } else {
+      std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      tmux_cell cell = pen;
+      cell.glyph = text.substr(i, length);
+      rows.back().push_back(cell);
+      i += length;
+    }
+  }
+  if (rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
 bool tmux_wait_for(const tmux_session &session, const std::string &text, int timeout_ms, std::string *seen,
                    bool colours) {
   long deadline = now_ms() + timeout_ms;
@@ -167,6 +232,13 @@ bool tmux_wait_for(const tmux_session &session, const std::string &text, int tim
   }
   if (seen != nullptr) *seen = screen;
   return true;
+}
+
+std::string tmux_format(const tmux_session &session, const std::string &format) {
+  std::string text;
+  run_tmux(on(session, {"display-message", "-p", "-t", session.name, format}), &text);
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 bool tmux_pane_dead(const tmux_session &session, int *status) {

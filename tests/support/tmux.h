@@ -11,6 +11,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 struct tmux_session {
   std::string socket;       // the private server, tmux -L
@@ -43,11 +44,26 @@ void tmux_send_text(const tmux_session &session, const std::string &text);
 // SGR sequences of each cell's attributes.
 std::string tmux_capture(const tmux_session &session, bool colours = false);
 
+// One cell of a coloured capture: its character and how tmux shows it.
+// Colours are ANSI numbers 0-15 (8-15 bright), 16-255 of the 256-colour
+// cube, or -1 for the terminal's default.
+struct tmux_cell {
+  std::string glyph;  // UTF-8
+  int fg = -1, bg = -1;
+  bool bold = false, underline = false, blink = false, reverse = false;
+};
+// The pane as rows of cells (trailing blank cells may be missing).
+std::vector<std::vector<tmux_cell>> tmux_capture_cells(const tmux_session &session);
+
 // Polls the pane until text appears, for at most timeout_ms, and not once
 // the program in it has ended. The last
 // capture goes to *seen when given (for failure messages).
 bool tmux_wait_for(const tmux_session &session, const std::string &text, int timeout_ms = 5000,
                    std::string *seen = nullptr, bool colours = false);
+
+// A tmux format of the pane, e.g. "#{cursor_flag}" (1 when the cursor is
+// shown) or "#{alternate_on}" (1 on the alternate screen).
+std::string tmux_format(const tmux_session &session, const std::string &format);
 
 // Whether the command has ended; its exit status (128 + the signal when a
 // signal ended it) then goes to *status.

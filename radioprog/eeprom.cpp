@@ -1,0 +1,388 @@
+// The radio's memory map, its information block and the Read, Write and
+// Information commands.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/lpt.h"
+#include "radioprog/channel.h"
+#include "radioprog/eeprom.h"
+#include "radioprog/file.h"
+#include "radioprog/main.h"
+#include "radioprog/menu.h"
+#include "stdpanel/stdpanel.h"
+#include "tuix/tuix.h"
+
+static_assert(sizeof(_info_block) == INFO_BLOCK_SIZE);
+
+_info_block info_block = {};
+std::uint16_t max_channel = 0;
+
+namespace {
+
+const char EEPROM_MODULE[] = "EEPROM";
+constexpr int CHECK_CHANNEL_LINE = 509;
+
+constexpr std::uint16_t FIRST_RECORD = 0x330;
+constexpr int RECORDS_PER_BLOCK = 20;
+constexpr std::uint16_t BLOCK_SIZE = 0x100;
+
+// The option tables' last entries, as the radio codes them.
+constexpr int TOT_SECONDS_STEP = 30;
+constexpr int TOT_MAX_SECONDS = 450;
+constexpr int CH_STEP_EEP_MAX = 11;
+constexpr int PENALTY_MAX = 15;
+
+constexpr std::uint8_t FLAG_BCLO = 0x01;
+constexpr std::uint8_t FLAG_SQL = 0x02;
+constexpr std::uint8_t FLAG_MONITOR = 0x04;
+
+const char NOT_RESPONDING[] = "The Unit is Not Responding";
+const char READ_FAILED[] = "Read Operation Failed; Channel %d";
+const char INVALID_DATA[] = "Invalid Data; Channel %d";
+const char WRITE_FAILED[] = "Write Operation Failed; Channel %d";
+const char INFO_WRITE_FAILED[] = "Information Block Write Failed";
+
+// ----- progress window --------------------------------------------------------
+
+constexpr int PROGRESS_Y = 8;
+constexpr int PROGRESS_X = 20;
+constexpr int PROGRESS_HEIGHT = 6;
+constexpr int PROGRESS_WIDTH = 38;
+constexpr int BAR_Y = 12;
+constexpr int BAR_X = 22;
+constexpr int BAR_WIDTH = 34;
+constexpr unsigned char BAR_CHAR = 0xB0;
+constexpr int WRITE_CHAR = 1;
+constexpr int WRITE_CHAR_ATTR = 3;
+
+// ----- capacity window --------------------------------------------------------
+
+struct placed_text {
+  int y, x;
+  const char *text;
+};
+
+// Who sells memory expansions; a plain setting of this program.
+const char *const DEALER_CONTACT[4] = {
+    "Tesmar Products Co. Ltd.",
+    "Radio Division, Service Department",
+    "Tel: (please see your warranty card)",
+    "Fax: (please see your warranty card)",
+};
+
+const placed_text CAPACITY_TEXTS[] = {
+    {4, 12, "You are attempting to program a channel that exceeds the"},
+    {5, 12, "maximum channel capacity of your radio."},
+    {7, 12, "Please contact the nearest Tesmar dealer for a memory"},
+    {8, 12, "channel expansion, or only program channels upto the"},
+    {9, 12, "channel capacity listing in the RADIO INFORMATION box."},
+    {11, 12, "For the dealer nearest you, please contact Tesmar"},
+    {12, 12, "Electronics at:"},
+    {14, 27, DEALER_CONTACT[0]},
+    {15, 27, DEALER_CONTACT[1]},
+    {16, 27, DEALER_CONTACT[2]},
+    {17, 27, DEALER_CONTACT[3]},
+    {19, 26, "<Press ANY key to continue>"},
+};
+
+// ----- helpers ----------------------------------------------------------------
+
+std::uint16_t high_first(const std::uint8_t *bytes) { return std::uint16_t(bytes[0] << 8 | bytes[1]); }
+
+void put_high_first(std::uint8_t *bytes, std::uint16_t value) {
+  bytes[0] = std::uint8_t(value >> 8);
+  bytes[1] = std::uint8_t(value & 0xFF);
+}
+
+int read_twice(std::uint8_t *buf, std::uint16_t addr, int len) {
+  return block_read(buf, addr, len) || block_read(buf, addr, len);
+}
+
+int write_twice(const std::uint8_t *buf, std::uint16_t addr, int len) {
+  return block_write(buf, addr, len) || block_write(buf, addr, len);
+}
+
+// One read of the block; info_block holds what came, even from a failed read.
+int read_info_block() {
+  std::uint8_t bytes[INFO_BLOCK_SIZE] = {};
+  info_block_to_bytes(bytes);
+  int ok = block_read(bytes, INFO_BLOCK_ADDRESS, INFO_BLOCK_SIZE);
+  info_block_from_bytes(bytes);
+  return ok;
+}
+
+// The exclusive end of the channel numbers a transfer reaches: the radio's
+// capacity, but never past the last record of the map.
+int transfer_end() { return std::min<int>(max_channel, MAP_CHANNELS + 1); }
+
+bool key_stops_transfer() {
+  if (my_poll_keyboard() == 0) return false;
+  GETKEY();
+  return true;
+}
+
+dialog_handle *open_progress(const char *title) {
+  dialog_handle *d = create_dialog(PROGRESS_Y, PROGRESS_X, PROGRESS_HEIGHT, PROGRESS_WIDTH, title, nullptr, 0);
+  put_dialog(d, 3, 3, "Channels Complete");
+  put_dialog(d, 3, 31, "  0%");
+  put_area(BAR_Y, BAR_X, 1, BAR_WIDTH, WRITE_CHAR_ATTR, ' ', color_data.menu_highlight_color);
+  my_setcursor(CURSOR_HIDDEN);
+  put_dialog(d, 1, 3, "Read Information ...");
+  return d;
+}
+
+// The port is taken for the whole command and the radio asked who it is.
+int begin_transfer() {
+  set_port();
+  lpt_begin(port);  // an absent or refused port fails the reads below
+  return parse_info_block();
+}
+
+// Every line the Write is going to send must fit its record: the radio is
+// not touched when one cannot, rather than left half written.
+int table_fits_records(int end) {
+  std::uint8_t record[CHANNEL_EEP_SIZE];
+  for (int c = 1; c < end; ++c)
+    if (!encode_channel_eep(channel_list[c - 1], c, record)) return 0;
+  return 1;
+}
+
+void write_radio(const dialog_handle *d) {
+  int end = transfer_end();
+  if (range_error() || !table_fits_records(end)) return;
+  store_settings_eep();
+  std::uint8_t bytes[INFO_BLOCK_SIZE];
+  info_block_to_bytes(bytes);
+  if (!write_twice(bytes, INFO_BLOCK_ADDRESS, INFO_BLOCK_SIZE)) {
+    error_panel(INFO_WRITE_FAILED);
+    return;
+  }
+  for (int c = 1; c < end; ++c) {
+    printf_dialog(d, 1, 3, "     Writing Channel %3.3d ...     ", c);
+    if (!write_channel(c)) return;
+    show_progress(d, c, end);
+    if (key_stops_transfer()) return;
+  }
+  put_dialog(d, 1, 3, "       Resetting Radio ...       ");
+}
+
+}  // namespace
+
+// ===== The information block ====================================================
+
+void info_block_from_bytes(const std::uint8_t bytes[INFO_BLOCK_SIZE]) {
+  info_block.check_byte = bytes[0];
+  info_block.write_protect = bytes[1];
+  std::memcpy(info_block.dummy1, bytes + 2, 2);
+  info_block.memo_size = high_first(bytes + 4);
+  std::memcpy(info_block.dummy2, bytes + 6, 2);
+  info_block.flag = bytes[8];
+  info_block.ch_step_eep = bytes[9];
+  info_block.penalty_eep = bytes[10];
+  info_block.dummy3 = bytes[11];
+  info_block.tot_eep = high_first(bytes + 12);
+  std::memcpy(info_block.dummy4, bytes + 14, 2);
+}
+
+void info_block_to_bytes(std::uint8_t bytes[INFO_BLOCK_SIZE]) {
+  bytes[0] = info_block.check_byte;
+  bytes[1] = info_block.write_protect;
+  std::memcpy(bytes + 2, info_block.dummy1, 2);
+  put_high_first(bytes + 4, info_block.memo_size);
+  std::memcpy(bytes + 6, info_block.dummy2, 2);
+  bytes[8] = info_block.flag;
+  bytes[9] = info_block.ch_step_eep;
+  bytes[10] = info_block.penalty_eep;
+  bytes[11] = info_block.dummy3;
+  put_high_first(bytes + 12, info_block.tot_eep);
+  std::memcpy(bytes + 14, info_block.dummy4, 2);
+}
+
+std::uint16_t calc_addr(int number) {
+  if (number < 0 || number >= MAP_CHANNELS) return 0;
+  return std::uint16_t(FIRST_RECORD + BLOCK_SIZE * (number / RECORDS_PER_BLOCK) +
+                       CHANNEL_EEP_SIZE * (number % RECORDS_PER_BLOCK));
+}
+
+int parse_info_block() {
+  int ok = read_info_block() || read_info_block();
+  if (ok && info_block.check_byte != INFO_CHECK_BYTE) ok = read_info_block();
+  if (!ok || info_block.check_byte != INFO_CHECK_BYTE) {
+    error_panel(NOT_RESPONDING);
+    return 0;
+  }
+  max_channel = std::uint16_t(bcd_to_bin(info_block.memo_size) + 1);
+  return 1;
+}
+
+// ===== BCD ======================================================================
+
+int bcd_to_bin(std::uint16_t bcd) {
+  int value = 0;
+  for (int weight = 1; weight <= 1000; weight *= 10, bcd = std::uint16_t(bcd >> 4)) value += (bcd & 0x0F) * weight;
+  return value;
+}
+
+std::uint8_t bcd_to_bin_1byte(std::uint8_t bcd) { return std::uint8_t((bcd & 0x0F) + 10 * (bcd >> 4)); }
+
+std::uint16_t bin_to_bcd(int bin) {
+  unsigned rest = bin < 0 ? unsigned(-(long long)bin % 10000) : unsigned(bin % 10000);
+  std::uint16_t bcd = 0;
+  for (int shift = 0; shift < 16; shift += 4, rest /= 10) bcd = std::uint16_t(bcd | (rest % 10) << shift);
+  return bcd;
+}
+
+std::uint8_t bin_to_bcd_1byte(std::uint8_t bin) { return std::uint8_t((bin / 10 % 10) << 4 | bin % 10); }
+
+// ===== Settings =================================================================
+
+namespace {
+std::uint8_t with_bit(std::uint8_t flag, std::uint8_t bit, bool set) {
+  return set ? std::uint8_t(flag | bit) : std::uint8_t(flag & ~bit);
+}
+}  // namespace
+
+void store_settings_eep() {
+  info_block.tot_eep = bin_to_bcd(tot * TOT_SECONDS_STEP);
+  info_block.write_protect = write_protect == 2 ? 0x00 : INFO_WRITE_PROTECT_ON;
+  info_block.ch_step_eep = std::uint8_t(ch_step * 2);
+  info_block.penalty_eep = bin_to_bcd_1byte(std::uint8_t(penalty));
+  std::uint8_t flag = info_block.flag;
+  flag = with_bit(flag, FLAG_BCLO, bclo == 1);
+  flag = with_bit(flag, FLAG_SQL, sql == 1);
+  flag = with_bit(flag, FLAG_MONITOR, monitor == 1);
+  info_block.flag = flag;
+}
+
+void take_settings_eep() {
+  int seconds = bcd_to_bin(info_block.tot_eep);
+  if (seconds <= TOT_MAX_SECONDS) tot = seconds / TOT_SECONDS_STEP;
+  write_protect = info_block.write_protect == INFO_WRITE_PROTECT_ON ? 1 : 2;
+  if (info_block.ch_step_eep <= CH_STEP_EEP_MAX) ch_step = info_block.ch_step_eep / 2;
+  int penalty_index = bcd_to_bin_1byte(info_block.penalty_eep);
+  if (penalty_index <= PENALTY_MAX) penalty = penalty_index;
+  bclo = (info_block.flag & FLAG_BCLO) ? 1 : 0;
+  sql = (info_block.flag & FLAG_SQL) ? 1 : 0;
+  monitor = (info_block.flag & FLAG_MONITOR) ? 1 : 0;
+}
+
+// ===== One channel ==============================================================
+
+int read_channel(int number) {
+  if (number < 1 || number > MAP_CHANNELS) {
+    diagnostic_error(READ_FAILED, number);
+    return 0;
+  }
+  std::uint8_t record[CHANNEL_EEP_SIZE];
+  char line[CHANNEL_LINE_SIZE];
+  // A record that fails its checks gets one more read: a bit may have
+  // been lost on the way.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!read_twice(record, calc_addr(number - 1), CHANNEL_EEP_SIZE)) {
+      diagnostic_error(READ_FAILED, number);
+      return 0;
+    }
+    if (!is_used_channel_eep(record)) return 1;
+    if (decode_channel_eep(record, number, line)) {
+      store_channel_line(number, line, EEPROM_MODULE, CHECK_CHANNEL_LINE);
+      return 1;
+    }
+  }
+  diagnostic_error(INVALID_DATA, number);
+  return 0;
+}
+
+int write_channel(int number) {
+  if (number < 1 || number > MAP_CHANNELS) {
+    diagnostic_error(WRITE_FAILED, number);
+    return 0;
+  }
+  std::uint8_t record[CHANNEL_EEP_SIZE];
+  // A line the record cannot hold has been refused with its message; its
+  // channel in the radio is not overwritten with an empty record.
+  if (!encode_channel_eep(channel_list[number - 1], number, record)) return 0;
+  if (!write_twice(record, calc_addr(number - 1), CHANNEL_EEP_SIZE)) {
+    diagnostic_error(WRITE_FAILED, number);
+    return 0;
+  }
+  return 1;
+}
+
+// ===== The commands =============================================================
+
+void show_progress(const dialog_handle *d, int channel, int end) {
+  double fraction = end > 0 ? std::min(1.0, double(channel + 1) / double(end)) : 1.0;
+  int cells = int(BAR_WIDTH * fraction);
+  if (cells > 0) put_area(BAR_Y, BAR_X, 1, cells, WRITE_CHAR, BAR_CHAR, 0);
+  printf_dialog(d, 3, 31, "%3d%%", int(fraction * 100.0));
+}
+
+int range_error() {
+  int first = std::max(transfer_end(), 1) - 1;
+  bool beyond = false;
+  for (int i = first; i < CHANNEL_COUNT && !beyond; ++i) beyond = !is_blank_channel(channel_list[i]);
+  if (!beyond) return 0;
+  unsigned char attr = color_data.error_color;
+  window_handle *win = create_window(3, 10, 18, 60, attr, attr, attr, "ERROR", 1, 2, 1, 0, 1);
+  for (const placed_text &t : CAPACITY_TEXTS) put_text(t.y, t.x, t.text, attr, attr);
+  my_getch();
+  remove_window(win);
+  return 1;
+}
+
+void read_all() {
+  if (!are_you_sure_dialog()) return;
+  dialog_handle *d = open_progress("READ");
+  if (!begin_transfer()) {
+    lpt_end();
+    remove_dialog(d);
+    return;
+  }
+  new_channel_list();
+  int end = transfer_end();
+  for (int c = 1; c < end; ++c) {
+    printf_dialog(d, 1, 3, "     Reading Channel %3.3d ...     ", c);
+    if (!read_channel(c)) {
+      new_channel_list();
+      break;
+    }
+    show_progress(d, c, end);
+    // Stopped by the user: what was read stays, the settings are not taken.
+    if (key_stops_transfer()) {
+      lpt_end();
+      remove_dialog(d);
+      return;
+    }
+  }
+  lpt_end();
+  take_settings_eep();
+  update_status();
+  is_saved = 0;
+  remove_dialog(d);
+}
+
+void write_all() {
+  dialog_handle *d = open_progress("WRITE");
+  if (begin_transfer()) write_radio(d);
+  lpt_end();
+  remove_dialog(d);
+}
+
+void information() {
+  const unsigned keys[] = {KEY_ESC};
+  dialog_handle *d = create_dialog(PROGRESS_Y, PROGRESS_X, PROGRESS_HEIGHT, PROGRESS_WIDTH, "INFORMATION", keys, 1);
+  my_setcursor(CURSOR_HIDDEN);
+  put_dialog(d, 1, 3, "Read Information ...");
+  set_port();
+  lpt_begin(port);
+  int ok = parse_info_block();
+  // The port is given back before the user is waited for.
+  lpt_end();
+  if (ok) {
+    printf_dialog(d, 1, 3, "  This radio has %d channels.  ", max_channel - 1);
+    button_handle *b = create_button(d, 3, 13, "OK|<ENTER>|");
+    dialog_button(b);
+    remove_button(b);
+  }
+  remove_dialog(d);
+}

@@ -1,0 +1,295 @@
+// The radio's memory map, its information block, the BCD codings and the
+// settings as the radio keeps them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/lpt.h"
+#include "radioprog/eeprom.h"
+#include "radioprog/menu.h"
+#include "stdpanel/stdpanel.h"
+#include "support/radio.h"
+
+namespace {
+
+std::vector<std::string> messages;
+void keep_message(const char *message) { messages.emplace_back(message); }
+
+struct Eeprom : ::testing::Test {
+  void SetUp() override {
+    messages.clear();
+    set_error_panel_hook(keep_message);
+  }
+  void TearDown() override { set_error_panel_hook(nullptr); }
+};
+
+// ----- the map ------------------------------------------------------------------
+
+TEST(EepromMap, RecordAddresses) {
+  const struct {
+    int index;
+    std::uint16_t address;
+  } cases[] = {{0, 0x330}, {1, 0x338}, {19, 0x3C8}, {20, 0x430}, {39, 0x4C8}, {40, 0x530},
+               {60, 0x630}, {80, 0x730}, {99, 0x7C8}, {-1, 0}, {100, 0}, {199, 0}};
+  for (const auto &c : cases) EXPECT_EQ(calc_addr(c.index), c.address) << c.index;
+}
+
+// Every record lies in bytes 0x30..0xCF of a block from 0x300 to 0x700,
+// none overlaps another, and none reaches the information block.
+TEST(EepromMap, RecordsStayInsideTheirAreas) {
+  std::vector<int> owner(EEPROM_SIZE, -1);
+  for (int n = 0; n < MAP_CHANNELS; ++n) {
+    std::uint16_t a = calc_addr(n);
+    for (int i = 0; i < 8; ++i) {
+      int byte = a + i;
+      ASSERT_GE(byte >> 8, 3) << n;
+      ASSERT_LE(byte >> 8, 7) << n;
+      ASSERT_GE(byte & 0xFF, 0x30) << n;
+      ASSERT_LE(byte & 0xFF, 0xCF) << n;
+      ASSERT_EQ(owner[byte], -1) << n << " overlaps " << owner[byte];
+      owner[byte] = n;
+    }
+  }
+}
+
+// ----- BCD ----------------------------------------------------------------------
+
+TEST(EepromBcd, FourDigitsBothWays) {
+  const struct {
+    std::uint16_t bcd;
+    int bin;
+  } exact[] = {{0x0000, 0}, {0x0050, 50}, {0x0100, 100}, {0x0450, 450}, {0x1234, 1234}, {0x9999, 9999}};
+  for (const auto &c : exact) {
+    EXPECT_EQ(bcd_to_bin(c.bcd), c.bin) << std::hex << c.bcd;
+    EXPECT_EQ(bin_to_bcd(c.bin), c.bcd) << c.bin;
+  }
+  // Nothing is checked: a nibble above 9 counts its value.
+  EXPECT_EQ(bcd_to_bin(0x001A), 20);
+  EXPECT_EQ(bcd_to_bin(0x00F0), 150);
+  EXPECT_EQ(bcd_to_bin(0xFFFF), 15 * 1111);
+  // Only the four lowest digits are kept.
+  EXPECT_EQ(bin_to_bcd(12345), 0x2345);
+}
+
+TEST(EepromBcd, TwoDigitsBothWays) {
+  for (int v = 0; v < 100; ++v) {
+    std::uint8_t bcd = bin_to_bcd_1byte(std::uint8_t(v));
+    EXPECT_EQ(bcd, (v / 10) << 4 | v % 10) << v;
+    EXPECT_EQ(bcd_to_bin_1byte(bcd), v) << v;
+  }
+  EXPECT_EQ(bin_to_bcd_1byte(123), 0x23);  // the hundreds digit is dropped
+  EXPECT_EQ(bcd_to_bin_1byte(0x1F), 25);
+  EXPECT_EQ(bcd_to_bin_1byte(0xFF), 165);
+}
+
+// ----- the block in memory ------------------------------------------------------
+
+const std::uint8_t SAMPLE_BLOCK[INFO_BLOCK_SIZE] = {0xA5, 0x5A, 0x11, 0x22, 0x01, 0x00, 0x33, 0x44,
+                                                    0xF9, 0x04, 0x12, 0x55, 0x04, 0x50, 0x66, 0x77};
+
+TEST(EepromInfoBlock, SixteenBitFieldsAreHighByteFirstOnTheRadio) {
+  info_block_from_bytes(SAMPLE_BLOCK);
+  EXPECT_EQ(info_block.check_byte, 0xA5);
+  EXPECT_EQ(info_block.write_protect, 0x5A);
+  EXPECT_EQ(info_block.memo_size, 0x0100);
+  EXPECT_EQ(info_block.flag, 0xF9);
+  EXPECT_EQ(info_block.ch_step_eep, 0x04);
+  EXPECT_EQ(info_block.penalty_eep, 0x12);
+  EXPECT_EQ(info_block.dummy3, 0x55);
+  EXPECT_EQ(info_block.tot_eep, 0x0450);
+  std::uint8_t back[INFO_BLOCK_SIZE] = {};
+  info_block_to_bytes(back);
+  EXPECT_EQ(std::vector<std::uint8_t>(back, back + 16), std::vector<std::uint8_t>(SAMPLE_BLOCK, SAMPLE_BLOCK + 16));
+}
+
+// ----- settings -----------------------------------------------------------------
+
+struct settings {
+  int tot, write_protect, penalty, ch_step, bclo, monitor, sql;
+  bool operator==(const settings &) const = default;
+};
+settings current() { return {tot, write_protect, penalty, ch_step, bclo, monitor, sql}; }
+void set(const settings &s) {
+  tot = s.tot;
+  write_protect = s.write_protect;
+  penalty = s.penalty;
+  ch_step = s.ch_step;
+  bclo = s.bclo;
+  monitor = s.monitor;
+  sql = s.sql;
+}
+std::vector<std::uint8_t> block_bytes() {
+  std::uint8_t b[INFO_BLOCK_SIZE];
+  info_block_to_bytes(b);
+  return {b, b + INFO_BLOCK_SIZE};
+}
+
+TEST(EepromSettings, StoredIntoTheBlockAndTakenBack) {
+  const struct {
+    settings s;
+    std::uint8_t protect, flag_low, step, penalty, tot_high, tot_low;
+  } cases[] = {
+      {{15, 2, 12, 2, 1, 1, 1}, 0x00, 0x07, 0x04, 0x12, 0x04, 0x50},
+      {{0, 1, 0, 0, 0, 0, 0}, 0x5A, 0x00, 0x00, 0x00, 0x00, 0x00},
+      {{4, 2, 9, 5, 0, 1, 0}, 0x00, 0x04, 0x0A, 0x09, 0x01, 0x20},
+      {{1, 1, 15, 1, 1, 0, 1}, 0x5A, 0x03, 0x02, 0x15, 0x00, 0x30},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.s.tot);
+    info_block_from_bytes(SAMPLE_BLOCK);
+    set(c.s);
+    store_settings_eep();
+    std::vector<std::uint8_t> want(SAMPLE_BLOCK, SAMPLE_BLOCK + 16);
+    want[1] = c.protect;
+    want[8] = std::uint8_t((SAMPLE_BLOCK[8] & 0xF8) | c.flag_low);  // bits 3..7 as read
+    want[9] = c.step;
+    want[10] = c.penalty;
+    want[12] = c.tot_high;
+    want[13] = c.tot_low;
+    EXPECT_EQ(block_bytes(), want);
+    set({7, 1, 7, 3, 1, 0, 0});
+    take_settings_eep();
+    EXPECT_TRUE(current() == c.s);
+  }
+}
+
+TEST(EepromSettings, RadioCodingsOnTheWayIn) {
+  info_block_from_bytes(SAMPLE_BLOCK);
+  info_block.tot_eep = 0x0045;  // 45 s
+  info_block.write_protect = 0x01;  // anything but 0x5A is No
+  info_block.ch_step_eep = 0x05;    // halved, rounding down
+  info_block.flag = 0x06;
+  take_settings_eep();
+  EXPECT_EQ(tot, 1);
+  EXPECT_EQ(write_protect, 2);
+  EXPECT_EQ(ch_step, 2);
+  EXPECT_EQ(bclo, 0);
+  EXPECT_EQ(sql, 1);
+  EXPECT_EQ(monitor, 1);
+}
+
+// A value the option tables have no entry for never becomes an index: that
+// setting stays, the others are taken.
+TEST(EepromSettings, ValuesBeyondTheTablesKeepTheSetting) {
+  const struct {
+    std::uint16_t tot_eep;
+    std::uint8_t step, penalty;
+    settings want;
+  } cases[] = {
+      {0x0450, 0x0B, 0x15, {15, 1, 15, 5, 0, 1, 1}},  // the last entries are taken
+      {0x0460, 0x04, 0x03, {9, 1, 3, 2, 0, 1, 1}},    // 460 s
+      {0x9999, 0x04, 0x03, {9, 1, 3, 2, 0, 1, 1}},
+      {0x0030, 0x0C, 0x03, {1, 1, 3, 4, 0, 1, 1}},    // step byte 12
+      {0x0030, 0xFF, 0x03, {1, 1, 3, 4, 0, 1, 1}},
+      {0x0030, 0x04, 0x16, {1, 1, 11, 2, 0, 1, 1}},   // penalty 16
+      {0x0030, 0x04, 0x0F, {1, 1, 15, 2, 0, 1, 1}},   // 0x0F counts 15, which the table has
+      {0xFFFF, 0xFF, 0xFF, {9, 1, 11, 4, 0, 1, 1}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.tot_eep << " " << int(c.step) << " " << int(c.penalty));
+    info_block_from_bytes(SAMPLE_BLOCK);
+    info_block.tot_eep = c.tot_eep;
+    info_block.ch_step_eep = c.step;
+    info_block.penalty_eep = c.penalty;
+    info_block.flag = 0x06;
+    set({9, 2, 11, 4, 1, 0, 0});
+    take_settings_eep();
+    EXPECT_TRUE(current() == c.want) << tot << " " << penalty << " " << ch_step;
+  }
+}
+
+// ----- parse_info_block on emulated radios --------------------------------------
+
+struct parse_case {
+  const char *name;
+  std::vector<std::uint8_t> block_start;  // bytes at 0x300
+  emulator_faults faults;
+  int result;
+  int max_channel;  // after the call (set to 77 before)
+  int messages;
+  long sent;  // bytes the radio sent: 16 for each whole read
+};
+
+emulator_faults nack(long byte) {
+  emulator_faults f;
+  f.nack_byte = byte;
+  return f;
+}
+emulator_faults flip(long byte, std::uint8_t mask) {
+  emulator_faults f;
+  f.flip_read = byte;
+  f.flip_mask = mask;
+  return f;
+}
+emulator_faults no_device() {
+  emulator_faults f;
+  f.no_device = true;
+  return f;
+}
+
+TEST_F(Eeprom, ParseInfoBlockCases) {
+  // Received byte 1 is the wake-up address of the first read (not asked to
+  // be acknowledged), byte 2 the first address of its first byte.
+  const parse_case cases[] = {
+      {"factory radio", {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00}, {}, 1, 101, 0, 16},
+      {"capacity 50", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x50}, {}, 1, 51, 0, 16},
+      {"nibble A counts ten", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x1A}, {}, 1, 21, 0, 16},
+      {"first read fails, second passes", {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00}, nack(2), 1, 101, 0, 16},
+      {"check byte wrong once", {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00}, flip(1, 0xFF), 1, 101, 0, 32},
+      {"check byte wrong twice", {0x00, 0x00, 0x00, 0x00, 0x01, 0x00}, {}, 0, 77, 1, 32},
+      {"failed read, then a wrong check byte twice", {0x5A, 0x00, 0x00, 0x00, 0x01, 0x00}, nack(2), 0, 77, 1, 32},
+      {"no radio", {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00}, no_device(), 0, 77, 1, 0},
+  };
+  for (const parse_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    radio_image image = radio_factory_image();
+    radio_poke(image, INFO_BLOCK_ADDRESS, c.block_start);
+    emulator_state *radio = radio_attach(radio_create(image));
+    ASSERT_NE(radio, nullptr);
+    emulator_set_faults(radio, c.faults);
+    max_channel = 77;
+    set_port();
+    ASSERT_EQ(lpt_begin(port), 1);
+    EXPECT_EQ(parse_info_block(), c.result);
+    lpt_end();
+    EXPECT_EQ(max_channel, c.max_channel);
+    ASSERT_EQ(int(messages.size()), c.messages);
+    if (c.messages > 0) {
+      EXPECT_EQ(messages[0], "The Unit is Not Responding");
+    }
+    EXPECT_EQ(radio->sent, c.sent);
+    EXPECT_EQ(emulator_timing_violations(radio), 0);
+  }
+}
+
+TEST_F(Eeprom, ProtectionIsReadFromTheBlock) {
+  radio_image image = radio_factory_image();
+  radio_poke(image, INFO_BLOCK_ADDRESS, {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00});
+  radio_attach(radio_create(image));
+  write_protect = 1;
+  set_port();
+  ASSERT_EQ(lpt_begin(port), 1);
+  ASSERT_EQ(parse_info_block(), 1);
+  lpt_end();
+  take_settings_eep();
+  EXPECT_EQ(write_protect, 2);
+}
+
+// A port with nothing behind it is never driven: the radio does not answer.
+TEST_F(Eeprom, AbsentPortIsNotResponding) {
+  ASSERT_EQ(lpt_configure(2, "none"), 1);
+  printer_port = 2;
+  max_channel = 77;
+  set_port();
+  EXPECT_EQ(port, 0);
+  EXPECT_EQ(lpt_begin(port), 0);
+  EXPECT_EQ(parse_info_block(), 0);
+  lpt_end();
+  EXPECT_EQ(max_channel, 77);
+  EXPECT_EQ(messages, std::vector<std::string>{"The Unit is Not Responding"});
+}
+
+}  // namespace

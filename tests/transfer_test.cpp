@@ -1,0 +1,561 @@
+// The Radio menu's Read, Write and Information commands on emulated radios:
+// what reaches the channel table and the settings, what reaches the radio's
+// EEPROM, the progress window and every failure message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/lpt.h"
+#include "radioprog/channel.h"
+#include "radioprog/eeprom.h"
+#include "radioprog/menu.h"
+#include "stdpanel/stdpanel.h"
+#include "support/radio.h"
+#include "support/screen.h"
+#include "support/waiting.h"
+#include "tuix/tuix.h"
+
+namespace {
+
+using record_bytes = std::array<std::uint8_t, CHANNEL_EEP_SIZE>;
+
+const char NOT_RESPONDING[] = "The Unit is Not Responding";
+
+// Messages, and the screen as it was when each was shown (the progress
+// window is still up then).
+std::vector<std::string> messages;
+std::vector<std::vector<screen_element>> screens;
+void keep_message(const char *message) {
+  messages.emplace_back(message);
+  screens.emplace_back(video_memory, video_memory + SCREEN_ROWS * SCREEN_COLS);
+}
+std::string text_in(const std::vector<screen_element> &cells, int y, int x, int width) {
+  std::string text;
+  for (int c = x; c < x + width; ++c) text += char(cells[y * SCREEN_COLS + c].ch);
+  return text;
+}
+
+// ----- radios and channels ------------------------------------------------------
+
+// Received bytes of the bus operations, for faults at a chosen place: the
+// wake-up address of a read, then three address bytes for every byte read;
+// three bytes for every byte written and three for its read-back.
+constexpr long INFO_READ_BYTES = 1 + 3 * INFO_BLOCK_SIZE;
+constexpr long CHANNEL_READ_BYTES = 1 + 3 * CHANNEL_EEP_SIZE;
+constexpr long WRITTEN_BYTE_BYTES = 6;
+
+// A factory radio of this capacity. Write tests fill the record areas with
+// 0xFF (used, and invalid), so that a record written as zeros shows.
+radio_image radio_of(int capacity, std::uint8_t records) {
+  radio_image image = radio_factory_image();
+  std::uint16_t bcd = bin_to_bcd(capacity);
+  radio_poke(image, INFO_BLOCK_ADDRESS + 4, {std::uint8_t(bcd >> 8), std::uint8_t(bcd & 0xFF)});
+  for (int n = 0; n < MAP_CHANNELS; ++n) radio_poke(image, calc_addr(n), std::vector<std::uint8_t>(8, records));
+  return image;
+}
+
+std::string filled(int number, const char *rev, const char *send, int dec, int enc) {
+  char line[CHANNEL_LINE_SIZE];
+  merge_channel(line, number, rev, pair_select(rev + 6), send, pair_select(send + 6), dec, enc);
+  return line;
+}
+
+// A different valid channel for every number.
+std::string sample_line(int number) {
+  char rev[FRQ_TEXT_SIZE];
+  unsigned mhz = 140u + unsigned(number) % 10u;
+  unsigned fraction = unsigned(number) % 8u * 1250u;
+  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", mhz, fraction);
+  return filled(number, rev, rev, 1 + number % 51, 1 + (number * 7) % 51);
+}
+
+std::vector<std::uint8_t> record_of(const std::string &line, int number) {
+  std::uint8_t r[CHANNEL_EEP_SIZE];
+  EXPECT_EQ(encode_channel_eep(line.c_str(), number, r), 1) << line;
+  return {r, r + CHANNEL_EEP_SIZE};
+}
+
+void program(radio_image &image, int number) { radio_poke(image, calc_addr(number - 1), record_of(sample_line(number), number)); }
+
+std::string blank_line(int number) {
+  char line[CHANNEL_LINE_SIZE];
+  make_blank_channel(line, number);
+  return line;
+}
+
+void expect_table(const std::vector<int> &programmed) {
+  for (int n = 1; n <= CHANNEL_COUNT; ++n) {
+    bool filled_here = std::find(programmed.begin(), programmed.end(), n) != programmed.end();
+    EXPECT_EQ(std::string(channel_list[n - 1]), filled_here ? sample_line(n) : blank_line(n)) << "channel " << n;
+  }
+}
+
+void expect_same_image(const radio_image &got, const radio_image &want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t a = 0; a < want.size(); ++a)
+    if (got[a] != want[a]) {
+      ADD_FAILURE() << "first difference at 0x" << std::hex << a << ": " << int(got[a]) << " instead of "
+                    << int(want[a]);
+      return;
+    }
+}
+
+// ----- settings -----------------------------------------------------------------
+
+struct settings {
+  int tot, write_protect, penalty, ch_step, bclo, monitor, sql;
+  bool operator==(const settings &) const = default;
+};
+settings current() { return {tot, write_protect, penalty, ch_step, bclo, monitor, sql}; }
+void set(const settings &s) {
+  tot = s.tot;
+  write_protect = s.write_protect;
+  penalty = s.penalty;
+  ch_step = s.ch_step;
+  bclo = s.bclo;
+  monitor = s.monitor;
+  sql = s.sql;
+}
+
+// Settings in a radio's block (0x308..0x30D) and what they read as.
+const std::vector<std::uint8_t> RADIO_SETTING_BYTES = {0x05, 0x0A, 0x07, 0x00, 0x01, 0x20};
+const settings RADIO_SETTINGS = {4, 1, 7, 5, 1, 1, 0};
+const settings OWN_SETTINGS = {10, 2, 3, 2, 0, 0, 1};
+
+radio_image radio_with_settings(int capacity, std::uint8_t records = 0x00) {
+  radio_image image = radio_of(capacity, records);
+  radio_poke(image, INFO_BLOCK_ADDRESS + 1, {0x5A});
+  radio_poke(image, INFO_BLOCK_ADDRESS + 8, RADIO_SETTING_BYTES);
+  return image;
+}
+
+// ----- the fixture --------------------------------------------------------------
+
+struct Transfer : ScreenTest {
+  std::string path;
+  emulator_state *radio = nullptr;
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    messages.clear();
+    screens.clear();
+    set_error_panel_hook(keep_message);
+    new_channel_list();
+    set(OWN_SETTINGS);
+  }
+  void TearDown() override {
+    set_error_panel_hook(nullptr);
+    if (radio != nullptr) {
+      EXPECT_EQ(emulator_timing_violations(radio), 0);
+      EXPECT_EQ(radio->file_errors, 0);
+    }
+    ScreenTest::TearDown();
+  }
+  void plug(const radio_image &image, const emulator_faults &faults = {}) {
+    path = radio_create(image);
+    radio = radio_attach(path);
+    ASSERT_NE(radio, nullptr);
+    emulator_set_faults(radio, faults);
+  }
+  void put_channels(const std::vector<int> &numbers) {
+    for (int n : numbers) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+  }
+};
+
+emulator_faults vanish_at(long byte) {
+  emulator_faults f;
+  f.vanish_byte = byte;
+  return f;
+}
+
+// ----- Read ---------------------------------------------------------------------
+
+TEST_F(Transfer, ReadTakesTheChannelsAndTheSettings) {
+  radio_image image = radio_with_settings(100);
+  const std::vector<int> programmed = {1, 20, 21, 57, 100};
+  for (int n : programmed) program(image, n);
+  // Unused records leave their channel blank, whatever else they hold.
+  radio_poke(image, calc_addr(1), {0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+  plug(image);
+  put_channels({150});
+  is_saved = 1;
+
+  read_all();
+
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  expect_table(programmed);
+  EXPECT_TRUE(current() == RADIO_SETTINGS);
+  EXPECT_EQ(is_saved, 0);
+  EXPECT_EQ(max_channel, 101);
+  // The block once and every record once; nothing written.
+  EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + 100 * CHANNEL_EEP_SIZE);
+  expect_same_image(radio_read(path), image);
+  // The STATUS box shows the radio's settings; the window is gone again.
+  EXPECT_EQ(screen_text(6, 61, 3), "120");
+  EXPECT_EQ(screen_text(7, 65, 3), "Yes");
+  EXPECT_EQ(screen_text(8, 65, 2), " 7");
+  EXPECT_EQ(screen_text(9, 70, 4), "25.0");
+  EXPECT_EQ(screen_text(10, 62, 3), "No ");
+  EXPECT_EQ(screen_text(11, 65, 3), "Yes");
+  EXPECT_EQ(screen_text(12, 61, 3), "No ");
+  EXPECT_EQ(screen_text(8, 20, 38), std::string(38, ' '));
+}
+
+TEST_F(Transfer, RecordFailingItsChecksOnceIsReadAgain) {
+  radio_image image = radio_with_settings(100);
+  program(image, 1);
+  program(image, 2);
+  // The second byte of channel 2's first copy arrives with its digits ruined.
+  emulator_faults f;
+  f.flip_read = INFO_BLOCK_SIZE + CHANNEL_EEP_SIZE + 2;
+  f.flip_mask = 0xFF;
+  plug(image, f);
+
+  read_all();
+
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  expect_table({1, 2});
+  EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + 101 * CHANNEL_EEP_SIZE);
+  EXPECT_TRUE(current() == RADIO_SETTINGS);
+}
+
+// A record whose check fails twice, and a record the radio does not give
+// twice: the message names the channel, the table is left blank, and the
+// radio's settings are taken over all the same.
+TEST_F(Transfer, ChannelFailuresBlankTheTableAndTakeTheSettings) {
+  struct failure {
+    const char *message;
+    int channel;
+    bool invalid_record;
+  };
+  for (const failure &c : {failure{"Invalid Data; Channel 3", 3, true},
+                           failure{"Read Operation Failed; Channel 7", 7, false}}) {
+    SCOPED_TRACE(c.message);
+    messages.clear();
+    screens.clear();
+    radio_image image = radio_with_settings(100);
+    for (int n = 1; n < c.channel; ++n) program(image, n);
+    program(image, c.channel + 1);
+    emulator_faults f;
+    if (c.invalid_record)
+      radio_poke(image, calc_addr(c.channel - 1), {0x81, 0x4F, 0x52, 0x0C, 0x60, 0x00, 0x01, 0x08});
+    else
+      f = vanish_at(INFO_READ_BYTES + (c.channel - 1) * CHANNEL_READ_BYTES + 1);
+    plug(image, f);
+    new_channel_list();
+    set(OWN_SETTINGS);
+
+    read_all();
+
+    ASSERT_EQ(messages, std::vector<std::string>{c.message});
+    expect_table({});
+    EXPECT_TRUE(current() == RADIO_SETTINGS);
+    EXPECT_EQ(is_saved, 0);
+    // Nothing after the failing channel was asked for.
+    long records = c.invalid_record ? c.channel + 1 : c.channel - 1;
+    EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + records * CHANNEL_EEP_SIZE);
+
+    // The progress window as the failure found it.
+    const std::vector<screen_element> &s = screens[0];
+    std::string activity = "     Reading Channel 00" + std::to_string(c.channel) + " ...     ";
+    EXPECT_EQ(text_in(s, 9, 23, 33), activity);
+    EXPECT_EQ(text_in(s, 8, 37, 4), "READ");
+    EXPECT_EQ(text_in(s, 11, 23, 17), "Channels Complete");
+    int done = c.channel - 1;  // channels finished
+    int percent = (done + 1) * 100 / 101;
+    int cells = (done + 1) * 34 / 101;
+    char figure[16];
+    std::snprintf(figure, sizeof figure, "%3d%%", percent);
+    EXPECT_EQ(text_in(s, 11, 51, 4), figure);
+    EXPECT_EQ(text_in(s, 12, 22, 34), std::string(cells, '\xB0') + std::string(34 - cells, ' '));
+    for (int x = 22; x < 56; ++x) EXPECT_EQ(s[12 * SCREEN_COLS + x].attr, color_data.menu_highlight_color) << x;
+    EXPECT_EQ(forget_waiting_checks(), 0);
+  }
+}
+
+TEST_F(Transfer, ReadStoppedByAKeyKeepsWhatWasRead) {
+  radio_image image = radio_with_settings(100);
+  program(image, 1);
+  program(image, 2);
+  plug(image);
+  queue_keys({KEY_SPACE});
+
+  read_all();
+
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(headless_pending_keys(), 0u);
+  expect_table({1});
+  EXPECT_TRUE(current() == OWN_SETTINGS);
+  EXPECT_EQ(is_saved, 1);
+  EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + CHANNEL_EEP_SIZE);
+}
+
+TEST_F(Transfer, ReadAsksBeforeAnUnsavedTableIsReplaced) {
+  plug(radio_with_settings(100));
+  put_channels({5});
+  is_saved = 0;
+  when_waiting([] {
+    EXPECT_NE(screen_dump().find("Are You Sure?"), std::string::npos) << screen_dump();
+    queue_keys({KEY_ESC});
+  });
+
+  read_all();
+
+  EXPECT_EQ(forget_waiting_checks(), 0);
+  expect_table({5});
+  EXPECT_TRUE(current() == OWN_SETTINGS);
+  EXPECT_EQ(radio->register_writes, 0);
+}
+
+// The map has room for 100 records: a radio that claims more is read up to
+// channel 100, and Information still tells its own figure.
+TEST_F(Transfer, RadioClaimingMoreChannelsIsReadUpToTheMapsEnd) {
+  radio_image image = radio_with_settings(150);
+  program(image, 100);
+  plug(image);
+
+  read_all();
+
+  EXPECT_TRUE(messages.empty());
+  expect_table({100});
+  EXPECT_EQ(max_channel, 151);
+  EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + 100 * CHANNEL_EEP_SIZE);
+}
+
+// ----- Write --------------------------------------------------------------------
+
+TEST_F(Transfer, WriteSendsTheSettingsAndEveryChannelUpToTheCapacity) {
+  radio_image image = radio_with_settings(3, 0xFF);
+  radio_poke(image, INFO_BLOCK_ADDRESS + 2, {0x12, 0x34});  // kept as they are
+  radio_poke(image, INFO_BLOCK_ADDRESS + 8, {0xF8});
+  plug(image);
+  put_channels({1, 3});
+  is_saved = 0;
+
+  write_all();
+
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  radio_image want = image;
+  // OWN_SETTINGS: TOT 300 s, protection off, penalty 3, 12.5 kHz, BCLO on,
+  // monitor off, squelch on.
+  radio_poke(want, INFO_BLOCK_ADDRESS + 1, {0x00});
+  radio_poke(want, INFO_BLOCK_ADDRESS + 8, {0xFA, 0x04, 0x03, 0x00, 0x03, 0x00});
+  radio_poke(want, calc_addr(0), record_of(sample_line(1), 1));
+  radio_poke(want, calc_addr(1), std::vector<std::uint8_t>(8, 0x00));
+  radio_poke(want, calc_addr(2), record_of(sample_line(3), 3));
+  expect_same_image(radio_read(path), want);
+  // The table and its state are the user's, untouched.
+  expect_table({1, 3});
+  EXPECT_EQ(is_saved, 0);
+  EXPECT_TRUE(current() == OWN_SETTINGS);
+  EXPECT_EQ(screen_text(8, 20, 38), std::string(38, ' '));
+}
+
+TEST_F(Transfer, WriteOfABlankTableEmptiesAllHundredRecords) {
+  radio_image image = radio_with_settings(100, 0xFF);
+  plug(image);
+  set(RADIO_SETTINGS);
+
+  write_all();
+
+  EXPECT_TRUE(messages.empty());
+  radio_image got = radio_read(path);
+  for (int n = 0; n < MAP_CHANNELS; ++n)
+    radio_poke(image, calc_addr(n), std::vector<std::uint8_t>(8, 0x00));
+  expect_same_image(got, image);
+}
+
+TEST_F(Transfer, ChannelBeyondTheCapacityIsRefusedWithNothingWritten) {
+  struct beyond {
+    int capacity, channel;
+  };
+  for (const beyond &c : {beyond{100, 101}, beyond{150, 101}, beyond{3, 200}}) {
+    SCOPED_TRACE(c.capacity);
+    radio_image image = radio_with_settings(c.capacity, 0xFF);
+    plug(image);
+    new_channel_list();
+    put_channels({1, c.channel});
+    when_waiting([] {
+      EXPECT_EQ(screen_text(3, 37, 5), "ERROR");
+      EXPECT_EQ(screen_text(4, 12, 56), "You are attempting to program a channel that exceeds the");
+      EXPECT_EQ(screen_text(5, 12, 39), "maximum channel capacity of your radio.");
+      EXPECT_EQ(screen_text(9, 12, 54), "channel capacity listing in the RADIO INFORMATION box.");
+      EXPECT_EQ(screen_text(12, 12, 15), "Electronics at:");
+      for (int y = 14; y <= 17; ++y) EXPECT_NE(screen_text(y, 27, 4), "    ") << y;
+      EXPECT_EQ(screen_text(19, 26, 27), "<Press ANY key to continue>");
+      EXPECT_EQ(screen_attr(4, 12), color_data.error_color);
+      EXPECT_EQ(screen_attr(3, 10), color_data.error_color);
+      queue_keys({KEY_SPACE});
+    });
+
+    write_all();
+
+    EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE);  // the block was read, nothing more
+    expect_same_image(radio_read(path), image);
+    EXPECT_EQ(screen_text(4, 12, 10), std::string(10, ' '));
+  }
+}
+
+TEST_F(Transfer, WriteStoppedByAKeyKeepsWhatWasWritten) {
+  radio_image image = radio_with_settings(5, 0xFF);
+  plug(image);
+  put_channels({1, 2});
+  queue_keys({KEY_SPACE});
+
+  write_all();
+
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(headless_pending_keys(), 0u);
+  radio_image got = radio_read(path);
+  EXPECT_EQ(std::vector<std::uint8_t>(got.begin() + calc_addr(0), got.begin() + calc_addr(0) + 8),
+            record_of(sample_line(1), 1));
+  EXPECT_EQ(std::vector<std::uint8_t>(got.begin() + calc_addr(1), got.begin() + calc_addr(1) + 8),
+            std::vector<std::uint8_t>(8, 0xFF));
+}
+
+TEST_F(Transfer, InformationBlockThatCannotBeWrittenStopsTheWrite) {
+  emulator_faults f;
+  f.write_protect = true;
+  radio_image image = radio_with_settings(5, 0xFF);
+  plug(image, f);
+  put_channels({1});
+  write_protect = 1;  // differs from the radio's, so the read-back shows the loss
+
+  write_all();
+
+  EXPECT_EQ(messages, std::vector<std::string>{"Information Block Write Failed"});
+  expect_same_image(radio_read(path), image);
+}
+
+TEST_F(Transfer, ChannelThatCannotBeWrittenStopsTheWrite) {
+  radio_image image = radio_with_settings(5, 0xFF);
+  // The radio is gone just as channel 3 is to be written.
+  plug(image, vanish_at(INFO_READ_BYTES + (INFO_BLOCK_SIZE + 2 * CHANNEL_EEP_SIZE) * WRITTEN_BYTE_BYTES + 1));
+  put_channels({1, 2, 3, 4});
+  set(RADIO_SETTINGS);
+
+  write_all();
+
+  EXPECT_EQ(messages, std::vector<std::string>{"Write Operation Failed; Channel 3"});
+  radio_image want = image;
+  radio_poke(want, calc_addr(0), record_of(sample_line(1), 1));
+  radio_poke(want, calc_addr(1), record_of(sample_line(2), 2));
+  expect_same_image(radio_read(path), want);
+  // The progress window was up, counting the two channels written.
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(text_in(screens[0], 9, 23, 33), "     Writing Channel 003 ...     ");
+  EXPECT_EQ(text_in(screens[0], 8, 36, 5), "WRITE");
+  EXPECT_EQ(text_in(screens[0], 11, 51, 4), " 50%");
+}
+
+// A line no record can hold is refused before anything is written, so the
+// radio is never left half programmed.
+TEST_F(Transfer, LineTheRecordCannotHoldIsRefusedBeforeAnythingIsWritten) {
+  radio_image image = radio_with_settings(5, 0xFF);
+  plug(image);
+  put_channels({1});
+  store_channel_line(2, filled(2, "146.5200", "146.5200", 0, 1).c_str(), "TEST", 1);  // "?????" tone
+
+  write_all();
+
+  EXPECT_EQ(messages, std::vector<std::string>{"Channel 002: Bad DEC"});
+  expect_same_image(radio_read(path), image);
+}
+
+// ----- Information --------------------------------------------------------------
+
+TEST_F(Transfer, InformationTellsTheRadiosCapacity) {
+  for (int capacity : {50, 100, 150}) {
+    SCOPED_TRACE(capacity);
+    radio_image image = radio_with_settings(capacity);
+    plug(image);
+    when_waiting([capacity] {
+      EXPECT_EQ(screen_text(8, 33, 11), "INFORMATION");
+      char text[40];
+      std::snprintf(text, sizeof text, "  This radio has %d channels.  ", capacity);
+      EXPECT_EQ(screen_text(9, 23, int(std::strlen(text))), text);
+      EXPECT_EQ(screen_text(11, 33, 2), "OK");
+      EXPECT_EQ(console_cursor_y(), 11);
+      EXPECT_EQ(console_cursor_x(), 33);
+      queue_keys({KEY_ENTER});
+    });
+
+    information();
+
+    EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(max_channel, capacity + 1);
+    EXPECT_EQ(screen_text(9, 23, 30), std::string(30, ' '));
+    expect_same_image(radio_read(path), image);
+  }
+}
+
+// Nothing answers (no radio on the writer, or no writer on the port): one
+// message and nothing changed.
+TEST_F(Transfer, EveryCommandTellsOfARadioThatDoesNotAnswer) {
+  struct command {
+    const char *name;
+    void (*run)();
+  };
+  for (const command &c : {command{"read", read_all}, command{"write", write_all}, command{"information", information}}) {
+    for (bool port_absent : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (port_absent ? " on an absent port" : " without a radio"));
+      messages.clear();
+      radio_image image = radio_with_settings(100);
+      emulator_faults f;
+      f.no_device = true;
+      plug(image, f);
+      if (port_absent) {
+        ASSERT_EQ(lpt_configure(1, "none"), 1);
+      }
+      new_channel_list();
+      put_channels({5});
+      is_saved = 1;
+      max_channel = 77;
+
+      c.run();
+
+      EXPECT_EQ(messages, std::vector<std::string>{NOT_RESPONDING});
+      expect_table({5});
+      EXPECT_TRUE(current() == OWN_SETTINGS);
+      EXPECT_EQ(is_saved, 1);
+      EXPECT_EQ(max_channel, 77);
+      expect_same_image(radio_read(path), image);
+      if (port_absent) {
+        EXPECT_EQ(radio->register_writes, 0);
+      }
+    }
+  }
+}
+
+// ----- the progress figures -----------------------------------------------------
+
+TEST_F(Transfer, ProgressBarAndPercentage) {
+  const struct {
+    int channel, end;
+    const char *percent;
+    int cells;
+  } cases[] = {
+      {1, 101, "  1%", 0}, {16, 101, " 16%", 5}, {50, 101, " 50%", 17}, {99, 101, " 99%", 33},
+      {100, 101, "100%", 34}, {1, 4, " 50%", 17}, {3, 4, "100%", 34}, {7, 4, "100%", 34},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.channel);
+    dialog_handle *d = create_dialog(8, 20, 6, 38, "READ", nullptr, 0);
+    put_area(12, 22, 1, 34, 3, ' ', color_data.menu_highlight_color);
+    show_progress(d, c.channel, c.end);
+    EXPECT_EQ(screen_text(11, 51, 4), c.percent);
+    EXPECT_EQ(screen_text(12, 22, 34), std::string(c.cells, '\xB0') + std::string(34 - c.cells, ' '));
+    EXPECT_TRUE(screen_attr_is(12, 22, 34, color_data.menu_highlight_color));
+    remove_dialog(d);
+  }
+}
+
+}  // namespace

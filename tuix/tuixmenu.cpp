@@ -1,0 +1,146 @@
+// TUIXMENU: pull-down menus below the menu bar and their selection loop.
+#include <cstdio>
+#include <cstring>
+
+#include "help/help.h"
+#include "tuix/tuix.h"
+
+namespace {
+constexpr int WRITE_CHAR = 1;
+constexpr int WRITE_ATTR = 2;
+constexpr int WRITE_CELL = 3;
+constexpr unsigned char BAR = '|';
+constexpr unsigned char SEPARATOR_LEFT = 0xC3;
+constexpr unsigned char SEPARATOR_RIGHT = 0xB4;
+constexpr unsigned char SEPARATOR_LINE = 0xC4;
+
+constexpr int STATUS_BUFFER = 128;  // " |F1| Help \xB3 " and at most 114 characters
+constexpr int CHAPTER_BUFFER = 80;  // chapter names of at most 79 characters
+
+menu_help_hook help_hook = nullptr;
+
+bool is_separator(const menu_handle &item) { return item.text == nullptr || item.text[0] == '\0'; }
+
+// The next item in direction step (+1 or -1) that is not a separator,
+// wrapping at both ends; the item itself when there is no other.
+int next_item(const menu_handle *menu, int count, int current, int step) {
+  int i = current;
+  for (int tries = 0; tries < count; ++tries) {
+    i = (i + step + count) % count;
+    if (!is_separator(menu[i])) return i;
+  }
+  return current;
+}
+
+// The first item that lists key; a key field of 0 never matches.
+int item_of_key(const menu_handle *menu, int count, unsigned key) {
+  for (int i = 0; i < count; ++i)
+    if ((menu[i].key1 != 0 && menu[i].key1 == key) || (menu[i].key2 != 0 && menu[i].key2 == key)) return i;
+  return -1;
+}
+
+// help_prefix, '%' and the item's text without its bars.
+void chapter_of(const char *help_prefix, const char *text, char (&chapter)[CHAPTER_BUFFER]) {
+  int n = std::snprintf(chapter, sizeof chapter, "%s%%", help_prefix != nullptr ? help_prefix : "");
+  if (n < 0) n = 0;
+  if (n > CHAPTER_BUFFER - 1) n = CHAPTER_BUFFER - 1;  // cut like the rest
+  for (const char *p = text; *p != '\0' && n < CHAPTER_BUFFER - 1; ++p)
+    if (static_cast<unsigned char>(*p) != BAR) chapter[n++] = *p;
+  chapter[n] = '\0';
+}
+
+void show_help(const char *chapter) {
+  if (help_hook != nullptr)
+    help_hook(chapter);
+  else
+    help_system(chapter);
+}
+
+// What the loop does with a key besides choosing an item.
+enum class menu_move { none, up, down, choose, help, close, left, right };
+struct menu_key {
+  unsigned key;
+  menu_move move;
+};
+constexpr menu_key menu_keys[] = {
+    {KEY_ESC, menu_move::close}, {KEY_ENTER, menu_move::choose},   {KEY_F1, menu_move::help},
+    {KEY_UP, menu_move::up},     {KEY_GREY_UP, menu_move::up},     {KEY_DOWN, menu_move::down},
+    {KEY_GREY_DOWN, menu_move::down}, {KEY_LEFT, menu_move::left}, {KEY_GREY_LEFT, menu_move::left},
+    {KEY_RIGHT, menu_move::right}, {KEY_GREY_RIGHT, menu_move::right},
+};
+
+menu_move move_of(unsigned key) {
+  for (const menu_key &k : menu_keys)
+    if (k.key == key) return k.move;
+  return menu_move::none;
+}
+}  // namespace
+
+void set_menu_help_hook(menu_help_hook hook) { help_hook = hook; }
+
+void put_menu_item(int y, int x, int width, const char *text, const char *hot_key) {
+  put_area(y, x - 1, 1, width + 2, WRITE_ATTR, 0, color_data.menu_text_color);
+  put_text(y, x, text, color_data.menu_text_color, color_data.menu_bold_color);
+  if (hot_key == nullptr) return;
+  int length = static_cast<int>(std::strlen(hot_key));
+  for (int i = 0; i < length; ++i)
+    put_char(y, x + width - length + i, static_cast<unsigned char>(hot_key[i]), color_data.menu_bold_color);
+}
+
+void select_menu_item(int y, int x, int width) {
+  put_area(y, x - 1, 1, width + 2, WRITE_ATTR, 0, color_data.menu_highlight_color);
+}
+
+void put_menu_status_line(const char *text) {
+  char line[STATUS_BUFFER];
+  std::snprintf(line, sizeof line, " |F1| Help \xB3 %s", text != nullptr ? text : "");
+  put_area(24, 0, 1, SCREEN_COLS, WRITE_CELL, ' ', color_data.menu_text_color);
+  put_text(24, 0, line, color_data.menu_text_color, color_data.menu_bold_color);
+}
+
+window_handle *create_menu(int y, int x, int height, int width, const menu_handle *menu, int count) {
+  window_handle *win = create_window(y, x, height, width + 4, color_data.menu_border_color, 0,
+                                     color_data.menu_text_color, "", 0, 1, 1, 0, 1);
+  for (int i = 0; i < count; ++i) {
+    const menu_handle &item = menu[i];
+    if (is_separator(item)) {
+      put_char(item.y, x, SEPARATOR_LEFT, color_data.menu_border_color);
+      put_char(item.y, x + width + 3, SEPARATOR_RIGHT, color_data.menu_border_color);
+      put_area(item.y, x + 1, 1, width + 2, WRITE_CHAR, SEPARATOR_LINE, 0);
+    } else {
+      put_menu_item(item.y, item.x, width, item.text, item.hot_key);
+    }
+  }
+  return win;
+}
+
+int dialog_selector(const menu_handle *menu, int count, int width, const char *help_prefix) {
+  if (count < 1) return -1;
+  int current = is_separator(menu[0]) ? next_item(menu, count, 0, +1) : 0;
+  for (;;) {
+    const menu_handle &item = menu[current];
+    select_menu_item(item.y, item.x, width);
+    put_menu_status_line(item.status_line);
+    unsigned key = my_getch_at(item.y, item.x);
+    put_menu_item(item.y, item.x, width, item.text, item.hot_key);
+    switch (move_of(key)) {
+      case menu_move::close: return -1;
+      case menu_move::choose: return item.return_value;
+      case menu_move::left: return -2;
+      case menu_move::right: return -3;
+      case menu_move::up: current = next_item(menu, count, current, -1); break;
+      case menu_move::down: current = next_item(menu, count, current, +1); break;
+      case menu_move::help: {
+        char chapter[CHAPTER_BUFFER];
+        chapter_of(help_prefix, item.text, chapter);
+        show_help(chapter);
+        break;
+      }
+      case menu_move::none: {
+        int chosen = item_of_key(menu, count, my_isalpha(key) ? toalt(key) : key);
+        if (chosen >= 0) return menu[chosen].return_value;
+        break;
+      }
+    }
+  }
+}
