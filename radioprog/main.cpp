@@ -154,7 +154,9 @@ void set_program_dir(const char *program_path) {
 }
 
 char *default_dir(const char *filename) {
-  std::snprintf(default_path, sizeof default_path, "%s%s", program_dir, filename);
+  int n = std::snprintf(default_path, sizeof default_path, "%s%s", program_dir, filename);
+  // A cut name would be another file: give none, which fails to open.
+  if (n < 0 || static_cast<std::size_t>(n) >= sizeof default_path) default_path[0] = '\0';
   return default_path;
 }
 

@@ -72,18 +72,19 @@ struct main_command {
   unsigned key;
   outcome (*run)();
 };
+// In the order of the main dialog's critical key list.
 const main_command MAIN_COMMANDS[] = {
+    {KEY_F1, [] { help_system(""); return outcome::stay; }},
     {KEY_ENTER, [] { edit_channel(channel_select); return outcome::stay; }},
     {KEY_DEL, [] { blank_channel(channel_select); return outcome::stay; }},
-    {KEY_F1, [] { help_system(""); return outcome::stay; }},
-    {KEY_F2, [] { save_file(); return outcome::stay; }},
-    {KEY_F3, [] { open_file(nullptr); return outcome::stay; }},
     // The menus' Exit command returns 0.
     {KEY_F10, [] { return menu_system(0) ? outcome::stay : outcome::exit; }},
     {KEY_ALT_F, [] { return menu_system(1) ? outcome::stay : outcome::exit; }},
     {KEY_ALT_R, [] { return menu_system(2) ? outcome::stay : outcome::exit; }},
     {KEY_ALT_O, [] { return menu_system(3) ? outcome::stay : outcome::exit; }},
     {KEY_ALT_H, [] { return menu_system(4) ? outcome::stay : outcome::exit; }},
+    {KEY_F3, [] { open_file(nullptr); return outcome::stay; }},
+    {KEY_F2, [] { save_file(); return outcome::stay; }},
     {KEY_ALT_X, [] { return outcome::exit; }},
 };
 constexpr int MAIN_KEY_COUNT = sizeof MAIN_COMMANDS / sizeof MAIN_COMMANDS[0];

@@ -137,7 +137,7 @@ TEST(ProgramDir, LongPathsAreNeverOverrun) {
   std::string dir(PROGRAM_PATH_SIZE - 2, 'd');
   set_program_dir((dir + "/radioprog").c_str());
   EXPECT_EQ(std::strlen(program_dir), dir.size() + 1);
-  EXPECT_LT(std::strlen(default_dir("TESMAR.HLP")), PROGRAM_PATH_SIZE);
+  EXPECT_STREQ(default_dir("TESMAR.HLP"), "");  // never a cut, other name
 }
 
 struct cli_case {

@@ -147,6 +147,11 @@ TEST_F(MainWindowScreen, MainWindowLayout) {
     EXPECT_EQ(screen_text(11, 3, 5), "  009");
     EXPECT_EQ(screen_char(3, 11), 0xB3);
     EXPECT_EQ(screen_char(2, 11), 0xB3);  // header separators above the lines'
+    // The eleven keys that end the list, Del with its one code only.
+    const unsigned keys[] = {KEY_F1,    KEY_ENTER, KEY_DEL,   KEY_F10, KEY_ALT_F, KEY_ALT_R,
+                             KEY_ALT_O, KEY_ALT_H, KEY_F3,    KEY_F2,  KEY_ALT_X};
+    ASSERT_EQ(critical_key_count, 11);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(critical_key_list[i], keys[i]) << i;
     headless_push_key(KEY_ALT_X);
   });
   run_app(nullptr);

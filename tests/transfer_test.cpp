@@ -157,6 +157,10 @@ struct Transfer : ScreenTest {
     ScreenTest::TearDown();
   }
   void plug(const radio_image &image, const emulator_faults &faults = {}) {
+    // The radio before, if any, goes: its timing is checked first.
+    if (radio != nullptr) {
+      EXPECT_EQ(emulator_timing_violations(radio), 0);
+    }
     path = radio_create(image);
     radio = radio_attach(path);
     ASSERT_NE(radio, nullptr);
@@ -533,6 +537,22 @@ TEST_F(Transfer, EveryCommandTellsOfARadioThatDoesNotAnswer) {
       }
     }
   }
+}
+
+// A real port that cannot be taken is named with the usual mend before the
+// radio is reported silent.
+TEST_F(Transfer, PortThatCannotBeOpenedIsNamedFirst) {
+  ASSERT_EQ(lpt_configure(1, "/nonexistent/parport0"), 1);
+  printer_port = 1;
+  put_channels({5});
+  is_saved = 1;
+
+  read_all();
+
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("/nonexistent/parport0"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[1], NOT_RESPONDING);
+  expect_table({5});
 }
 
 // ----- the progress figures -----------------------------------------------------

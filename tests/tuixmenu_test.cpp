@@ -90,8 +90,9 @@ TEST(MenuItem, HighlightAndRestCoverTheItemAndOneCellEitherSide) {
   open_test_screen();
   put_menu_item(5, 10, 8, "|T|OT...", nullptr);
   EXPECT_EQ(screen_text(5, 10, 6), "TOT...");
-  EXPECT_TRUE(screen_attr_is(5, 9, 10, color_data.menu_text_color) == false);  // T is bold
-  EXPECT_EQ(screen_attr(5, 10), color_data.menu_bold_color);
+  EXPECT_EQ(screen_attr(5, 9), color_data.menu_text_color);
+  EXPECT_EQ(screen_attr(5, 10), color_data.menu_bold_color);  // the hot letter
+  EXPECT_TRUE(screen_attr_is(5, 11, 8, color_data.menu_text_color));
   select_menu_item(5, 10, 8);
   EXPECT_TRUE(screen_attr_is(5, 9, 10, color_data.menu_highlight_color));
   EXPECT_NE(screen_attr(5, 8), color_data.menu_highlight_color);

@@ -1,0 +1,326 @@
+// The menu bar, the four command menus and the dispatcher.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/lpt.h"
+#include "radioprog/channel.h"
+#include "radioprog/main.h"
+#include "radioprog/menu.h"
+#include "stdpanel/stdpanel.h"
+#include "support/key_rounds.h"
+#include "support/screen.h"
+#include "support/support.h"
+#include "tuix/tuix.h"
+
+namespace {
+
+std::vector<std::string> chapters;
+std::vector<std::string> screens_at_errors;
+
+void record_chapter(const char *chapter) { chapters.emplace_back(chapter); }
+
+struct MenuBarScreen : ScreenTest {
+  void SetUp() override {
+    ScreenTest::SetUp();
+    set_program_dir((make_temp_dir() + "/radioprog").c_str());
+    new_channel_list();
+    chapters.clear();
+    screens_at_errors.clear();
+    set_command_help_hook(record_chapter);
+    set_menu_help_hook(record_chapter);
+    set_error_panel_hook([](const char *message) { screens_at_errors.push_back(message + ("\n" + screen_dump())); });
+    clear_screen(0xB0, 0x1E);
+    display_menu_bar();
+    display_status_line();
+    status();
+  }
+  void TearDown() override {
+    set_command_help_hook(nullptr);
+    set_menu_help_hook(nullptr);
+    set_error_panel_hook(nullptr);
+    ScreenTest::TearDown();
+  }
+};
+
+// Letters as typed.
+constexpr unsigned KEY_A_ = 0x1E61, KEY_B_ = 0x3062, KEY_E_ = 0x1265, KEY_F_ = 0x2166, KEY_H_ = 0x2368,
+                   KEY_I_ = 0x1769, KEY_M_ = 0x326D, KEY_N_ = 0x316E, KEY_O_ = 0x186F, KEY_P_ = 0x1970,
+                   KEY_Q_ = 0x1071, KEY_R_ = 0x1372, KEY_S_ = 0x1F73, KEY_T_ = 0x1474, KEY_W_ = 0x1177,
+                   KEY_X_ = 0x2D78, KEY_Y_ = 0x1579;
+
+// Highlight bars of the bar titles: one cell either side of the text.
+struct title_place {
+  int x, width;
+};
+const title_place TITLES[] = {{1, 6}, {7, 7}, {14, 9}, {23, 6}};
+
+// The highlighted bar title, 0..3; -1 for none.
+int highlighted_title() {
+  int found = -1;
+  for (int i = 0; i < 4; ++i)
+    if (screen_attr_is(0, TITLES[i].x, TITLES[i].width, color_data.menu_highlight_color)) found = found == -1 ? i : 9;
+  return found;
+}
+
+// Which pull-down is open, told by its first item; "" for none.
+std::string open_menu() {
+  const struct {
+    int x;
+    const char *text;
+    const char *menu;
+  } firsts[] = {{2, "New", "File"}, {8, "Read", "Radio"}, {15, "Printer Port...", "Options"},
+                {24, "Help on Help", "Help"}};
+  for (const auto &f : firsts)
+    if (screen_text(2, f.x, static_cast<int>(std::string(f.text).size())) == f.text) return f.menu;
+  return "";
+}
+
+key_round expect_open(const char *menu, int title, unsigned key) {
+  return {[menu, title] {
+            EXPECT_EQ(open_menu(), menu) << screen_dump();
+            EXPECT_EQ(highlighted_title(), title);
+          },
+          {key}};
+}
+
+}  // namespace
+
+TEST_F(MenuBarScreen, KeysChooseTheCommandValues) {
+  const struct {
+    int item;
+    std::vector<unsigned> keys;
+    int value;
+  } cases[] = {
+      {0, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_ENTER}, 40},  // F10, Right x 3, Enter: Help
+      {0, {KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_ENTER}, 30},
+      {0, {KEY_LEFT, KEY_ENTER, KEY_ENTER}, 40},                          // File wraps to Help
+      {0, {KEY_GREY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_ENTER}, 10},
+      {0, {KEY_H_, KEY_DOWN, KEY_ENTER}, 41},
+      {0, {KEY_O_, KEY_ENTER}, 30},
+      {0, {KEY_ALT_O, KEY_T_}, 31},
+      {0, {KEY_R_, KEY_ENTER}, 20},  // R on the bar is Radio
+      {0, {KEY_GREY_DOWN, KEY_ENTER}, 10},
+      {0, {0x0231, KEY_F5, KEY_TAB, KEY_ENTER, KEY_ENTER}, 10},  // keys of no title are ignored
+      {0, {KEY_ESC}, -1},
+      {0, {KEY_ENTER, KEY_ESC}, -1},  // Esc in a pull-down does not go back to the bar
+      {1, {KEY_F3}, 11},
+      {1, {KEY_DOWN, KEY_DOWN, KEY_ALT_X}, 14},
+      {1, {KEY_X_}, 14},
+      {1, {KEY_F2}, 12},
+      {1, {KEY_A_}, 13},
+      {1, {KEY_UP, KEY_ENTER}, 14},
+      {1, {KEY_LEFT, KEY_ENTER}, 40},  // File's left neighbour is Help
+      {2, {KEY_W_}, 21},
+      {2, {KEY_DOWN, KEY_DOWN, KEY_ENTER}, 22},  // over the separator
+      {2, {KEY_I_}, 22},
+      {2, {KEY_ESC}, -1},
+      {3, {KEY_R_}, 32},  // R in Options is Protect
+      {3, {KEY_P_}, 30},
+      {3, {KEY_E_}, 33},
+      {3, {KEY_S_}, 34},
+      {3, {KEY_B_}, 35},
+      {3, {KEY_M_}, 36},
+      {3, {KEY_Q_}, 37},
+      {3, {KEY_UP, KEY_ENTER}, 37},
+      {3, {KEY_RIGHT, KEY_ENTER}, 40},
+      {3, {KEY_RIGHT, KEY_RIGHT, KEY_ENTER}, 10},
+      {3, {KEY_LEFT, KEY_N_, KEY_ESC}, -1},  // N is nothing in Radio
+      {4, {KEY_T_}, 41},
+      {4, {KEY_I_}, 42},
+      {4, {KEY_RIGHT, KEY_N_}, 10},
+  };
+  for (const auto &c : cases) {
+    headless_push_keys(c.keys.data(), c.keys.size());
+    EXPECT_EQ(dialog_menu_bar(c.item), c.value) << "item " << c.item << ", first key " << std::hex << c.keys[0];
+    EXPECT_EQ(headless_pending_keys(), 0u);
+    EXPECT_EQ(highlighted_title(), -1);
+    EXPECT_EQ(open_menu(), "");
+  }
+}
+
+TEST_F(MenuBarScreen, BarModeHighlightsTheTitleAndDescribesIt) {
+  key_rounds({
+      {[] {
+         EXPECT_EQ(highlighted_title(), 0);
+         EXPECT_EQ(open_menu(), "");
+         EXPECT_EQ(screen_text(24, 0, 36), " F1 Help \xB3 File management commands.");
+         EXPECT_EQ(console_cursor_y(), 0);
+         EXPECT_EQ(console_cursor_x(), 2);
+       },
+       {KEY_LEFT}},
+      {[] {
+         EXPECT_EQ(highlighted_title(), 3);  // Left from File highlights Help
+         EXPECT_EQ(screen_text(24, 11, 19), "Access online help.");
+         EXPECT_EQ(screen_text(0, 0, 30), "  File  Radio  Options  Help  ");
+         EXPECT_EQ(screen_attr(0, 2), color_data.menu_bold_color);  // File back at rest
+       },
+       {KEY_RIGHT}},
+      {[] { EXPECT_EQ(highlighted_title(), 0); }, {KEY_F1}},
+      {[] { EXPECT_EQ(highlighted_title(), 0); }, {KEY_ESC}},
+  });
+  EXPECT_EQ(dialog_menu_bar(0), -1);
+  EXPECT_EQ(key_rounds_left(), 0);
+  EXPECT_EQ(chapters, std::vector<std::string>{"MENU"});
+}
+
+TEST_F(MenuBarScreen, PullDownsMoveAlongTheBar) {
+  key_rounds({
+      expect_open("Options", 2, KEY_RIGHT),  // Alt-O opens Options at once
+      expect_open("Help", 3, KEY_RIGHT),
+      expect_open("File", 0, KEY_LEFT),
+      expect_open("Help", 3, KEY_LEFT),
+      expect_open("Options", 2, KEY_LEFT),
+      expect_open("Radio", 1, KEY_ESC),
+  });
+  EXPECT_EQ(dialog_menu_bar(3), -1);
+  EXPECT_EQ(key_rounds_left(), 0);
+  EXPECT_EQ(open_menu(), "");
+}
+
+TEST_F(MenuBarScreen, PullDownsHaveTheirPlacesAndTexts) {
+  key_rounds({
+      {[] {
+         EXPECT_EQ(screen_char(1, 0), 0xDA);
+         EXPECT_EQ(screen_char(8, 15), 0xD9);
+         EXPECT_EQ(screen_text(3, 2, 12), "Open... <F3>");
+         EXPECT_EQ(screen_text(4, 2, 12), "Save    <F2>");
+         EXPECT_EQ(screen_text(6, 0, 3), "\xC3\xC4\xC4");
+         EXPECT_EQ(screen_text(7, 2, 12), "Exit <ALT-X>");
+         EXPECT_EQ(screen_text(24, 11, 27), "Create a new channel table.");
+       },
+       {KEY_RIGHT}},
+      {[] {
+         EXPECT_EQ(screen_char(1, 6), 0xDA);
+         EXPECT_EQ(screen_char(6, 20), 0xD9);
+         EXPECT_EQ(screen_text(4, 6, 2), "\xC3\xC4");
+         EXPECT_EQ(screen_text(5, 8, 11), "Information");
+       },
+       {KEY_RIGHT}},
+      {[] {
+         EXPECT_EQ(screen_char(1, 13), 0xDA);
+         EXPECT_EQ(screen_char(10, 31), 0xD9);
+         EXPECT_EQ(screen_text(9, 15, 6), "Sql...");
+         EXPECT_EQ(screen_text(24, 11, 56), "Specify the printer port that the MZT-4 is connected to.");
+       },
+       {KEY_RIGHT}},
+      {[] {
+         EXPECT_EQ(screen_char(1, 22), 0xDA);
+         EXPECT_EQ(screen_char(5, 42), 0xD9);
+         EXPECT_EQ(screen_text(3, 24, 17), "Table of Contents");
+         EXPECT_EQ(screen_text(4, 24, 5), "Index");
+       },
+       {KEY_ESC}},
+  });
+  EXPECT_EQ(dialog_menu_bar(1), -1);
+  EXPECT_EQ(key_rounds_left(), 0);
+}
+
+TEST_F(MenuBarScreen, F1InAPullDownAsksForTheItemsChapter) {
+  queue_keys({KEY_DOWN, KEY_F1, KEY_ESC});
+  EXPECT_EQ(dialog_menu_bar(1), -1);
+  queue_keys({KEY_DOWN, KEY_DOWN, KEY_F1, KEY_ESC});
+  EXPECT_EQ(dialog_menu_bar(4), -1);
+  EXPECT_EQ(chapters, (std::vector<std::string>{"FILE_MENU%Open...", "HELP_MENU%Index"}));
+}
+
+TEST_F(MenuBarScreen, EscGivesTheScreenBack) {
+  std::string before = screen_dump();
+  for (int item = 0; item <= 4; ++item) {
+    if (item == 0)
+      queue_keys({KEY_RIGHT, KEY_ENTER, KEY_ESC});
+    else
+      queue_keys({KEY_ESC});
+    EXPECT_EQ(menu_system(item), 1);
+    EXPECT_EQ(screen_dump(), before) << "item " << item;
+    EXPECT_EQ(screen_attr(24, 1), color_data.menu_bold_color);
+  }
+}
+
+TEST_F(MenuBarScreen, ExitIsTheOnlyValueThatEndsTheProgram) {
+  queue_keys({KEY_X_});
+  EXPECT_EQ(menu_system(1), 0);
+  queue_keys({KEY_F_, KEY_UP, KEY_ENTER});
+  EXPECT_EQ(menu_system(0), 0);
+  EXPECT_EQ(headless_pending_keys(), 0u);
+}
+
+TEST_F(MenuBarScreen, EveryOptionItemOpensItsPanel) {
+  const struct {
+    unsigned letter;
+    const char *title;
+    int row;
+  } cases[] = {
+      {KEY_P_, "PRINTER PORT", 7}, {KEY_T_, "TOT", 8},          {KEY_R_, "PROTECT", 8}, {KEY_E_, "Penalty", 8},
+      {KEY_S_, "Channel Step", 8}, {KEY_B_, "BCLO", 8},          {KEY_M_, "MONITOR", 8}, {KEY_Q_, "SQL", 8},
+  };
+  for (const auto &c : cases) {
+    key_rounds({{nullptr, {c.letter}},
+                {[&c] {
+                   EXPECT_NE(screen_row(c.row).find(c.title), std::string::npos) << screen_dump();
+                   EXPECT_EQ(open_menu(), "");
+                 },
+                 {KEY_ESC}}});
+    EXPECT_EQ(menu_system(3), 1);
+    EXPECT_EQ(key_rounds_left(), 0) << c.title;
+    EXPECT_EQ(dialog_level, 0);
+  }
+}
+
+TEST_F(MenuBarScreen, TotChosenThroughTheMenusReachesTheStatusBox) {
+  tot = 0;
+  queue_keys({KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_DOWN, KEY_ENTER});  // F10 ... Options, TOT
+  queue_keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+  EXPECT_EQ(menu_system(0), 1);
+  EXPECT_EQ(tot, 4);
+  EXPECT_EQ(screen_text(6, 56, 8), "TOT: 120");
+  EXPECT_EQ(screen_text(24, 0, 9), " F1 Help ");
+  EXPECT_EQ(screen_text(24, 10, 7), "F2 Save");  // the status line of the main window
+}
+
+TEST_F(MenuBarScreen, HelpItemsAskForTheirChapters) {
+  for (unsigned key : {KEY_H_, KEY_T_, KEY_I_}) {
+    queue_keys({key});
+    EXPECT_EQ(menu_system(4), 1);
+  }
+  EXPECT_EQ(chapters, (std::vector<std::string>{"HYPE^*", "*", "INDEX"}));
+}
+
+TEST_F(MenuBarScreen, NewAsksOnlyAboutUnsavedChannels) {
+  const char LINE[] = "  005   \xB3 146.5200 \xB3 146.5200 \xB3  NONE \xB3  NONE";
+  ASSERT_EQ(store_channel_line(5, LINE, "TEST", 1), 1);
+  is_saved = 0;
+  queue_keys({KEY_N_, KEY_N_});  // New, then No to the question
+  EXPECT_EQ(menu_system(1), 1);
+  EXPECT_STREQ(channel_list[4], LINE);
+  EXPECT_EQ(is_saved, 0);
+
+  queue_keys({KEY_N_, KEY_Y_});
+  EXPECT_EQ(menu_system(1), 1);
+  EXPECT_EQ(is_blank_channel_list(), 1);
+  EXPECT_EQ(is_saved, 1);
+
+  ASSERT_EQ(store_channel_line(5, LINE, "TEST", 1), 1);  // saved: no question
+  queue_keys({KEY_N_});
+  EXPECT_EQ(menu_system(1), 1);
+  EXPECT_EQ(is_blank_channel_list(), 1);
+  EXPECT_EQ(headless_pending_keys(), 0u);
+}
+
+TEST_F(MenuBarScreen, RadioItemsRunTheRadioCommands) {
+  ASSERT_EQ(lpt_configure(1, "none"), 1);
+  printer_port = 1;
+  const struct {
+    unsigned letter;
+    const char *window;
+  } cases[] = {{KEY_R_, "READ"}, {KEY_W_, "WRITE"}, {KEY_I_, "INFORMATION"}};
+  for (const auto &c : cases) {
+    screens_at_errors.clear();
+    queue_keys({c.letter});
+    EXPECT_EQ(menu_system(2), 1);
+    ASSERT_FALSE(screens_at_errors.empty()) << c.window;
+    EXPECT_NE(screens_at_errors[0].find(c.window), std::string::npos) << screens_at_errors[0];
+    EXPECT_EQ(dialog_level, 0);
+  }
+}

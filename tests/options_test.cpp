@@ -1,0 +1,404 @@
+// The option panels of the radio settings and the printer port's EEP.CFG.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "radioprog/main.h"
+#include "radioprog/menu.h"
+#include "stdpanel/stdpanel.h"
+#include "support/key_rounds.h"
+#include "support/screen.h"
+#include "support/support.h"
+#include "tuix/tuix.h"
+
+namespace {
+
+std::vector<std::string> chapters;
+int error_panels = 0;
+
+struct OptionScreen : ScreenTest {
+  std::string dir;
+  void SetUp() override {
+    ScreenTest::SetUp();
+    dir = make_temp_dir();
+    set_program_dir((dir + "/radioprog").c_str());
+    chapters.clear();
+    error_panels = 0;
+    set_command_help_hook([](const char *chapter) { chapters.emplace_back(chapter); });
+    set_error_panel_hook([](const char *) { ++error_panels; });
+    status();
+  }
+  void TearDown() override {
+    set_command_help_hook(nullptr);
+    set_error_panel_hook(nullptr);
+    ScreenTest::TearDown();
+  }
+  std::string config_path() const { return dir + "/EEP.CFG"; }
+  std::string read_config() const {
+    std::ifstream in(config_path(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void write_config(const std::string &text) const { std::ofstream(config_path(), std::ios::binary) << text; }
+};
+
+struct panel_case {
+  const char *name;
+  void (*panel)();
+  int *setting;
+};
+const panel_case PANELS[] = {
+    {"printer port", printer_port_panel, &printer_port},
+    {"tot", [] { tot_setting_panel(0); }, &tot},
+    {"protect", write_protect_panel, &write_protect},
+    {"penalty", [] { penalty_panel(0); }, &penalty},
+    {"channel step", [] { ch_step_panel(0); }, &ch_step},
+    {"bclo", bclo_panel, &bclo},
+    {"monitor", monitor_panel, &monitor},
+    {"sql", sql_panel, &sql},
+};
+const panel_case &panel_named(const std::string &name) {
+  for (const panel_case &p : PANELS)
+    if (name == p.name) return p;
+  ADD_FAILURE() << "no panel " << name;
+  return PANELS[0];
+}
+
+constexpr unsigned KEY_Y = 0x1579, KEY_N = 0x316E, KEY_3 = 0x0433;
+
+// The buttons on a panel's row: OK, Cancel, Help.
+struct button_place {
+  int x, width;
+};
+const button_place BUTTON_PLACES[] = {{23, 9}, {34, 11}, {47, 8}};
+constexpr int BUTTON_ROW = 14;
+
+bool button_focused(int button) {
+  const button_place &b = BUTTON_PLACES[button];
+  return screen_attr_is(BUTTON_ROW, b.x, b.width, color_data.menu_highlight_color);
+}
+
+// The current item of the TOT panel, 1..4, seen from the focus looks.
+int tot_item() {
+  int found = 0;
+  auto see = [&found](int item) { found = found == 0 ? item : -1; };
+  for (int row : {11, 12})
+    if (screen_attr(row, 34) == color_data.menu_highlight_color) see(1);
+  for (int b = 0; b < 3; ++b)
+    if (button_focused(b)) see(b + 2);
+  return found;
+}
+
+key_round expect_item(int item, unsigned key) {
+  return {[item] { EXPECT_EQ(tot_item(), item) << screen_dump(); }, {key}};
+}
+
+}  // namespace
+
+TEST_F(OptionScreen, EnterStoresTheChoiceEscAndCancelDoNot) {
+  const struct {
+    const char *panel;
+    int before;
+    std::vector<unsigned> keys;
+    int after;
+  } cases[] = {
+      {"tot", 0, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}, 4},
+      {"tot", 15, {KEY_HOME, KEY_ENTER}, 0},
+      {"tot", 0, {KEY_3, KEY_ENTER}, 10},  // typed: the first line beginning "3" is "300"
+      {"tot", 3, {KEY_UP, KEY_ESC}, 3},
+      {"tot", 3, {KEY_DOWN, KEY_TAB, KEY_TAB, KEY_ENTER}, 3},  // Enter on Cancel cancels
+      {"tot", 3, {KEY_DOWN, KEY_TAB, KEY_TAB, KEY_SPACE}, 3},
+      {"tot", 3, {KEY_DOWN, KEY_TAB, KEY_ENTER}, 4},           // Enter on OK accepts
+      {"tot", 3, {KEY_DOWN, KEY_TAB, KEY_SPACE}, 4},
+      {"tot", 3, {KEY_DOWN, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_ENTER}, 4},
+      {"penalty", 0, {KEY_END, KEY_ENTER}, 15},
+      {"penalty", 7, {KEY_PGUP, KEY_ENTER}, 6},
+      {"channel step", 2, {KEY_DOWN, KEY_ENTER}, 3},
+      {"channel step", 2, {KEY_END, KEY_ESC}, 2},
+      {"printer port", 1, {KEY_ALT_3, KEY_ENTER}, 3},
+      {"printer port", 1, {KEY_DOWN, KEY_ENTER}, 2},
+      {"printer port", 2, {KEY_TAB, KEY_ALT_3, KEY_ENTER}, 3},
+      {"printer port", 3, {KEY_ALT_1, KEY_ESC}, 3},
+      {"protect", 2, {KEY_Y, KEY_ENTER}, 1},
+      {"protect", 1, {KEY_ALT_N, KEY_ENTER}, 2},
+      {"bclo", 1, {KEY_Y, KEY_ENTER}, 0},  // Yes is 0
+      {"bclo", 0, {KEY_N, KEY_ENTER}, 1},
+      {"bclo", 1, {KEY_UP, KEY_ENTER}, 0},
+      {"monitor", 1, {KEY_N, KEY_ENTER}, 0},  // Yes is 1
+      {"monitor", 0, {KEY_Y, KEY_ENTER}, 1},
+      {"monitor", 0, {KEY_SPACE, KEY_ENTER}, 1},
+      {"sql", 1, {KEY_N, KEY_TAB, KEY_ENTER}, 0},
+      {"sql", 1, {KEY_N, KEY_ESC}, 1},
+      {"sql", 0, {KEY_TAB, KEY_TAB, KEY_ALT_Y, KEY_TAB, KEY_TAB, KEY_ENTER}, 0},  // Cancel
+  };
+  for (const auto &c : cases) {
+    const panel_case &p = panel_named(c.panel);
+    *p.setting = c.before;
+    headless_push_keys(c.keys.data(), c.keys.size());
+    p.panel();
+    EXPECT_EQ(*p.setting, c.after) << c.panel << " from " << c.before << ", first key " << std::hex << c.keys[0];
+    EXPECT_EQ(headless_pending_keys(), 0u);
+    EXPECT_EQ(dialog_level, 0);
+  }
+  EXPECT_EQ(error_panels, 0);
+}
+
+TEST_F(OptionScreen, TotListPutsTheSelectionOnItsSecondRow) {
+  const struct {
+    int tot;
+    const char *first, *second;
+    int selected_row;
+  } cases[] = {
+      {15, "420", "450", 12},
+      {0, "  0", " 30", 11},
+      {1, "  0", " 30", 12},
+      {2, " 30", " 60", 12},
+  };
+  for (const auto &c : cases) {
+    tot = c.tot;
+    key_rounds({{[&c] {
+                   EXPECT_EQ(screen_text(11, 35, 5), std::string(c.first) + "  ");
+                   EXPECT_EQ(screen_text(12, 35, 5), std::string(c.second) + "  ");
+                   EXPECT_EQ(screen_attr(c.selected_row, 35), color_data.menu_highlight_color);
+                   EXPECT_NE(screen_attr(23 - c.selected_row, 35), color_data.menu_highlight_color);
+                 },
+                 {KEY_ESC}}});
+    tot_setting_panel(0);
+    EXPECT_EQ(key_rounds_left(), 0) << c.tot;
+    EXPECT_EQ(tot, c.tot);
+  }
+}
+
+TEST_F(OptionScreen, TotPanelLayoutAndItsHelpLine) {
+  tot = 0;
+  put_area(24, 0, 1, 80, 3, '=', 0x1E);
+  key_rounds({{[] {
+                 EXPECT_NE(screen_row(8).find("TOT"), std::string::npos) << screen_row(8);
+                 EXPECT_EQ(screen_char(8, 22), 0xDA);  // the dialogs' frame, 9 x 35
+                 EXPECT_EQ(screen_char(16, 56), 0xBC);
+                 EXPECT_EQ(screen_text(9, 26, 18), "Select TOT option:");
+                 EXPECT_EQ(screen_char(11, 34), 0x10);  // tot 0 selected on the first row
+                 EXPECT_EQ(screen_char(12, 34), 0xB3);  // the list's bars, five text columns between
+                 EXPECT_EQ(screen_char(11, 40), 0xB3);
+                 EXPECT_EQ(screen_text(BUTTON_ROW, 23, 9), "OK<ENTER>");
+                 EXPECT_EQ(screen_text(BUTTON_ROW, 34, 11), "Cancel<ESC>");
+                 EXPECT_EQ(screen_text(BUTTON_ROW, 47, 8), "Help<F1>");
+                 EXPECT_EQ(screen_row(24), " F1 Help  Tab Next Field  Shift-Tab Previous Field" + std::string(30, ' '));
+                 EXPECT_EQ(screen_attr(24, 1), color_data.menu_bold_color);
+                 EXPECT_EQ(screen_attr(24, 4), color_data.menu_text_color);
+                 EXPECT_EQ(screen_attr(24, 79), color_data.menu_text_color);
+               },
+               {KEY_ESC}}});
+  tot_setting_panel(0);
+  EXPECT_EQ(key_rounds_left(), 0);
+  EXPECT_EQ(screen_row(24), std::string(80, '='));
+  EXPECT_EQ(screen_attr(24, 40), 0x1E);
+  EXPECT_EQ(screen_row(11).find("  0"), std::string::npos);  // the dialog is gone
+}
+
+TEST_F(OptionScreen, RadioPanelsShowTheirChoices) {
+  printer_port = 2;
+  bclo = 1;
+  key_rounds({{[] {
+                 EXPECT_NE(screen_row(7).find("PRINTER PORT"), std::string::npos);
+                 EXPECT_EQ(screen_text(8, 24, 30), "Select the MZT-4 printer port:");
+                 EXPECT_EQ(screen_text(10, 27, 25), "( ) Printer Port 1 (LPT1)");
+                 EXPECT_EQ(screen_text(11, 27, 3), "(\x07)");
+                 EXPECT_EQ(screen_text(12, 31, 21), "Printer Port 3 (LPT3)");
+                 EXPECT_EQ(screen_text(BUTTON_ROW, 23, 9), "OK<ENTER>");
+                 EXPECT_EQ(screen_text(BUTTON_ROW, 47, 8), "Help<F1>");
+               },
+               {KEY_ESC}},
+              {[] {
+                 EXPECT_NE(screen_row(8).find("BCLO"), std::string::npos);
+                 EXPECT_EQ(screen_text(9, 28, 19), "Select BCLO option:");
+                 EXPECT_EQ(screen_text(11, 36, 7), "( ) Yes");
+                 EXPECT_EQ(screen_text(12, 36, 6), "(\x07) No");  // bclo 1 is No
+               },
+               {KEY_ESC}}});
+  printer_port_panel();
+  bclo_panel();
+  EXPECT_EQ(key_rounds_left(), 0);
+}
+
+TEST_F(OptionScreen, TabCyclesAllItemsArrowsOnlyTheButtons) {
+  tot = 0;
+  key_rounds({
+      expect_item(1, KEY_TAB),
+      expect_item(2, KEY_LEFT),        // Left from OK goes to Help
+      expect_item(4, KEY_RIGHT),       // Right from Help goes to OK
+      expect_item(2, KEY_GREY_DOWN),
+      expect_item(3, KEY_GREY_UP),
+      expect_item(2, KEY_SHIFT_TAB),
+      expect_item(1, KEY_SHIFT_TAB),   // Shift-Tab from the list goes to Help
+      expect_item(4, KEY_TAB),         // Tab from Help goes to the list
+      expect_item(1, KEY_DOWN),        // in the list Down moves the selection
+      {[] {
+         EXPECT_EQ(tot_item(), 1);
+         EXPECT_EQ(screen_attr(12, 35), color_data.menu_highlight_color);
+       },
+       {KEY_ENTER}},
+  });
+  tot_setting_panel(0);
+  EXPECT_EQ(key_rounds_left(), 0);
+  EXPECT_EQ(tot, 1);
+}
+
+TEST_F(OptionScreen, ChoiceKeySelectsWithoutVisitingTheSet) {
+  printer_port = 1;
+  key_rounds({
+      {nullptr, {KEY_TAB, KEY_TAB}},
+      {[] {
+         EXPECT_TRUE(button_focused(1));
+         EXPECT_EQ(screen_char(10, 28), 0x07);
+       },
+       {KEY_ALT_3}},
+      {[] {
+         EXPECT_EQ(screen_char(12, 28), 0x07);  // LPT3 chosen, the set has the focus again
+         EXPECT_EQ(screen_char(10, 28), ' ');
+         EXPECT_EQ(screen_attr(12, 27), color_data.select_color);
+         EXPECT_FALSE(button_focused(1));
+       },
+       {KEY_ENTER}},
+  });
+  printer_port_panel();
+  EXPECT_EQ(key_rounds_left(), 0);
+  EXPECT_EQ(printer_port, 3);
+}
+
+TEST_F(OptionScreen, F1AndTheHelpButtonAskForThePanelsChapter) {
+  const struct {
+    const char *panel, *chapter;
+  } cases[] = {
+      {"printer port", "PRINTER_PORT"}, {"tot", "TOT"},   {"protect", "PROTECT"}, {"penalty", "PENALTY"},
+      {"channel step", "CHANNEL_STEP"}, {"bclo", "BCLO"}, {"monitor", "MONITOR"}, {"sql", "SQL"},
+  };
+  for (const auto &c : cases) {
+    const panel_case &p = panel_named(c.panel);
+    int before = *p.setting;
+    chapters.clear();
+    queue_keys({KEY_F1, KEY_SHIFT_TAB, KEY_SPACE, KEY_ENTER, KEY_LEFT, KEY_F1, KEY_ESC});
+    p.panel();
+    EXPECT_EQ(chapters, (std::vector<std::string>{c.chapter, c.chapter, c.chapter, c.chapter})) << c.panel;
+    EXPECT_EQ(*p.setting, before) << c.panel;
+    EXPECT_EQ(headless_pending_keys(), 0u);
+  }
+}
+
+TEST_F(OptionScreen, StatusBoxFollowsAnAcceptedChoice) {
+  tot = 0;
+  queue_keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
+  tot_setting_panel(0);
+  EXPECT_EQ(screen_text(6, 56, 8), "TOT: 120");
+  queue_keys({KEY_Y, KEY_ENTER});
+  bclo_panel();
+  EXPECT_EQ(screen_text(10, 56, 9), "BCLO: Yes");
+  queue_keys({KEY_N, KEY_ENTER});
+  sql_panel();
+  EXPECT_EQ(screen_text(12, 56, 8), "Sql: No ");
+  queue_keys({KEY_ALT_2, KEY_ENTER});
+  printer_port_panel();
+  EXPECT_EQ(screen_text(5, 56, 18), "Printer Port: LPT2");
+}
+
+TEST_F(OptionScreen, PrinterPortIsWrittenToTheConfigAndReadBack) {
+  write_config("Default Printer Port: LPT2\r\nsomething else\r\n");
+  printer_port = 2;
+  queue_keys({KEY_ALT_3, KEY_ENTER});
+  printer_port_panel();
+  EXPECT_EQ(read_config(), "Default Printer Port: LPT3\r\n");
+  EXPECT_FALSE(std::filesystem::exists(config_path() + ".new"));
+  // As at the next start.
+  printer_port = 1;
+  status();
+  EXPECT_EQ(printer_port, 3);
+
+  const struct {
+    int port;
+    const char *line;
+  } cases[] = {{1, "Default Printer Port: LPT1\r\n"}, {2, "Default Printer Port: LPT2\r\n"},
+               {3, "Default Printer Port: LPT3\r\n"}, {4, "Default Printer Port: LPT1\r\n"}};
+  for (const auto &c : cases) {
+    printer_port = c.port;
+    EXPECT_EQ(write_printer_port_config(), 1);
+    EXPECT_EQ(read_config(), c.line) << c.port;
+  }
+  EXPECT_EQ(error_panels, 0);
+}
+
+TEST_F(OptionScreen, CancelLeavesTheConfigAlone) {
+  write_config("Default Printer Port: LPT2\r\n");
+  printer_port = 2;
+  queue_keys({KEY_ALT_1, KEY_ESC});
+  printer_port_panel();
+  EXPECT_EQ(printer_port, 2);
+  EXPECT_EQ(read_config(), "Default Printer Port: LPT2\r\n");
+}
+
+TEST_F(OptionScreen, AFailedWriteKeepsTheOldFileAndSaysNothing) {
+  write_config("Default Printer Port: LPT2\r\n");
+  printer_port = 2;
+  // The new file cannot be made.
+  file_inject_errors(EACCES, 1);
+  queue_keys({KEY_ALT_3, KEY_ENTER});
+  printer_port_panel();
+  file_inject_errors(0, 0);
+  EXPECT_EQ(printer_port, 3);  // still holds for this run
+  EXPECT_EQ(screen_text(5, 70, 4), "LPT3");
+  EXPECT_EQ(read_config(), "Default Printer Port: LPT2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(config_path() + ".new"));
+
+  // The new file cannot take the old one's place.
+  std::filesystem::remove(config_path());
+  std::filesystem::create_directories(config_path() + "/keep");
+  EXPECT_EQ(write_printer_port_config(), 0);
+  EXPECT_TRUE(std::filesystem::exists(config_path() + "/keep"));
+  EXPECT_FALSE(std::filesystem::exists(config_path() + ".new"));
+
+  // No program directory at all.
+  set_program_dir((dir + "/gone/radioprog").c_str());
+  EXPECT_EQ(write_printer_port_config(), 0);
+  EXPECT_EQ(error_panels, 0);
+  EXPECT_EQ(headless_pending_keys(), 0u);
+}
+
+TEST(OptionTables, TextsOfTheIndexedSettings) {
+  const char *const tot_texts[] = {"  0", " 30", " 60", " 90", "120", "150", "180", "210",
+                                   "240", "270", "300", "330", "360", "390", "420", "450"};
+  for (int i = 0; i < TOT_COUNT; ++i) {
+    EXPECT_STREQ(tot_list[i], tot_texts[i]);
+    EXPECT_STREQ(tot_status[i], tot_texts[i]);
+    EXPECT_STREQ(tot_file_data[i], tot_texts[i]);
+  }
+  for (int i = 0; i < PENALTY_COUNT; ++i) {
+    char text[3];
+    std::snprintf(text, sizeof text, "%2d", i);
+    EXPECT_STREQ(penalty_list[i], text);
+    EXPECT_STREQ(penalty_status[i], text);
+    EXPECT_STREQ(penalty_file_data[i], text);
+  }
+  const char *const step_texts[] = {" 5.0", "10.0", "12.5", "15.0", "20.0", "25.0"};
+  for (int i = 0; i < CH_STEP_COUNT; ++i) {
+    EXPECT_STREQ(ch_step_list[i], step_texts[i]);
+    EXPECT_STREQ(ch_step_status[i], step_texts[i]);
+    EXPECT_STREQ(ch_step_file_data[i], step_texts[i]);
+  }
+}
+
+TEST(OptionDefaults, HoldAtStartUp) {
+  EXPECT_EQ(printer_port, 1);
+  EXPECT_EQ(tot, 0);
+  EXPECT_EQ(write_protect, 2);
+  EXPECT_EQ(penalty, 0);
+  EXPECT_EQ(ch_step, 2);
+  EXPECT_EQ(bclo, 1);
+  EXPECT_EQ(monitor, 1);
+  EXPECT_EQ(sql, 1);
+}
