@@ -1,9 +1,9 @@
 // The desktop pieces, the STATUS box and the main window's command loop.
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "help/help.h"
+#include "platform/file.h"
 #include "radioprog/channel.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
@@ -34,12 +34,14 @@ void draw_box(int y, int x, int height, int width, unsigned char border, unsigne
 // "Default Printer Port: LPTn" in EEP.CFG names the port; anything else keeps it.
 void read_printer_port_config() {
   static const char PREFIX[] = "Default Printer Port: LPT";
-  std::FILE *f = std::fopen(default_dir("EEP.CFG"), "r");
-  if (f == nullptr) return;
+  int fd = file_open(default_dir("EEP.CFG"), FILE_READ);
+  if (fd < 0) return;
   char line[80];
-  if (std::fgets(line, sizeof line, f) != nullptr && std::strncmp(line, PREFIX, 25) == 0)
-    printer_port = line[25] == '2' ? 2 : line[25] == '3' ? 3 : 1;
-  std::fclose(f);
+  long n = file_read(fd, line, sizeof line - 1);
+  file_close(fd);
+  if (n < 25 || std::strncmp(line, PREFIX, 25) != 0) return;
+  line[n] = '\0';
+  printer_port = line[25] == '2' ? 2 : line[25] == '3' ? 3 : 1;
 }
 
 const char *yes_no(int value, int yes, int no) {

@@ -102,6 +102,8 @@ TEST_F(MainWindowScreen, PrinterPortComesFromTheConfigFile) {
       {"Default Printer Port: LPT3", 1, 3},
       {"Default Printer Port: LPT7\r\n", 3, 1},
       {"Default Printer Port: COM2\r\n", 3, 3},
+      {"Default Printer Port: LPT", 3, 1},
+      {"Default Printer Port: LP", 3, 3},
       {"", 2, 2},
       {nullptr, 3, 3},
   };
