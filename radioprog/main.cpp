@@ -160,44 +160,9 @@ char *default_dir(const char *filename) {
   return default_path;
 }
 
-namespace {
-
-void run_speed_test() {
-  std::fputs("\n\t===== CLOCK DATA MAKE START =====", stdout);
-  std::fflush(stdout);
-  char tachyra[PROGRAM_PATH_SIZE + 8];
-  std::snprintf(tachyra, sizeof tachyra, "%stachyra", program_dir);
-  platform_run_to_file(tachyra, "clock.dat");
-  std::fputs("\n\t===== CLOCK DATA MAKE END =====", stdout);
-  std::fflush(stdout);
-}
-
-void find_program_dir(const char *argv0) {
-  char path[PROGRAM_PATH_SIZE];
-  set_program_dir(platform_program_path(path, sizeof path) ? path : argv0);
-}
-
-}  // namespace
-
 unsigned char desktop_attribute(unsigned char highlight) {
   return static_cast<unsigned char>(((highlight & 0x07) << 4) | ((highlight & 0x70) >> 4));
 }
-
-namespace {
-
-void start_interface() {
-  if (!console_open_terminal()) {
-    std::fputs("\nradioprog: standard input and output must be a terminal\n", stderr);
-    std::exit(1);
-  }
-  init_tuix(2, 0);
-  exploding_boxes = 0;
-  harderr(cerror_panel);
-}
-
-void paint_desktop() { clear_screen(0xB0, desktop_attribute(color_data.menu_highlight_color)); }
-
-}  // namespace
 
 namespace {
 
@@ -211,6 +176,33 @@ bool configure_ports(const command_line &cl) {
   }
   return true;
 }
+
+void find_program_dir(const char *argv0) {
+  char path[PROGRAM_PATH_SIZE];
+  set_program_dir(platform_program_path(path, sizeof path) ? path : argv0);
+}
+
+void run_speed_test() {
+  std::fputs("\n\t===== CLOCK DATA MAKE START =====", stdout);
+  std::fflush(stdout);
+  char tachyra[PROGRAM_PATH_SIZE + 8];
+  std::snprintf(tachyra, sizeof tachyra, "%stachyra", program_dir);
+  platform_run_to_file(tachyra, "clock.dat");
+  std::fputs("\n\t===== CLOCK DATA MAKE END =====", stdout);
+  std::fflush(stdout);
+}
+
+void start_interface() {
+  if (!console_open_terminal()) {
+    std::fputs("\nradioprog: standard input and output must be a terminal\n", stderr);
+    std::exit(1);
+  }
+  init_tuix(2, 0);
+  exploding_boxes = 0;
+  harderr(cerror_panel);
+}
+
+void paint_desktop() { clear_screen(0xB0, desktop_attribute(color_data.menu_highlight_color)); }
 
 }  // namespace
 

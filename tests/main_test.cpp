@@ -228,3 +228,18 @@ TEST(StartUp, ASymlinkedClockDatIsNeverFollowed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StartUp, WithoutATerminalItSaysSoAfterTheCalibration) {
+  std::string dir = make_temp_dir();
+  run_result r = run_program(bin_path("radioprog"), {"--lpt1=none"}, dir, 60);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("must be a terminal"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out.rfind("\n\t===== CLOCK DATA MAKE START =====", 0), 0u) << r.out;
+  std::ifstream clock(dir + "/clock.dat");
+  std::string report((std::istreambuf_iterator<char>(clock)), {});
+  EXPECT_NE(report.find("Ratio to the first PC9801 :"), std::string::npos) << report;
+}
+
+}  // namespace
