@@ -6,18 +6,14 @@
 // error by the key-wait hook, where the death test's pattern can see it.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "support/pty.h"
 #include "support/screen.h"
 #include "tuix/tuix.h"
 
@@ -170,63 +166,6 @@ TEST_F(MessageWindowTest, AFailureWhileBuildingTheMessageEndsPlainly) {
 
 namespace {
 
-long now_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
-}
-
-// The program under test on the slave side of a pseudo-terminal.
-struct pty_child {
-  pid_t pid = -1;
-  int master = -1;
-  std::string seen;
-
-  // Reads what the child sends until text has appeared, for at most ms.
-  bool wait_for(const std::string &text, long ms = 5000) {
-    long deadline = now_ms() + ms;
-    while (seen.find(text) == std::string::npos) {
-      long left = deadline - now_ms();
-      if (left <= 0) return false;
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-      char buffer[4096];
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) return seen.find(text) != std::string::npos;
-      seen.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-  // Reaps the child within ms, killing it if it lingers.
-  int finish(long ms = 5000) {
-    long deadline = now_ms() + ms;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (now_ms() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        break;
-      }
-      wait_for("\x01never", 20);
-    }
-    wait_for("\x01never", 50);
-    pid = -1;
-    return status;
-  }
-  ~pty_child() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (master >= 0) close(master);
-  }
-};
-
-bool cooked(int master) {
-  termios modes{};
-  return tcgetattr(master, &modes) == 0 && (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO);
-}
-
 [[noreturn]] void open_a_dialog_without_memory() {
   if (!console_open_terminal()) _exit(2);
   init_tuix(2, 0);
@@ -242,16 +181,10 @@ bool cooked(int master) {
 
 TEST(RealTerminal, TheHandlerWaitsForAKeyAndGivesTheTerminalBack) {
   pty_child child;
-  winsize size{25, 80, 0, 0};
-  child.pid = forkpty(&child.master, nullptr, nullptr, &size);
-  ASSERT_GE(child.pid, 0);
-  if (child.pid == 0) {
-    setenv("TERM", "xterm-256color", 1);
-    open_a_dialog_without_memory();
-  }
+  ASSERT_TRUE(pty_start(child, "xterm-256color", open_a_dialog_without_memory));
   ASSERT_TRUE(child.wait_for("SYSTEM MESSAGE")) << child.seen;
   ASSERT_TRUE(child.wait_for("\a\a\a\a")) << "four beeps";
-  EXPECT_FALSE(cooked(child.master)) << "still the program's screen while the message shows";
+  EXPECT_FALSE(pty_cooked(child)) << "still the program's screen while the message shows";
   EXPECT_EQ(waitpid(child.pid, nullptr, WNOHANG), 0) << "it waits for a key";
   std::size_t shown = child.seen.size();
 
@@ -261,5 +194,5 @@ TEST(RealTerminal, TheHandlerWaitsForAKeyAndGivesTheTerminalBack) {
   std::size_t left = child.seen.find("\x1b[?1049l", shown);
   ASSERT_NE(left, std::string::npos) << "the alternate screen was left";
   EXPECT_NE(child.seen.find("Module: dialog, Line: 68", left), std::string::npos) << child.seen.substr(left);
-  EXPECT_TRUE(cooked(child.master)) << "terminal modes given back";
+  EXPECT_TRUE(pty_cooked(child)) << "terminal modes given back";
 }

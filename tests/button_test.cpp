@@ -58,7 +58,7 @@ TEST_F(ButtonTest, CreateDrawsAtRestRelativeToTheDialog) {
 
 TEST_F(ButtonTest, PressedSinksIntoTheShadowAndPullRestoresTheRestLook) {
   open({KEY_TAB});
-  std::vector<screen_element> before(video_memory, video_memory + SCREEN_ROWS * SCREEN_COLS);
+  screen_cells before = screen_save();
   push_button(b);
   EXPECT_EQ(screen_char(BY, BX), ' ');
   EXPECT_EQ(screen_attr(BY, BX), color_data.menu_text_color);
@@ -68,10 +68,7 @@ TEST_F(ButtonTest, PressedSinksIntoTheShadowAndPullRestoresTheRestLook) {
   EXPECT_TRUE(screen_attr_is(BY + 1, BX + 1, OK_LENGTH, color_data.menu_text_color));
 
   pull_button(b);
-  for (int i = 0; i < SCREEN_ROWS * SCREEN_COLS; ++i) {
-    ASSERT_EQ(video_memory[i].ch, before[i].ch) << "cell " << i;
-    ASSERT_EQ(video_memory[i].attr, before[i].attr) << "cell " << i;
-  }
+  ASSERT_TRUE(screen_is(before));
 }
 
 TEST_F(ButtonTest, NotAvailableLookIsTheLabelInTheSkipColour) {

@@ -142,23 +142,14 @@ TEST_F(CerrorTest, Answers) {
 }
 
 TEST_F(CerrorTest, TheScreenTheCursorAndTheKeysComeBack) {
-  clear_screen(0xB0, 0x17);
-  my_gotoyx(20, 5);
-  my_setcursor(0x0607);
-  std::vector<screen_element> before(video_memory, video_memory + SCREEN_ROWS * SCREEN_COLS);
+  screen_state before = backdrop(20, 5, 0x0607);
   when_waiting([] {
     EXPECT_EQ(console_cursor_y(), BUTTON_ROW);
     EXPECT_EQ(console_cursor_x(), RETRY_X);
     queue_keys({KEY_ENTER});
   });
   EXPECT_EQ(cerror_panel(2, flags_ax(0x18), 0, 0), DEVICE_RETRY);
-  for (int i = 0; i < SCREEN_ROWS * SCREEN_COLS; ++i) {
-    ASSERT_EQ(video_memory[i].ch, before[i].ch) << "cell " << i;
-    ASSERT_EQ(video_memory[i].attr, before[i].attr) << "cell " << i;
-  }
-  EXPECT_EQ(console_cursor_shape(), 0x0607u);
-  EXPECT_EQ(console_cursor_y(), 20);
-  EXPECT_EQ(console_cursor_x(), 5);
+  ASSERT_TRUE(screen_state_is(before));
   EXPECT_EQ(dialog_level, 0);
   EXPECT_EQ(critical_key_count, 0);
 }

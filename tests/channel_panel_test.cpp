@@ -46,16 +46,6 @@ std::string filled_line(int number, const char *rev, const char *send, const cha
   return line;
 }
 
-// Every cell, character and attribute, to tell that a panel put all back.
-std::string screen_cells() {
-  std::string cells;
-  for (const screen_element &e : video_memory) {
-    cells += static_cast<char>(e.ch);
-    cells += static_cast<char>(e.attr);
-  }
-  return cells;
-}
-
 bool shows(int row, const std::string &text) { return screen_row(row).find(text) != std::string::npos; }
 
 // The fields the dialog works on, as edit_channel holds them.
@@ -117,12 +107,12 @@ TEST_F(ChannelPanelScreen, BlankChannelOpensWithDefaultsAndEnterStoresIt) {
                  EXPECT_TRUE(screen_attr_is(24, 52, 28, color_data.menu_text_color));
                },
                {KEY_ENTER}}});
-  std::string before = screen_cells();
+  screen_cells before = screen_save();
   edit_channel(5);
   EXPECT_EQ(channel_list[4], filled_line(5, "145.0000", "145.0000", " NONE", " NONE"));
   EXPECT_EQ(std::strlen(channel_list[4]), 45u);
   EXPECT_EQ(is_saved, 0);
-  EXPECT_EQ(screen_cells(), before) << "the screen and row 24 are put back\n" << screen_dump();
+  EXPECT_TRUE(screen_is(before)) << "the screen and row 24 are put back\n" << screen_dump();
 }
 
 TEST_F(ChannelPanelScreen, TabNormalisesTheReceiveTextAndMovesToTheSendField) {
@@ -250,12 +240,12 @@ TEST_F(ChannelPanelScreen, CancellingLeavesTheLineAsItWas) {
   for (const auto &c : cases) {
     fill(7, filled_line(7, "146.0000", "146.6000", "123.0", " 88.5"));
     const std::string line = channel_list[6];
-    std::string before = screen_cells();
+    screen_cells before = screen_save();
     type(c.keys);
     edit_channel(7);
     EXPECT_EQ(channel_list[6], line) << c.what;
     EXPECT_EQ(is_saved, 1) << c.what;
-    EXPECT_EQ(screen_cells(), before) << c.what;
+    EXPECT_TRUE(screen_is(before)) << c.what;
   }
 }
 
@@ -358,11 +348,11 @@ TEST_F(ChannelPanelScreen, NumbersOffTheTableAreIgnored) {
 }
 
 TEST_F(ChannelPanelScreen, DelOnABlankChannelAsksNothing) {
-  std::string before = screen_cells();
+  screen_cells before = screen_save();
   blank_channel(5);  // a question would wait for a key that never comes
   EXPECT_STREQ(channel_list[4], BLANK_5);
   EXPECT_EQ(is_saved, 1);
-  EXPECT_EQ(screen_cells(), before);
+  EXPECT_TRUE(screen_is(before));
 }
 
 TEST_F(ChannelPanelScreen, DelOnAFilledChannelAsksFirst) {

@@ -107,23 +107,14 @@ TEST_F(ConfirmTest, HelpLeavesTheHelpButtonRaised) {
 }
 
 TEST_F(ConfirmTest, RestoresScreenCursorAndKeys) {
-  clear_screen(0xB0, 0x17);
-  my_gotoyx(3, 4);
-  my_setcursor(0x0607);
+  screen_state before = backdrop(3, 4, 0x0607);
   unsigned outer_keys[] = {KEY_F10};
   set_critical_key_list(outer_keys, 1);
-  std::vector<screen_element> before(video_memory, video_memory + SCREEN_ROWS * SCREEN_COLS);
 
   queue_keys({KEY_ESC});
   confirmation_panel(8, "Channel Table Not Saved.  Are You Sure?");
 
-  for (int i = 0; i < SCREEN_ROWS * SCREEN_COLS; ++i) {
-    ASSERT_EQ(video_memory[i].ch, before[i].ch) << "cell " << i;
-    ASSERT_EQ(video_memory[i].attr, before[i].attr) << "cell " << i;
-  }
-  EXPECT_EQ(console_cursor_y(), 3);
-  EXPECT_EQ(console_cursor_x(), 4);
-  EXPECT_EQ(console_cursor_shape(), 0x0607u);
+  ASSERT_TRUE(screen_state_is(before));
   EXPECT_EQ(dialog_level, 0);
   ASSERT_EQ(critical_key_count, 1);
   EXPECT_EQ(critical_key_list[0], KEY_F10);

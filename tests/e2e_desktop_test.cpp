@@ -5,37 +5,13 @@
 #include <filesystem>
 #include <string>
 
-#include "support/support.h"
-#include "support/tmux.h"
+#include "support/e2e.h"
 
 namespace {
 
 const char FAREWELL[] = "Thank-you for using Tesmar products!";
-const char SHADE[] = "\u2591";  // the desktop's 0xB0
 
-struct Desktop : ::testing::Test {
-  tmux_session term;
-  std::string dir;
-  void SetUp() override {
-    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(std::filesystem::exists(bin_path("radioprog"))) << bin_path("radioprog") << " is not built";
-    dir = make_temp_dir();
-  }
-  void TearDown() override {
-    tmux_kill(term);
-    if (!dir.empty()) std::filesystem::remove_all(dir);
-  }
-  void start(std::initializer_list<std::string> env = {}, int width = 80, int height = 25) {
-    ASSERT_TRUE(tmux_start(term, "'" + bin_path("radioprog") + "'", dir, env, width, height));
-  }
-  // Alt-X on an empty table ends the program without a question.
-  void end_program() {
-    tmux_send_keys(term, {"M-x"});
-    int status = -1;
-    ASSERT_TRUE(tmux_wait_dead(term, 10000, &status)) << tmux_capture(term);
-    EXPECT_EQ(status, 0);
-  }
-};
+using Desktop = RadioprogTerminal;
 
 // Lines of a capture.
 std::string line(const std::string &screen, int n) {
@@ -51,9 +27,7 @@ std::string line(const std::string &screen, int n) {
 }  // namespace
 
 TEST_F(Desktop, AppearsAndEndsWithTheFarewell) {
-  start();
-  std::string seen;
-  ASSERT_TRUE(tmux_wait_for(term, SHADE, 15000, &seen)) << seen;
+  ASSERT_TRUE(start());
   // The fill is blue on light grey (0x71): the highlight colour turned round.
   auto cells = tmux_capture_cells(term);
   ASSERT_GT(cells.size(), 12u);
@@ -66,7 +40,7 @@ TEST_F(Desktop, AppearsAndEndsWithTheFarewell) {
   EXPECT_EQ(tmux_format(term, "#{alternate_on}"), "1");
 
   end_program();
-  seen = tmux_capture(term);
+  std::string seen = tmux_capture(term);
   EXPECT_EQ(line(seen, 0), FAREWELL) << seen;
   EXPECT_EQ(seen.find(SHADE), std::string::npos) << "the alternate screen is gone\n" << seen;
   EXPECT_EQ(tmux_format(term, "#{alternate_on}"), "0");
@@ -75,9 +49,7 @@ TEST_F(Desktop, AppearsAndEndsWithTheFarewell) {
 }
 
 TEST_F(Desktop, MonochromeWithoutColours) {
-  start({"NO_COLOR=1"});
-  std::string seen;
-  ASSERT_TRUE(tmux_wait_for(term, SHADE, 15000, &seen)) << seen;
+  ASSERT_TRUE(start({}, {"NO_COLOR=1"}));
   // The monochrome highlight 0x70 turns into a plain desktop (0x07), and
   // no cell anywhere has a colour.
   auto cells = tmux_capture_cells(term);
@@ -100,12 +72,12 @@ TEST_F(Desktop, MonochromeWithoutColours) {
 }
 
 TEST_F(Desktop, TooSmallATerminalIsAskedToGrow) {
-  start({}, 60, 20);
+  ASSERT_TRUE(launch({}, {}, 60, 20));
   std::string seen;
-  ASSERT_TRUE(tmux_wait_for(term, "Terminal too small.", 15000, &seen)) << seen;
+  ASSERT_TRUE(tmux_wait_for(term, "Terminal too small.", DESKTOP_MS, &seen)) << seen;
   EXPECT_EQ(seen.find(SHADE), std::string::npos);
   tmux_resize(term, 80, 25);
-  ASSERT_TRUE(tmux_wait_for(term, SHADE, 5000, &seen)) << seen;
+  ASSERT_TRUE(shows(SHADE));
   end_program();
   EXPECT_EQ(line(tmux_capture(term), 0), FAREWELL);
 }

@@ -4,42 +4,20 @@
 // with nothing on it says so.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "radioprog/channel.h"
 #include "radioprog/eeprom.h"
+#include "support/e2e.h"
 #include "support/radio.h"
-#include "support/support.h"
-#include "support/tmux.h"
 
 namespace {
 
-const char SHADE[] = "\u2591";  // the desktop's 0xB0
-const char LINE[] = "\u2502";   // the channel lines' 0xB3
-
-struct RadioMenu : ::testing::Test {
-  tmux_session term;
-  std::string dir;
-  void SetUp() override {
-    if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(std::filesystem::exists(bin_path("radioprog"))) << bin_path("radioprog") << " is not built";
-    dir = make_temp_dir();
-  }
-  void TearDown() override {
-    tmux_kill(term);
-    if (!dir.empty()) std::filesystem::remove_all(dir);
-  }
-  void start(const std::string &lpt1) {
-    ASSERT_TRUE(tmux_start(term, "exec '" + bin_path("radioprog") + "' '--lpt1=" + lpt1 + "'", dir));
-    std::string seen;
-    ASSERT_TRUE(tmux_wait_for(term, SHADE, 15000, &seen)) << seen;
-  }
-  // Alt-R opens the Radio menu; a letter chooses its command.
+// Alt-R opens the Radio menu; a letter chooses its command.
+struct RadioMenu : RadioprogTerminal {
   void radio_command(const char *letter) {
     tmux_send_keys(term, {"M-r"});
-    std::string seen;
-    ASSERT_TRUE(tmux_wait_for(term, "Information", 5000, &seen)) << seen;
+    ASSERT_TRUE(shows("Information"));
     tmux_send_text(term, letter);
   }
 };
@@ -49,7 +27,7 @@ std::string shown(const char *line) {
   std::string text;
   for (const char *p = line; *p != '\0'; ++p)
     if (static_cast<unsigned char>(*p) == CHANNEL_SEPARATOR)
-      text += LINE;
+      text += BAR;
     else
       text += *p;
   return text;
@@ -79,7 +57,7 @@ TEST_F(RadioMenu, ReadShowsTheRadiosChannelsAndSettings) {
   radio_poke(image, INFO_BLOCK_ADDRESS + 8, {0x05, 0x0A, 0x07, 0x00, 0x01, 0x20});
   std::string path = radio_create(image);
 
-  start("emulator:" + path);
+  ASSERT_TRUE(start({"--lpt1=emulator:" + path}));
   radio_command("r");
   std::string seen;
   ASSERT_TRUE(tmux_wait_for(term, shown(lines[2].c_str()), 15000, &seen)) << seen;
@@ -92,7 +70,7 @@ TEST_F(RadioMenu, ReadShowsTheRadiosChannelsAndSettings) {
 }
 
 TEST_F(RadioMenu, InformationTellsTheCapacity) {
-  start("emulator:" + dir + "/radio.eep");  // made factory-fresh on first use
+  ASSERT_TRUE(start({"--lpt1=emulator:" + dir + "/radio.eep"}));  // made factory-fresh on first use
   radio_command("i");
   std::string seen;
   EXPECT_TRUE(tmux_wait_for(term, "This radio has 100 channels.", 15000, &seen)) << seen;
@@ -100,7 +78,7 @@ TEST_F(RadioMenu, InformationTellsTheCapacity) {
 }
 
 TEST_F(RadioMenu, AbsentPortIsNotResponding) {
-  start("none");
+  ASSERT_TRUE(start({"--lpt1=none"}));
   radio_command("r");
   std::string seen;
   EXPECT_TRUE(tmux_wait_for(term, "The Unit is Not Responding", 15000, &seen)) << seen;

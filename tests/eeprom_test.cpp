@@ -106,20 +106,6 @@ TEST(EepromInfoBlock, SixteenBitFieldsAreHighByteFirstOnTheRadio) {
 
 // ----- settings -----------------------------------------------------------------
 
-struct settings {
-  int tot, write_protect, penalty, ch_step, bclo, monitor, sql;
-  bool operator==(const settings &) const = default;
-};
-settings current() { return {tot, write_protect, penalty, ch_step, bclo, monitor, sql}; }
-void set(const settings &s) {
-  tot = s.tot;
-  write_protect = s.write_protect;
-  penalty = s.penalty;
-  ch_step = s.ch_step;
-  bclo = s.bclo;
-  monitor = s.monitor;
-  sql = s.sql;
-}
 std::vector<std::uint8_t> block_bytes() {
   std::uint8_t b[INFO_BLOCK_SIZE];
   info_block_to_bytes(b);
@@ -128,7 +114,7 @@ std::vector<std::uint8_t> block_bytes() {
 
 TEST(EepromSettings, StoredIntoTheBlockAndTakenBack) {
   const struct {
-    settings s;
+    radio_settings s;
     std::uint8_t protect, flag_low, step, penalty, tot_high, tot_low;
   } cases[] = {
       {{15, 2, 12, 2, 1, 1, 1}, 0x00, 0x07, 0x04, 0x12, 0x04, 0x50},
@@ -139,7 +125,7 @@ TEST(EepromSettings, StoredIntoTheBlockAndTakenBack) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.s.tot);
     info_block_from_bytes(SAMPLE_BLOCK);
-    set(c.s);
+    use_settings(c.s);
     store_settings_eep();
     std::vector<std::uint8_t> want(SAMPLE_BLOCK, SAMPLE_BLOCK + 16);
     want[1] = c.protect;
@@ -149,9 +135,9 @@ TEST(EepromSettings, StoredIntoTheBlockAndTakenBack) {
     want[12] = c.tot_high;
     want[13] = c.tot_low;
     EXPECT_EQ(block_bytes(), want);
-    set({7, 1, 7, 3, 1, 0, 0});
+    use_settings({7, 1, 7, 3, 1, 0, 0});
     take_settings_eep();
-    EXPECT_TRUE(current() == c.s);
+    EXPECT_EQ(settings_in_use(), c.s);
   }
 }
 
@@ -176,7 +162,7 @@ TEST(EepromSettings, ValuesBeyondTheTablesKeepTheSetting) {
   const struct {
     std::uint16_t tot_eep;
     std::uint8_t step, penalty;
-    settings want;
+    radio_settings want;
   } cases[] = {
       {0x0450, 0x0B, 0x15, {15, 1, 15, 5, 0, 1, 1}},  // the last entries are taken
       {0x0460, 0x04, 0x03, {9, 1, 3, 2, 0, 1, 1}},    // 460 s
@@ -194,9 +180,9 @@ TEST(EepromSettings, ValuesBeyondTheTablesKeepTheSetting) {
     info_block.ch_step_eep = c.step;
     info_block.penalty_eep = c.penalty;
     info_block.flag = 0x06;
-    set({9, 2, 11, 4, 1, 0, 0});
+    use_settings({9, 2, 11, 4, 1, 0, 0});
     take_settings_eep();
-    EXPECT_TRUE(current() == c.want) << tot << " " << penalty << " " << ch_step;
+    EXPECT_EQ(settings_in_use(), c.want) << tot << " " << penalty << " " << ch_step;
   }
 }
 

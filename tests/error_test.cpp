@@ -26,7 +26,7 @@ struct geometry_case {
 TEST_F(ErrorPanelTest, Geometry) {
   const std::string eighty(80, 'm');
   const geometry_case cases[] = {
-      {"Invalid Path Specification", 24, 31},  // 26 characters: the minimum 29 applies
+      {"File Is Not An EEP Type File", 24, 31},  // 28 characters: the minimum 29 applies
       {"Expecting <digit><digit><digit>.<digit><digit><digit><digit>", 9, 62},
       {eighty, 5, 70},  // cut to 68
   };
@@ -58,21 +58,12 @@ TEST_F(ErrorPanelTest, Geometry) {
 }
 
 TEST_F(ErrorPanelTest, AnyKeyClosesItAndEverythingComesBack) {
-  clear_screen(0xB0, 0x17);
-  my_gotoyx(2, 7);
-  my_setcursor(0x0007);
-  std::vector<screen_element> before(video_memory, video_memory + SCREEN_ROWS * SCREEN_COLS);
+  screen_state before = backdrop(2, 7, 0x0007);
   for (unsigned key : {unsigned{KEY_ESC}, unsigned{KEY_F10}, unsigned{KEY_GREY_DOWN}, unsigned{KEY_SPACE}}) {
     headless_push_key(key);
-    EXPECT_EQ(error_panel("Invalid Path Specification"), 0);
+    EXPECT_EQ(error_panel("File Is Not An EEP Type File"), 0);
     EXPECT_EQ(headless_pending_keys(), 0u);
-    for (int i = 0; i < SCREEN_ROWS * SCREEN_COLS; ++i) {
-      ASSERT_EQ(video_memory[i].ch, before[i].ch) << "cell " << i;
-      ASSERT_EQ(video_memory[i].attr, before[i].attr) << "cell " << i;
-    }
-    EXPECT_EQ(console_cursor_shape(), 0x0007u);
-    EXPECT_EQ(console_cursor_y(), 2);
-    EXPECT_EQ(console_cursor_x(), 7);
+    ASSERT_TRUE(screen_state_is(before));
   }
 }
 
@@ -87,11 +78,11 @@ TEST_F(ErrorPanelTest, ABarInTheMessageIsShownAsItIs) {
 TEST_F(ErrorPanelTest, SoundsOnlyWithBeepErrors) {
   beep_errors = 1;
   queue_keys({KEY_ENTER});
-  error_panel("Invalid Path Specification");
+  error_panel("File Is Not An EEP Type File");
   EXPECT_EQ(headless_beep_count(), 1u);
   beep_errors = 0;
   queue_keys({KEY_ENTER});
-  error_panel("Invalid Path Specification");
+  error_panel("File Is Not An EEP Type File");
   EXPECT_EQ(headless_beep_count(), 1u);
 }
 
@@ -99,19 +90,19 @@ std::vector<std::string> hooked;
 void keep_message(const char *message) { hooked.emplace_back(message); }
 
 TEST_F(ErrorPanelTest, WhileAHookIsSetTheMessageGoesToItAndNothingIsDrawn) {
-  std::vector<screen_element> before(video_memory, video_memory + SCREEN_ROWS * SCREEN_COLS);
+  screen_cells before = screen_save();
   set_error_panel_hook(keep_message);
   EXPECT_EQ(error_panel("Channel 12: Invalid Frequency"), 0);  // no key queued: none is read
   set_error_panel_hook(nullptr);
   ASSERT_EQ(hooked.size(), 1u);
   EXPECT_EQ(hooked[0], "Channel 12: Invalid Frequency");
-  EXPECT_EQ(video_memory[9 * SCREEN_COLS + 24].ch, before[9 * SCREEN_COLS + 24].ch);
+  EXPECT_TRUE(screen_is(before)) << "nothing is drawn";
 }
 
 TEST(ErrorPanelNoScreen, TheMessageGoesToStandardError) {
   ::testing::internal::CaptureStderr();
-  error_panel("Invalid Path Specification");
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Invalid Path Specification\n");
+  error_panel("File Is Not An EEP Type File");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "File Is Not An EEP Type File\n");
 }
 
 TEST_F(ErrorPanelTest, ACopyThatCannotBeAllocatedStopsTheProgram) {
@@ -119,7 +110,7 @@ TEST_F(ErrorPanelTest, ACopyThatCannotBeAllocatedStopsTheProgram) {
       {
         expect_the_assertion_handler();
         tuix_fail_allocation(1);
-        error_panel("Invalid Path Specification");
+        error_panel("File Is Not An EEP Type File");
       },
       ::testing::ExitedWithCode(3), "Standard Panel Library Assertion Failed.*\n.*" + check_pattern("error", 30));
 }

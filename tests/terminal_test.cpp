@@ -4,12 +4,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +16,7 @@
 
 #include "platform/console.h"
 #include "platform/console_backend.h"
+#include "support/pty.h"
 
 namespace {
 
@@ -210,57 +208,6 @@ TEST_F(Captured, BeepIsTheBell) {
 
 namespace {
 
-long now_ms() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
-}
-
-struct pty_child {
-  pid_t pid = -1;
-  int master = -1;
-  std::string seen;
-
-  // Reads what the child sends until text has appeared, for at most ms.
-  bool wait_for(const std::string &text, long ms = 5000, std::size_t from = 0) {
-    long deadline = now_ms() + ms;
-    while (seen.find(text, from) == std::string::npos) {
-      long left = deadline - now_ms();
-      if (left <= 0) return false;
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-      char buffer[4096];
-      ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) return seen.find(text, from) != std::string::npos;  // the child has gone
-      seen.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-  void type(const std::string &bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
-  // Reaps the child within ms (killing it if it lingers); its wait status.
-  int finish(long ms = 5000) {
-    long deadline = now_ms() + ms;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-      if (now_ms() > deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        break;
-      }
-      wait_for("\x01never", 20);
-    }
-    wait_for("\x01never", 50);  // whatever it wrote last
-    return status;
-  }
-  ~pty_child() {
-    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (master >= 0) close(master);
-  }
-};
-
 // The child: opens the terminal, shows READY and echoes each key's code,
 // one key a row, until count keys have come.
 [[noreturn]] void echo_keys(int count) {
@@ -278,22 +225,9 @@ struct pty_child {
   _exit(0);
 }
 
-void start(pty_child &child, int keys, const char *term = "xterm-256color") {
-  winsize size{25, 80, 0, 0};
-  child.pid = forkpty(&child.master, nullptr, nullptr, &size);
-  ASSERT_GE(child.pid, 0);
-  if (child.pid == 0) {
-    setenv("TERM", term, 1);
-    unsetenv("COLORTERM");
-    unsetenv("NO_COLOR");
-    echo_keys(keys);
-  }
+void start(pty_child &child, int keys) {
+  ASSERT_TRUE(pty_start(child, "xterm-256color", [keys] { echo_keys(keys); }));
   ASSERT_TRUE(child.wait_for("READY")) << child.seen;
-}
-
-bool cooked(int master) {
-  termios modes{};
-  return tcgetattr(master, &modes) == 0 && (modes.c_lflag & ICANON) && (modes.c_lflag & ECHO);
 }
 
 const char LEAVE[] = "\x1b[?1049l";
@@ -304,7 +238,7 @@ TEST(Terminal, KeysFromARealTerminal) {
   pty_child child;
   start(child, 4);
   EXPECT_EQ(child.seen.rfind("\x1b[?1049h", 0), 0u) << "starts on the alternate screen";
-  EXPECT_FALSE(cooked(child.master));
+  EXPECT_FALSE(pty_cooked(child));
   child.type("\x1b[A");
   EXPECT_TRUE(child.wait_for("48E0")) << child.seen;
   child.type("\x1b");  // alone: Esc once the line is quiet
@@ -316,7 +250,7 @@ TEST(Terminal, KeysFromARealTerminal) {
   EXPECT_NE(child.seen.find("0082"), std::string::npos) << child.seen;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(child.seen.find(LEAVE), std::string::npos);
-  EXPECT_TRUE(cooked(child.master)) << "modes given back";
+  EXPECT_TRUE(pty_cooked(child)) << "modes given back";
 }
 
 TEST(Terminal, EverySignalGivesTheTerminalBack) {
@@ -327,7 +261,7 @@ TEST(Terminal, EverySignalGivesTheTerminalBack) {
     int status = child.finish();
     EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << sig << " ended nothing";
     EXPECT_NE(child.seen.find(LEAVE), std::string::npos) << "signal " << sig;
-    EXPECT_TRUE(cooked(child.master)) << "signal " << sig;
+    EXPECT_TRUE(pty_cooked(child)) << "signal " << sig;
   }
 }
 
@@ -381,13 +315,7 @@ TEST(Terminal, StopAndContinueRestoreAndRedraw) {
   int pid_pipe[2];
   ASSERT_EQ(pipe(pid_pipe), 0);
   pty_child child;
-  winsize size{25, 80, 0, 0};
-  child.pid = forkpty(&child.master, nullptr, nullptr, &size);
-  ASSERT_GE(child.pid, 0);
-  if (child.pid == 0) {
-    setenv("TERM", "xterm", 1);
-    little_shell(pid_pipe[1]);
-  }
+  ASSERT_TRUE(pty_start(child, "xterm", [&] { little_shell(pid_pipe[1]); }));
   close(pid_pipe[1]);
   pid_t job = -1;
   pollfd p{pid_pipe[0], POLLIN, 0};
@@ -406,23 +334,18 @@ TEST(Terminal, StopAndContinueRestoreAndRedraw) {
   child.type("q");
   int status = child.finish();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_TRUE(cooked(child.master));
+  EXPECT_TRUE(pty_cooked(child));
 }
 
 TEST(Terminal, LinuxConsoleCursorShapes) {
   pty_child child;
-  winsize size{25, 80, 0, 0};
-  child.pid = forkpty(&child.master, nullptr, nullptr, &size);
-  ASSERT_GE(child.pid, 0);
-  if (child.pid == 0) {
-    setenv("TERM", "linux", 1);
+  ASSERT_TRUE(pty_start(child, "linux", [] {
     if (!console_open_terminal()) _exit(2);
     console_set_cursor(1, 1);
     console_set_cursor_shape(0x0607);
     console_flush();
     console_close();
-    _exit(0);
-  }
+  }));
   child.finish();
   EXPECT_NE(child.seen.find("\x1b[?2c"), std::string::npos) << child.seen;
   EXPECT_EQ(child.seen.find(" q"), std::string::npos) << "no DECSCUSR on the Linux console";

@@ -107,25 +107,10 @@ void expect_same_image(const radio_image &got, const radio_image &want) {
 
 // ----- settings -----------------------------------------------------------------
 
-struct settings {
-  int tot, write_protect, penalty, ch_step, bclo, monitor, sql;
-  bool operator==(const settings &) const = default;
-};
-settings current() { return {tot, write_protect, penalty, ch_step, bclo, monitor, sql}; }
-void set(const settings &s) {
-  tot = s.tot;
-  write_protect = s.write_protect;
-  penalty = s.penalty;
-  ch_step = s.ch_step;
-  bclo = s.bclo;
-  monitor = s.monitor;
-  sql = s.sql;
-}
-
 // Settings in a radio's block (0x308..0x30D) and what they read as.
 const std::vector<std::uint8_t> RADIO_SETTING_BYTES = {0x05, 0x0A, 0x07, 0x00, 0x01, 0x20};
-const settings RADIO_SETTINGS = {4, 1, 7, 5, 1, 1, 0};
-const settings OWN_SETTINGS = {10, 2, 3, 2, 0, 0, 1};
+const radio_settings RADIO_SETTINGS = {4, 1, 7, 5, 1, 1, 0};
+const radio_settings OWN_SETTINGS = {10, 2, 3, 2, 0, 0, 1};
 
 radio_image radio_with_settings(int capacity, std::uint8_t records = 0x00) {
   radio_image image = radio_of(capacity, records);
@@ -146,7 +131,7 @@ struct Transfer : ScreenTest {
     screens.clear();
     set_error_panel_hook(keep_message);
     new_channel_list();
-    set(OWN_SETTINGS);
+    use_settings(OWN_SETTINGS);
   }
   void TearDown() override {
     set_error_panel_hook(nullptr);
@@ -193,7 +178,7 @@ TEST_F(Transfer, ReadTakesTheChannelsAndTheSettings) {
 
   EXPECT_TRUE(messages.empty()) << messages[0];
   expect_table(programmed);
-  EXPECT_TRUE(current() == RADIO_SETTINGS);
+  EXPECT_EQ(settings_in_use(), RADIO_SETTINGS);
   EXPECT_EQ(is_saved, 0);
   EXPECT_EQ(max_channel, 101);
   // The block once and every record once; nothing written.
@@ -225,7 +210,7 @@ TEST_F(Transfer, RecordFailingItsChecksOnceIsReadAgain) {
   EXPECT_TRUE(messages.empty()) << messages[0];
   expect_table({1, 2});
   EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + 101 * CHANNEL_EEP_SIZE);
-  EXPECT_TRUE(current() == RADIO_SETTINGS);
+  EXPECT_EQ(settings_in_use(), RADIO_SETTINGS);
 }
 
 // A record whose check fails twice, and a record the radio does not give
@@ -252,13 +237,13 @@ TEST_F(Transfer, ChannelFailuresBlankTheTableAndTakeTheSettings) {
       f = vanish_at(INFO_READ_BYTES + (c.channel - 1) * CHANNEL_READ_BYTES + 1);
     plug(image, f);
     new_channel_list();
-    set(OWN_SETTINGS);
+    use_settings(OWN_SETTINGS);
 
     read_all();
 
     ASSERT_EQ(messages, std::vector<std::string>{c.message});
     expect_table({});
-    EXPECT_TRUE(current() == RADIO_SETTINGS);
+    EXPECT_EQ(settings_in_use(), RADIO_SETTINGS);
     EXPECT_EQ(is_saved, 0);
     // Nothing after the failing channel was asked for.
     long records = c.invalid_record ? c.channel + 1 : c.channel - 1;
@@ -294,7 +279,7 @@ TEST_F(Transfer, ReadStoppedByAKeyKeepsWhatWasRead) {
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(headless_pending_keys(), 0u);
   expect_table({1});
-  EXPECT_TRUE(current() == OWN_SETTINGS);
+  EXPECT_EQ(settings_in_use(), OWN_SETTINGS);
   EXPECT_EQ(is_saved, 1);
   EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + CHANNEL_EEP_SIZE);
 }
@@ -312,7 +297,7 @@ TEST_F(Transfer, ReadAsksBeforeAnUnsavedTableIsReplaced) {
 
   EXPECT_EQ(forget_waiting_checks(), 0);
   expect_table({5});
-  EXPECT_TRUE(current() == OWN_SETTINGS);
+  EXPECT_EQ(settings_in_use(), OWN_SETTINGS);
   EXPECT_EQ(radio->register_writes, 0);
 }
 
@@ -356,14 +341,14 @@ TEST_F(Transfer, WriteSendsTheSettingsAndEveryChannelUpToTheCapacity) {
   // The table and its state are the user's, untouched.
   expect_table({1, 3});
   EXPECT_EQ(is_saved, 0);
-  EXPECT_TRUE(current() == OWN_SETTINGS);
+  EXPECT_EQ(settings_in_use(), OWN_SETTINGS);
   EXPECT_EQ(screen_text(8, 20, 38), std::string(38, ' '));
 }
 
 TEST_F(Transfer, WriteOfABlankTableEmptiesAllHundredRecords) {
   radio_image image = radio_with_settings(100, 0xFF);
   plug(image);
-  set(RADIO_SETTINGS);
+  use_settings(RADIO_SETTINGS);
 
   write_all();
 
@@ -443,7 +428,7 @@ TEST_F(Transfer, ChannelThatCannotBeWrittenStopsTheWrite) {
   // The radio is gone just as channel 3 is to be written.
   plug(image, vanish_at(INFO_READ_BYTES + (INFO_BLOCK_SIZE + 2 * CHANNEL_EEP_SIZE) * WRITTEN_BYTE_BYTES + 1));
   put_channels({1, 2, 3, 4});
-  set(RADIO_SETTINGS);
+  use_settings(RADIO_SETTINGS);
 
   write_all();
 
@@ -528,7 +513,7 @@ TEST_F(Transfer, EveryCommandTellsOfARadioThatDoesNotAnswer) {
 
       EXPECT_EQ(messages, std::vector<std::string>{NOT_RESPONDING});
       expect_table({5});
-      EXPECT_TRUE(current() == OWN_SETTINGS);
+      EXPECT_EQ(settings_in_use(), OWN_SETTINGS);
       EXPECT_EQ(is_saved, 1);
       EXPECT_EQ(max_channel, 77);
       expect_same_image(radio_read(path), image);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,3 +33,13 @@ radio_image radio_read(const std::string &path);
 // Configures LPTn as "emulator:PATH", selects it in printer_port and returns
 // the model (for faults, trace and counts). Fails the test when refused.
 emulator_state *radio_attach(const std::string &path, int lpt = 1);
+
+// The radio's seven settings as the editor holds them (the globals of the
+// Options menu), as one record to set and compare.
+struct radio_settings {
+  int tot, write_protect, penalty, ch_step, bclo, monitor, sql;
+  bool operator==(const radio_settings &) const = default;
+};
+radio_settings settings_in_use();
+void use_settings(const radio_settings &s);
+void PrintTo(const radio_settings &s, std::ostream *out);  // for failure messages

@@ -1,5 +1,7 @@
 #include "support/screen.h"
 
+#include <cstdio>
+#include <iterator>
 #include <vector>
 
 #include "tuix/tuix.h"
@@ -40,6 +42,40 @@ std::string screen_dump() {
     dump += '\n';
   }
   return dump;
+}
+
+screen_cells screen_save() { return screen_cells(std::begin(video_memory), std::end(video_memory)); }
+
+::testing::AssertionResult screen_is(const screen_cells &saved) {
+  if (saved.size() != std::size(video_memory)) return ::testing::AssertionFailure() << "not a whole screen";
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    const screen_element &now = video_memory[i];
+    if (now.ch == saved[i].ch && now.attr == saved[i].attr) continue;
+    char text[120];
+    std::snprintf(text, sizeof text, "cell %zu (row %zu, column %zu) is %02X in %02X, was %02X in %02X", i,
+                  i / SCREEN_COLS, i % SCREEN_COLS, now.ch, now.attr, saved[i].ch, saved[i].attr);
+    return ::testing::AssertionFailure() << text;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+screen_state backdrop(int y, int x, unsigned shape) {
+  clear_screen(0xB0, 0x17);
+  my_gotoyx(y, x);
+  my_setcursor(shape);
+  return {screen_save(), y, x, shape};
+}
+
+::testing::AssertionResult screen_state_is(const screen_state &saved) {
+  ::testing::AssertionResult cells = screen_is(saved.cells);
+  bool cursor = console_cursor_y() == saved.y && console_cursor_x() == saved.x && console_cursor_shape() == saved.shape;
+  if (cells && cursor) return cells;
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  if (!cells) failure << cells.message() << "; ";
+  char text[100];
+  std::snprintf(text, sizeof text, "cursor at %d,%d in %04X instead of %d,%d in %04X", console_cursor_y(),
+                console_cursor_x(), console_cursor_shape(), saved.y, saved.x, saved.shape);
+  return failure << text;
 }
 
 void queue_keys(std::initializer_list<unsigned> keys) {

@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 
@@ -28,6 +29,26 @@ unsigned char screen_attr(int y, int x);
 bool screen_attr_is(int y, int x, int width, unsigned char attr);
 // The whole screen, one line a row, for failure messages.
 std::string screen_dump();
+
+// Every cell, character and attribute, to tell that a panel put all back:
+//   screen_cells before = screen_save();  ...  ASSERT_TRUE(screen_is(before));
+using screen_cells = std::vector<screen_element>;
+screen_cells screen_save();
+// Fails naming the first cell (row, column, character, attribute) that is
+// not as saved.
+::testing::AssertionResult screen_is(const screen_cells &saved);
+
+// What a panel opens over and must give back: the desktop (0xB0 in 0x17)
+// and the cursor at y, x in shape.
+struct screen_state {
+  screen_cells cells;
+  int y = 0, x = 0;
+  unsigned shape = 0;
+};
+screen_state backdrop(int y, int x, unsigned shape);
+// Every cell as saved and the cursor in its place and shape again; fails
+// naming what is not.
+::testing::AssertionResult screen_state_is(const screen_state &saved);
 
 // Keys in the order they are typed; queue_text types printable ASCII.
 void queue_keys(std::initializer_list<unsigned> keys);
