@@ -175,6 +175,17 @@ void lpt_end() {
   failed = false;
 }
 
+void lpt_absent_message(int lpt, char *message, std::size_t size) {
+  if (message == nullptr || size == 0) return;
+  if (!valid_lpt(lpt))
+    std::snprintf(message, size, "No printer port selected (LPT1 to LPT3)");
+  else if (table[lpt - 1].configured)
+    std::snprintf(message, size, "LPT%d is set to none: start radioprog with --lpt%d=DEV", lpt, lpt);
+  else
+    std::snprintf(message, size, "LPT%d: no /dev/parport%d (load ppdev, or start with --lpt%d=DEV)",
+                  lpt, lpt - 1, lpt);
+}
+
 bool lpt_ready(std::uint16_t base) {
   return taken != 0 && !failed && base != 0 && BASES[taken - 1] == base;
 }

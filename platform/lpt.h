@@ -37,6 +37,9 @@ std::uint16_t lpt_bios_port(int lpt);
 int lpt_begin(std::uint16_t base);
 // Releases and closes what lpt_begin took; harmless when nothing is taken.
 void lpt_end();
+// What a command on LPTn says when the table has no port there (base 0),
+// before the radio is reported silent: which port, and how to give it one.
+void lpt_absent_message(int lpt, char *message, std::size_t size);
 // The port with this base address is taken and has not failed.
 bool lpt_ready(std::uint16_t base);
 

@@ -28,7 +28,7 @@ constexpr std::uint16_t BLOCK_SIZE = 0x100;
 
 // The option tables' last entries, as the radio codes them.
 constexpr int TOT_SECONDS_STEP = 30;
-constexpr int TOT_MAX_SECONDS = 450;
+constexpr int TOT_MAX = 15;  // 450 s; up to 479 s still rounds down to it
 constexpr int CH_STEP_EEP_MAX = 11;
 constexpr int PENALTY_MAX = 15;
 
@@ -41,6 +41,7 @@ const char READ_FAILED[] = "Read Operation Failed; Channel %d";
 const char INVALID_DATA[] = "Invalid Data; Channel %d";
 const char WRITE_FAILED[] = "Write Operation Failed; Channel %d";
 const char INFO_WRITE_FAILED[] = "Information Block Write Failed";
+constexpr std::size_t MESSAGE_SIZE = 80;
 
 // ----- progress window --------------------------------------------------------
 
@@ -132,9 +133,17 @@ dialog_handle *open_progress(const char *title) {
 }
 
 // The port is taken for the whole command and the radio asked who it is.
+// A port that is not there, or cannot be taken, is named first: without
+// it the user would go looking for a fault in the radio.
 int begin_transfer() {
   set_port();
-  lpt_begin(port);  // an absent or refused port fails the reads below
+  if (port == 0) {
+    char message[MESSAGE_SIZE];
+    lpt_absent_message(printer_port, message, sizeof message);
+    error_panel(message);
+  } else {
+    lpt_begin(port);  // a refused port has said why; the reads below fail
+  }
   return parse_info_block();
 }
 
@@ -255,8 +264,8 @@ void store_settings_eep() {
 }
 
 void take_settings_eep() {
-  int seconds = bcd_to_bin(info_block.tot_eep);
-  if (seconds <= TOT_MAX_SECONDS) tot = seconds / TOT_SECONDS_STEP;
+  int tot_index = bcd_to_bin(info_block.tot_eep) / TOT_SECONDS_STEP;
+  if (tot_index <= TOT_MAX) tot = tot_index;
   write_protect = info_block.write_protect == INFO_WRITE_PROTECT_ON ? 1 : 2;
   if (info_block.ch_step_eep <= CH_STEP_EEP_MAX) ch_step = info_block.ch_step_eep / 2;
   int penalty_index = bcd_to_bin_1byte(info_block.penalty_eep);
@@ -373,9 +382,7 @@ void information() {
   dialog_handle *d = create_dialog(PROGRESS_Y, PROGRESS_X, PROGRESS_HEIGHT, PROGRESS_WIDTH, "INFORMATION", keys, 1);
   my_setcursor(CURSOR_HIDDEN);
   put_dialog(d, 1, 3, "Read Information ...");
-  set_port();
-  lpt_begin(port);
-  int ok = parse_info_block();
+  int ok = begin_transfer();
   // The port is given back before the user is waited for.
   lpt_end();
   if (ok) {

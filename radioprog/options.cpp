@@ -39,6 +39,7 @@ const char *const ch_step_file_data[CH_STEP_COUNT] = CH_STEP_TEXTS;
 namespace {
 
 const char HELP_LINE[] = " |F1| Help  |Tab| Next Field  |Shift-Tab| Previous Field";
+constexpr int WRITE_CELL = 3;  // put_area: characters and attributes
 
 // One option panel: its dialog, its prompt and its selector, which is a
 // list over texts or a radio set of choices.
@@ -147,7 +148,7 @@ int choice_of_key(const option_panel &p, unsigned key) {
 // Row 24 while the panel is open: its own help line, the old line kept.
 screen_element *show_help_line() {
   screen_element *saved = get_screen(24, 0, 1, SCREEN_COLS);
-  put_area(24, 0, 1, SCREEN_COLS, 3, ' ', color_data.menu_text_color);
+  put_area(24, 0, 1, SCREEN_COLS, WRITE_CELL, ' ', color_data.menu_text_color);
   put_text(24, 0, HELP_LINE, color_data.menu_text_color, color_data.menu_bold_color);
   return saved;
 }

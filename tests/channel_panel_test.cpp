@@ -209,6 +209,24 @@ TEST_F(ChannelPanelScreen, EveryErrorKeepsTheFocusInItsField) {
   }
 }
 
+TEST_F(ChannelPanelScreen, AltSLeavesTheReceiveFieldUncheckedForTheSendField) {
+  type(strokes({"1x5", KEY_ALT_S}));
+  auto in_send_field_with = [](const char *rev) {
+    const std::string shown = rev;
+    return [shown] {
+      EXPECT_FALSE(shows(ERROR_MESSAGE_ROW, "Expecting")) << "no check\n" << screen_dump();
+      EXPECT_EQ(my_wherey(), SEND_ROW);
+      EXPECT_EQ(my_wherex(), FIELD_COL);
+      EXPECT_EQ(screen_text(REV_ROW, FIELD_COL, 8), shown + std::string(8 - shown.size(), '\xF9'));
+    };
+  };
+  key_rounds({{in_send_field_with("1x5"), strokes({KEY_ALT_F, "146.52", KEY_ALT_S})},
+              {in_send_field_with("146.52"), {KEY_ENTER}}});
+  edit_channel(5);
+  EXPECT_EQ(channel_list[4], filled_line(5, "146.5200", "145.0000", " NONE", " NONE"));
+  EXPECT_EQ(is_saved, 0);
+}
+
 TEST_F(ChannelPanelScreen, PassKeysLeaveAFieldWithoutAnyCheck) {
   // A check would show its message and wait for a key that never comes.
   const std::vector<unsigned> cases[] = {

@@ -1,7 +1,7 @@
 // The Radio menu in a real terminal, on an emulated radio named on the
 // command line: Read brings the radio's channels into the main window and
 // its settings into the STATUS box; Information tells its capacity; a port
-// with nothing on it says so.
+// with no device says so.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -77,11 +77,13 @@ TEST_F(RadioMenu, InformationTellsTheCapacity) {
   tmux_send_keys(term, {"Enter"});
 }
 
-TEST_F(RadioMenu, AbsentPortIsNotResponding) {
+// The missing port is named first; after it the radio is reported silent.
+TEST_F(RadioMenu, AbsentPortIsNamedThenNotResponding) {
   ASSERT_TRUE(start({"--lpt1=none"}));
   radio_command("r");
-  std::string seen;
-  EXPECT_TRUE(tmux_wait_for(term, "The Unit is Not Responding", 15000, &seen)) << seen;
+  ASSERT_TRUE(shows("LPT1 is set to none: start radioprog with --lpt1=DEV", 15000));
+  tmux_send_keys(term, {"Enter"});
+  EXPECT_TRUE(shows("The Unit is Not Responding", 15000));
 }
 
 }  // namespace

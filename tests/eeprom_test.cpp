@@ -165,7 +165,8 @@ TEST(EepromSettings, ValuesBeyondTheTablesKeepTheSetting) {
     radio_settings want;
   } cases[] = {
       {0x0450, 0x0B, 0x15, {15, 1, 15, 5, 0, 1, 1}},  // the last entries are taken
-      {0x0460, 0x04, 0x03, {9, 1, 3, 2, 0, 1, 1}},    // 460 s
+      {0x0479, 0x04, 0x03, {15, 1, 3, 2, 0, 1, 1}},   // 479 s rounds down to 450
+      {0x0480, 0x04, 0x03, {9, 1, 3, 2, 0, 1, 1}},    // 480 s
       {0x9999, 0x04, 0x03, {9, 1, 3, 2, 0, 1, 1}},
       {0x0030, 0x0C, 0x03, {1, 1, 3, 4, 0, 1, 1}},    // step byte 12
       {0x0030, 0xFF, 0x03, {1, 1, 3, 4, 0, 1, 1}},

@@ -232,7 +232,15 @@ TEST_F(HistoryPanelTest, DownWithAnEmptyHistoryKeepsTheField) {
   dialog_handle *d = create_dialog(2, 5, 10, 60, "FIELD", FIELD_DIALOG_KEYS, 4);
   char buf[9] = "433.5";
   string_handle *s = create_string(d, 3, 10, 8, buf, 8, &h, history_panel);
-  headless_push_keys(std::vector<unsigned>{KEY_DOWN, KEY_ENTER, KEY_TAB}.data(), 3);
+  panel_place p = place_for(0);
+  key_rounds({{nullptr, {KEY_DOWN}},
+              {[&] { EXPECT_EQ(screen_text(p.y + 1, p.x + 2, 16), "(none available)") << screen_dump(); },
+               {KEY_ENTER}},
+              {[] {
+                 EXPECT_EQ(screen_text(5, 15, 8), "433.5\xB0\xB0\xB0");  // editing goes on where it was
+                 EXPECT_EQ(console_cursor_x(), 15);
+               },
+               {KEY_TAB}}});
   EXPECT_EQ(dialog_string(s), KEY_TAB);
   EXPECT_STREQ(buf, "433.5");
   remove_string(s);

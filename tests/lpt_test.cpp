@@ -116,6 +116,34 @@ TEST_F(Lpt, DeviceThatIsNoPpdevPortIsRefusedByName) {
   }
 }
 
+// A port the table has nothing for is named before the radio is reported
+// silent, with the way to give it a device.
+TEST_F(Lpt, AbsentPortIsNamedWithTheWayToGiveItADevice) {
+  ASSERT_EQ(lpt_configure(2, "none"), 1);
+  struct absent_case {
+    int lpt;
+    const char *text;
+  };
+  const absent_case cases[] = {
+      {2, "LPT2 is set to none: start radioprog with --lpt2=DEV"},
+      {0, "No printer port selected (LPT1 to LPT3)"},
+      {4, "No printer port selected (LPT1 to LPT3)"},
+  };
+  for (const absent_case &c : cases) {
+    char message[160];
+    lpt_absent_message(c.lpt, message, sizeof message);
+    EXPECT_STREQ(message, c.text);
+  }
+  // An unconfigured port is absent when its parport device is missing.
+  struct stat st;
+  if (stat("/dev/parport2", &st) != 0) {
+    char message[160];
+    lpt_absent_message(3, message, sizeof message);
+    EXPECT_STREQ(message, "LPT3: no /dev/parport2 (load ppdev, or start with --lpt3=DEV)");
+    EXPECT_LE(std::strlen(message), 68u);  // what the error panel shows of a line
+  }
+}
+
 TEST(PpdevMessage, NamesTheDeviceAndTheUsualMend) {
   struct text_case {
     ppdev_step step;

@@ -1,11 +1,13 @@
 // The menu bar, the four command menus and the dispatcher.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/lpt.h"
 #include "radioprog/channel.h"
+#include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
@@ -306,6 +308,21 @@ TEST_F(MenuBarScreen, NewAsksOnlyAboutUnsavedChannels) {
   EXPECT_EQ(menu_system(1), 1);
   EXPECT_EQ(is_blank_channel_list(), 1);
   EXPECT_EQ(headless_pending_keys(), 0u);
+}
+
+TEST_F(MenuBarScreen, NewKeepsTheFileNameAndTheSettings) {
+  const char LINE[] = "  005   \xB3 146.5200 \xB3 146.5200 \xB3  NONE \xB3  NONE";
+  std::snprintf(filename, sizeof filename, "%s", "REPEATER.CHN");
+  tot = 5;
+  bclo = 0;
+  ASSERT_EQ(store_channel_line(5, LINE, "TEST", 1), 1);
+  is_saved = 0;
+  queue_keys({KEY_N_, KEY_Y_});
+  EXPECT_EQ(menu_system(1), 1);
+  EXPECT_EQ(is_blank_channel_list(), 1);
+  EXPECT_STREQ(filename, "REPEATER.CHN");
+  EXPECT_EQ(tot, 5);
+  EXPECT_EQ(bclo, 0);
 }
 
 TEST_F(MenuBarScreen, RadioItemsRunTheRadioCommands) {

@@ -203,6 +203,60 @@ TEST_F(OptionScreen, TotPanelLayoutAndItsHelpLine) {
   EXPECT_EQ(screen_row(11).find("  0"), std::string::npos);  // the dialog is gone
 }
 
+TEST_F(OptionScreen, EveryPanelHasItsFrameTitlePromptSelectorAndButtons) {
+  const struct {
+    const char *panel;
+    int top;  // the dialog's first row; every dialog spans columns 22..56 and ends on row 16
+    const char *title;
+    int prompt_x;
+    const char *prompt;
+    int list_width;  // 0: a radio set at dialog column selector_x
+    int selector_x;
+    std::vector<std::string> entries;  // list rows or choices, as shown
+  } cases[] = {
+      {"printer port", 7, "PRINTER PORT", 2, "Select the MZT-4 printer port:", 0, 5,
+       {"Printer Port 1 (LPT1)", "Printer Port 2 (LPT2)", "Printer Port 3 (LPT3)"}},
+      {"tot", 8, "TOT", 4, "Select TOT option:", 7, 12, {"  0", " 30"}},
+      {"protect", 8, "PROTECT", 6, "Select protect option:", 0, 14, {"Yes", "No"}},
+      {"penalty", 8, "Penalty", 4, "Select Penalty option:", 5, 12, {" 0", " 1"}},
+      {"channel step", 8, "Channel Step", 4, "Select Channel Step option:", 6, 12, {" 5.0", "10.0"}},
+      {"bclo", 8, "BCLO", 6, "Select BCLO option:", 0, 14, {"Yes", "No"}},
+      {"monitor", 8, "MONITOR", 6, "Select MONITOR option:", 0, 14, {"Yes", "No"}},
+      {"sql", 8, "SQL", 6, "Select SQL option:", 0, 14, {"Yes", "No"}},
+  };
+  tot = penalty = ch_step = 0;
+  for (const auto &c : cases) {
+    key_rounds({{[&c] {
+                   EXPECT_EQ(screen_char(c.top, 22), 0xDA) << screen_dump();
+                   EXPECT_EQ(screen_char(16, 56), 0xBC);
+                   EXPECT_NE(screen_text(c.top, 23, 33).find(c.title), std::string::npos) << screen_row(c.top);
+                   int prompt_length = static_cast<int>(std::string(c.prompt).size());
+                   // The prompt alone at its column: blanks on both sides.
+                   EXPECT_EQ(screen_text(c.top + 1, 22 + c.prompt_x - 1, prompt_length + 2),
+                             " " + std::string(c.prompt) + " ")
+                       << c.title;
+                   for (std::size_t i = 0; i < c.entries.size(); ++i) {
+                     int row = c.top + 3 + static_cast<int>(i);
+                     const std::string &e = c.entries[i];
+                     if (c.list_width > 0) {
+                       EXPECT_EQ(screen_text(row, 22 + c.selector_x + 1, static_cast<int>(e.size())), e) << c.title;
+                       EXPECT_EQ(screen_char(row, 22 + c.selector_x + c.list_width - 1), 0xB3) << c.title;
+                     } else {
+                       EXPECT_EQ(screen_char(row, 22 + c.selector_x), '(') << c.title;
+                       EXPECT_EQ(screen_text(row, 22 + c.selector_x + 4, static_cast<int>(e.size())), e) << c.title;
+                     }
+                   }
+                   int buttons = c.top + (c.top == 7 ? 7 : 6);
+                   EXPECT_EQ(screen_text(buttons, 23, 9), "OK<ENTER>") << c.title;
+                   EXPECT_EQ(screen_text(buttons, 34, 11), "Cancel<ESC>") << c.title;
+                   EXPECT_EQ(screen_text(buttons, 47, 8), "Help<F1>") << c.title;
+                 },
+                 {KEY_ESC}}});
+    panel_named(c.panel).panel();
+    EXPECT_EQ(key_rounds_left(), 0) << c.panel;
+  }
+}
+
 TEST_F(OptionScreen, RadioPanelsShowTheirChoices) {
   printer_port = 2;
   bclo = 1;
@@ -340,6 +394,23 @@ TEST_F(OptionScreen, CancelLeavesTheConfigAlone) {
   printer_port_panel();
   EXPECT_EQ(printer_port, 2);
   EXPECT_EQ(read_config(), "Default Printer Port: LPT2\r\n");
+}
+
+TEST_F(OptionScreen, ConfigLineNamesThePortOrGivesLpt1) {
+  const struct {
+    const char *config;
+    int port;
+  } cases[] = {{"Default Printer Port: LPT2\r\n", 2}, {"Default Printer Port: LPT4\r\n", 1}};
+  for (const auto &c : cases) {
+    write_config(c.config);
+    printer_port = 3;
+    status();
+    EXPECT_EQ(printer_port, c.port) << c.config;
+    // The panel starts from the port read.
+    key_rounds({{[&c] { EXPECT_EQ(screen_char(10 + c.port - 1, 28), 0x07) << screen_dump(); }, {KEY_ESC}}});
+    printer_port_panel();
+    EXPECT_EQ(key_rounds_left(), 0);
+  }
 }
 
 TEST_F(OptionScreen, AFailedWriteKeepsTheOldFileAndSaysNothing) {

@@ -135,9 +135,12 @@ struct Transfer : ScreenTest {
   }
   void TearDown() override {
     set_error_panel_hook(nullptr);
+    // Every command gives the port back, however it ended.
+    EXPECT_FALSE(lpt_ready(lpt_bios_port(1)));
     if (radio != nullptr) {
       EXPECT_EQ(emulator_timing_violations(radio), 0);
       EXPECT_EQ(radio->file_errors, 0);
+      EXPECT_LT(radio->fd, 0);
     }
     ScreenTest::TearDown();
   }
@@ -359,6 +362,25 @@ TEST_F(Transfer, WriteOfABlankTableEmptiesAllHundredRecords) {
   expect_same_image(got, image);
 }
 
+// The map ends at channel 100: a radio claiming 150 gets 100 records and
+// not a byte past the last of them.
+TEST_F(Transfer, WriteToARadioClaimingMoreChannelsStopsAtTheMapsEnd) {
+  radio_image image = radio_with_settings(150, 0xFF);
+  plug(image);
+  use_settings(RADIO_SETTINGS);
+  put_channels({100});
+
+  write_all();
+
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  radio_image want = image;
+  for (int n = 0; n < MAP_CHANNELS; ++n) radio_poke(want, calc_addr(n), std::vector<std::uint8_t>(8, 0x00));
+  radio_poke(want, calc_addr(99), record_of(sample_line(100), 100));
+  expect_same_image(radio_read(path), want);
+  // Sent: the block read, then one read-back per byte written.
+  EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + INFO_BLOCK_SIZE + 100 * CHANNEL_EEP_SIZE);
+}
+
 TEST_F(Transfer, ChannelBeyondTheCapacityIsRefusedWithNothingWritten) {
   struct beyond {
     int capacity, channel;
@@ -486,8 +508,8 @@ TEST_F(Transfer, InformationTellsTheRadiosCapacity) {
   }
 }
 
-// Nothing answers (no radio on the writer, or no writer on the port): one
-// message and nothing changed.
+// Nothing answers (no radio on the writer, or no port at all): the radio is
+// reported silent, a missing port named first, and nothing changed.
 TEST_F(Transfer, EveryCommandTellsOfARadioThatDoesNotAnswer) {
   struct command {
     const char *name;
@@ -511,7 +533,9 @@ TEST_F(Transfer, EveryCommandTellsOfARadioThatDoesNotAnswer) {
 
       c.run();
 
-      EXPECT_EQ(messages, std::vector<std::string>{NOT_RESPONDING});
+      std::vector<std::string> told = {NOT_RESPONDING};
+      if (port_absent) told.insert(told.begin(), "LPT1 is set to none: start radioprog with --lpt1=DEV");
+      EXPECT_EQ(messages, told);
       expect_table({5});
       EXPECT_EQ(settings_in_use(), OWN_SETTINGS);
       EXPECT_EQ(is_saved, 1);

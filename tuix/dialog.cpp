@@ -12,11 +12,6 @@ const char DIALOG_MODULE[] = "C\\DIALOG";
 constexpr int CHECK_DIALOG_RECORD = 68;
 constexpr int FORMAT_BUFFER = 256;  // the formatted text holds at most 255 characters
 
-unsigned mode_cursor() {
-  const video_info &v = video_data[video_adapter];
-  return insert_status ? v.insert_cursor : v.overwrite_cursor;
-}
-
 // Formats into buf; the result is what the format produced before any cut,
 // so a caller can tell that its text did not fit.
 int format_text(char (&buf)[FORMAT_BUFFER], const char *format, std::va_list args) {
@@ -28,6 +23,17 @@ int format_text(char (&buf)[FORMAT_BUFFER], const char *format, std::va_list arg
   return n;
 }
 }  // namespace
+
+unsigned insert_mode_cursor() {
+  const video_info &v = video_data[video_adapter];
+  return insert_status ? v.insert_cursor : v.overwrite_cursor;
+}
+
+// Each widget loop starts with its key summary on row 24 while the help line is on.
+void put_widget_help_line(const char *text) {
+  put_area(24, 0, 1, 80, 3, ' ', color_data.fkey_labels_color);
+  put_text(24, 0, text, color_data.fkey_labels_color, color_data.fkey_numbers_color);
+}
 
 window_handle *open_dialog_window(int y, int x, int height, int width, const char *title) {
   return create_window(y, x, height, width, color_data.menu_border_color, color_data.menu_highlight_color,
@@ -44,7 +50,7 @@ dialog_handle *create_dialog(int y, int x, int height, int width, const char *ti
   d->win = open_dialog_window(y, x, height, width, title);
   if (dialog_level == 0) insert_status = default_insert_mode;
   ++dialog_level;
-  my_setcursor(mode_cursor());
+  my_setcursor(insert_mode_cursor());
   d->save_line = is_help_line ? get_screen(24, 0, 1, 80) : nullptr;
   d->save_critical_key_list = critical_key_list;
   d->save_critical_key_count = critical_key_count;
@@ -56,7 +62,7 @@ void remove_dialog(dialog_handle *d) {
   if (d == nullptr) return;
   --dialog_level;
   if (dialog_level > 0)
-    my_setcursor(d->cursor_type == CURSOR_HIDDEN ? CURSOR_HIDDEN : mode_cursor());
+    my_setcursor(d->cursor_type == CURSOR_HIDDEN ? CURSOR_HIDDEN : insert_mode_cursor());
   else
     my_setcursor(d->cursor_type);
   remove_window(d->win);

@@ -148,11 +148,6 @@ char *new_search_buffer(int width, int check) {
 }
 }  // namespace
 
-void put_widget_help_line(const char *text) {
-  put_area(24, 0, 1, 80, WRITE_CHAR | WRITE_ATTR, ' ', color_data.fkey_labels_color);
-  put_text(24, 0, text, color_data.fkey_labels_color, color_data.fkey_numbers_color);
-}
-
 void put_list(int y, int x, int height, int width, const char *const *list, int count, int start, int selected) {
   for (int i = 0; i < height; ++i) {
     put_area(y + i, x - 1, 1, 1, WRITE_CHAR, BAR_CHAR, 0);

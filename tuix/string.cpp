@@ -190,11 +190,6 @@ void put_marker(const string_handle *s) {
 }
 }  // namespace
 
-unsigned insert_mode_cursor() {
-  const video_info &v = video_data[video_adapter];
-  return insert_status ? v.insert_cursor : v.overwrite_cursor;
-}
-
 string_handle *create_string(const dialog_handle *d, int y, int x, int view_size, char *field, int field_size,
                              _history_data *history, down_key_function_type down_key_function) {
   auto *s = static_cast<string_handle *>(
