@@ -58,10 +58,12 @@ struct batch_plan {
   bool visit_cpus;  // each batch on the next processor we may run on
 };
 // A processor may stay slowed for seconds (a busy sibling thread, a busy
-// host), so the benchmark visits the processors in turn. The budget keeps
-// the whole test short, since radioprog runs it at every start.
+// host), so the benchmark visits the processors in turn. A quarter second of
+// batches catches a quiet moment on a fast one nearly every time (a tenth did
+// not, on a busy virtual machine) and keeps the test short, since radioprog
+// runs it at every start.
 const batch_plan overhead_plan = {5, 200, 5000000, false};
-const batch_plan benchmark_plan = {5, 500, 100000000, true};
+const batch_plan benchmark_plan = {5, 1000, 250000000, true};
 
 typedef void (*timed_work)(benchmark_block *block);
 void overhead_work(benchmark_block *) { run_overhead(STRETCH_PASSES); }
