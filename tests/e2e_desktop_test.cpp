@@ -81,3 +81,33 @@ TEST_F(Desktop, TooSmallATerminalIsAskedToGrow) {
   end_program();
   EXPECT_EQ(line(tmux_capture(term), 0), FAREWELL);
 }
+
+// Where each piece of the main window stands on a real 80 x 25 terminal.
+TEST_F(Desktop, MainWindowPiecesStandInTheirPlaces) {
+  ASSERT_TRUE(start({"--lpt1=none"}));
+  auto cells = tmux_capture_cells(term);
+  ASSERT_EQ(cells.size(), 25u);
+  auto at = [&cells](int y, int x) { return x < static_cast<int>(cells[y].size()) ? cells[y][x].glyph : " "; };
+  auto text = [&](int y, int x, int width) {
+    std::string s;
+    for (int i = 0; i < width; ++i) s += at(y, x + i);
+    return s;
+  };
+  const struct {
+    int y, x;
+    const char *glyph;
+  } corners[] = {
+      {1, 1, "\u250c"},   {1, 50, "\u2556"},   {12, 1, "\u2558"},  {12, 50, "\u255d"},   // main window
+      {4, 55, "\u250c"},  {4, 78, "\u2510"},   {13, 55, "\u2514"}, {13, 78, "\u2518"},   // STATUS
+      {15, 17, "\u2554"}, {15, 60, "\u2557"},  {22, 17, "\u255a"}, {22, 60, "\u255d"},   // heading
+  };
+  for (const auto &c : corners) EXPECT_EQ(at(c.y, c.x), c.glyph) << "row " << c.y << " column " << c.x;
+  EXPECT_EQ(text(0, 0, 28), "  File  Radio  Options  Help");
+  EXPECT_EQ(text(3, 3, 5), "  001");
+  EXPECT_EQ(text(11, 3, 5), "  009");
+  EXPECT_EQ(text(5, 56, 18), "Printer Port: LPT1");
+  EXPECT_EQ(text(16, 26, 26), "EEPROM Programmer Software");
+  EXPECT_EQ(text(24, 0, 9), " F1 Help ");
+  EXPECT_EQ(at(14, 0), SHADE);
+  end_program();
+}
