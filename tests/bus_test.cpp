@@ -18,11 +18,10 @@
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/radio.h"
+#include "support/messages.h"
 
 namespace {
 
-std::vector<std::string> messages;
-void keep_message(const char *message) { messages.emplace_back(message); }
 
 class Bus : public ::testing::Test {
  protected:

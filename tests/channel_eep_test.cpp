@@ -11,19 +11,13 @@
 
 #include "radioprog/channel.h"
 #include "stdpanel/stdpanel.h"
+#include "support/messages.h"
 
 namespace {
 
 using record_bytes = std::array<unsigned char, CHANNEL_EEP_SIZE>;
 
-std::vector<std::string> messages;
-void keep_message(const char *message) { messages.emplace_back(message); }
 
-std::string with_separators(std::string text) {
-  for (char &ch : text)
-    if (ch == '|') ch = '\xB3';
-  return text;
-}
 
 std::string hex(const record_bytes &r) {
   std::string out;

@@ -10,23 +10,16 @@
 #include "radioprog/channel.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
+#include "support/messages.h"
 
 namespace {
 
-std::vector<std::string> messages;
-void keep_message(const char *message) { messages.emplace_back(message); }
 
 const std::string EXPECTING = "Expecting <digit><digit><digit>.<digit><digit><digit><digit>";
 const std::string RANGE = "Frequency Range: 25.0000-519.9950 in 5/12.5KHz Steps";
 const std::string OFFSET_RANGE = "Offset Range: -15.9950 to +15.9950";
 const std::string COMBINATION = "Offset Combination Invalid";
 
-// The lines as they look with "|" standing for the separator byte.
-std::string with_separators(std::string text) {
-  for (char &ch : text)
-    if (ch == '|') ch = '\xB3';
-  return text;
-}
 
 struct Channel : ::testing::Test {
   void SetUp() override {

@@ -11,11 +11,10 @@
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/radio.h"
+#include "support/messages.h"
 
 namespace {
 
-std::vector<std::string> messages;
-void keep_message(const char *message) { messages.emplace_back(message); }
 
 struct Eeprom : ::testing::Test {
   void SetUp() override {

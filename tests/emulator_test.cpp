@@ -21,6 +21,7 @@
 #include "stdpanel/stdpanel.h"
 #include "support/radio.h"
 #include "support/support.h"
+#include "support/messages.h"
 
 namespace {
 
@@ -279,8 +280,6 @@ TEST(EepromImage, FactoryRadioHasOneHundredBlankChannels) {
 
 // ---- the image file, through the port table -----------------------------
 
-std::vector<std::string> messages;
-void keep_message(const char *message) { messages.emplace_back(message); }
 
 class RadioFile : public ::testing::Test {
  protected:

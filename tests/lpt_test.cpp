@@ -15,11 +15,10 @@
 #include "stdpanel/stdpanel.h"
 #include "support/radio.h"
 #include "support/support.h"
+#include "support/messages.h"
 
 namespace {
 
-std::vector<std::string> messages;
-void keep_message(const char *message) { messages.emplace_back(message); }
 
 class Lpt : public ::testing::Test {
  protected:

@@ -1,0 +1,13 @@
+// What the program told the user, for logic tests that need no screen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Every message error_panel was asked to show, in order, while keep_message
+// is installed with set_error_panel_hook.
+extern std::vector<std::string> messages;
+void keep_message(const char *message);
+
+// A channel line written with "|" standing for its separator byte 0xB3.
+std::string with_separators(std::string text);
