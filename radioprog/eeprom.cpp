@@ -53,8 +53,7 @@ constexpr int BAR_Y = 12;
 constexpr int BAR_X = 22;
 constexpr int BAR_WIDTH = 34;
 constexpr unsigned char BAR_CHAR = 0xB0;
-constexpr int WRITE_CHAR = 1;
-constexpr int WRITE_CHAR_AND_ATTR = 3;
+
 
 // ----- capacity window --------------------------------------------------------
 
@@ -126,7 +125,7 @@ dialog_handle *open_progress(const char *title) {
   dialog_handle *d = create_dialog(PROGRESS_Y, PROGRESS_X, PROGRESS_HEIGHT, PROGRESS_WIDTH, title, nullptr, 0);
   put_dialog(d, 3, 3, "Channels Complete");
   put_dialog(d, 3, 31, "  0%");
-  put_area(BAR_Y, BAR_X, 1, BAR_WIDTH, WRITE_CHAR_AND_ATTR, ' ', color_data.menu_highlight_color);
+  put_area(BAR_Y, BAR_X, 1, BAR_WIDTH, WRITE_CELL, ' ', color_data.menu_highlight_color);
   my_setcursor(CURSOR_HIDDEN);
   put_dialog(d, 1, 3, "Read Information ...");
   return d;

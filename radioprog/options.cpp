@@ -39,7 +39,6 @@ const char *const ch_step_file_data[CH_STEP_COUNT] = CH_STEP_TEXTS;
 namespace {
 
 const char HELP_LINE[] = " |F1| Help  |Tab| Next Field  |Shift-Tab| Previous Field";
-constexpr int WRITE_CELL = 3;  // put_area: characters and attributes
 
 // One option panel: its dialog, its prompt and its selector, which is a
 // list over texts or a radio set of choices.

@@ -2,6 +2,11 @@
 // critical-error panel and the file selection panel.
 #pragma once
 
+#include <climits>
+#include <cstddef>
+
+#include "tuix/tuix.h"
+
 extern const char STDPANEL_LIBRARY[];  // "Standard Panel Library"
 
 // Shows message and waits for a key. Always returns 0.
@@ -21,3 +26,17 @@ int confirmation_panel(int row, const char *question);
 // returns. With no answer allowed it shows why it cannot go on, waits for a
 // key and ends the program.
 int cerror_panel(int error, int ax, int bp, int si);
+
+// ===== File selection panel ==================================================
+
+// A full Linux path with its terminator, and a file name pattern (one name).
+constexpr std::size_t FILE_PATH_SIZE = PATH_MAX;
+constexpr std::size_t FILE_SPEC_SIZE = NAME_MAX + 1;
+
+// The modal file picker. path (FILE_PATH_SIZE bytes) and spec
+// (FILE_SPEC_SIZE bytes) are the File field's text and the pattern, in and
+// out; item 1 starts in the File field, 2 in the file list. Returns Esc,
+// Enter, keypad Enter or extra_key (0: no extra button); after Esc path,
+// spec and history are untouched.
+unsigned file_panel(const char *title, int item, char *path, char *spec, _history_data *history,
+                    unsigned extra_key, const char *extra_text);

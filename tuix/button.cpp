@@ -8,7 +8,6 @@ constexpr int CHECK_BUTTON_RECORD = 53;
 
 constexpr unsigned char SHADOW_RIGHT = 0xDC;  // lower half block
 constexpr unsigned char SHADOW_BELOW = 0xDF;  // upper half block
-constexpr int WRITE_CELL = 3;                 // character and attribute
 
 const char BUTTON_HELP_LINE[] = "|BUTTON:| Next field<TAB>, Previous<ShftTAB>, Select<Spacebar>";
 

@@ -23,8 +23,6 @@ constexpr unsigned char ARROW_DOWN = 0x19;
 constexpr unsigned char TRACK = 0xB0;
 constexpr unsigned char THUMB = 0xB2;
 
-constexpr int WRITE_CHAR = 1;
-constexpr int WRITE_ATTR = 2;
 
 // An unknown style draws nothing rather than reading past the table.
 const unsigned char *frame_of(int style) {

@@ -14,8 +14,6 @@ constexpr int CHECK_LOOP_SEARCH = 95;
 
 constexpr unsigned char BAR_CHAR = 0xB3;
 constexpr unsigned char SELECTED_MARK = 0x10;
-constexpr int WRITE_CHAR = 1;
-constexpr int WRITE_ATTR = 2;
 const char NONE_AVAILABLE[] = "(none available)";
 const char LIST_HELP_LINE[] = "|LIST BOX:| Next field<TAB>, Previous<ShftTAB>, \x18\x19<PgUp><PgDn><Home><End>";
 

@@ -54,3 +54,8 @@ int find_prefix(const char *prefix, const char *const *list, int count) {
     if (list[i] != nullptr && starts_with_folded(list[i], prefix)) return i + 1;
   return 0;
 }
+
+int ring_step(int item, int count, int step) {
+  if (count < 1) return item;
+  return ((item - 1 + step) % count + count) % count + 1;
+}

@@ -9,8 +9,6 @@ constexpr int CHECK_RADIOSET_RECORD = 34;
 constexpr unsigned char BULLET = 0x07;
 constexpr int MARK_WIDTH = 3;    // "( )"
 constexpr int LABEL_OFFSET = 4;  // from the "(" to the label
-constexpr int WRITE_ATTR = 2;
-constexpr int WRITE_CELL = 3;
 
 const char RADIO_HELP_LINE[] =
     "|RADIO BUTTON:| Next field<TAB>, Previous<ShftTAB>, Next selection<Spacebar> <\x18\x19>";

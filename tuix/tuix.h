@@ -137,6 +137,13 @@ extern int beep_errors;
 extern int immediate_dirs;
 extern int is_help_line;
 
+// Frame styles of put_box, put_sides and create_window: the rows of box_data.
+enum : int { FRAME_NONE = 0, FRAME_SINGLE = 1, FRAME_DOUBLE = 2, FRAME_DIALOG = 3 };
+// What put_area writes in each cell.
+enum : int { WRITE_CHAR = 1, WRITE_ATTR = 2, WRITE_CELL = WRITE_CHAR | WRITE_ATTR };
+// The status line: the last screen row.
+constexpr int STATUS_ROW = 24;
+
 void init_tuix(int adapter, int help_line);
 void set_color_palette(int adapter);
 void put_char(int y, int x, unsigned char ch, unsigned char attr);
@@ -180,6 +187,19 @@ void put_screen(const screen_element *cells, int y, int x, int height, int width
 window_handle *create_window(int y, int x, int height, int width, unsigned char border_attr,
                              unsigned char title_attr, unsigned char fill_attr, const char *title,
                              int center, int style, int mode, int is_destructive, int is_shadow);
+// The same call with every setting named, for designated initialisers.
+enum : int { WINDOW_SIDES = 0, WINDOW_FRAME = 1, WINDOW_EXPLODE = 2 };
+struct window_spec {
+  int y, x, height, width;
+  unsigned char border_attr, title_attr, fill_attr;
+  const char *title = "";
+  int center = 1;
+  int style = FRAME_DOUBLE;
+  int mode = WINDOW_FRAME;
+  int is_destructive = 0;
+  int is_shadow = 0;
+};
+window_handle *create_window(const window_spec &spec);
 void remove_window(window_handle *win);
 // Test seam: called instead of the pause between two animation frames.
 using window_pause_hook = void (*)();
@@ -302,6 +322,15 @@ list_handle *create_xlist(const dialog_handle *d, int y, int x, int height, int 
                           const char *prefix);
 unsigned dialog_xlist(list_handle *l);
 void remove_xlist(list_handle *l);
+
+// Saves the status line before a panel writes its own help line there;
+// pop_status_line puts it back and frees the copy (null: nothing to do).
+screen_element *push_status_line();
+void pop_status_line(screen_element *saved);
+
+// The next (step 1) or previous (step -1) of count items, 1-based, wrapping:
+// Tab, Shift-Tab and the arrows between a panel's items.
+int ring_step(int item, int count, int step);
 
 // Row 24 while a widget has the focus and the help line is on: cleared, then text.
 void put_widget_help_line(const char *text);

@@ -6,9 +6,6 @@
 #include "tuix/tuix.h"
 
 namespace {
-constexpr int WRITE_CHAR = 1;
-constexpr int WRITE_ATTR = 2;
-constexpr int WRITE_CELL = 3;
 constexpr unsigned char BAR = '|';
 constexpr unsigned char SEPARATOR_LEFT = 0xC3;
 constexpr unsigned char SEPARATOR_RIGHT = 0xB4;

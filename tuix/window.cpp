@@ -133,6 +133,19 @@ window_handle *create_window(int y, int x, int height, int width, unsigned char 
   return win;
 }
 
+window_handle *create_window(const window_spec &w) {
+  return create_window(w.y, w.x, w.height, w.width, w.border_attr, w.title_attr, w.fill_attr, w.title,
+                       w.center, w.style, w.mode, w.is_destructive, w.is_shadow);
+}
+
+screen_element *push_status_line() { return get_screen(STATUS_ROW, 0, 1, SCREEN_COLS); }
+
+void pop_status_line(screen_element *saved) {
+  if (saved == nullptr) return;
+  put_screen(saved, STATUS_ROW, 0, 1, SCREEN_COLS);
+  tuix_free(saved);
+}
+
 void remove_window(window_handle *win) {
   if (win == nullptr) return;
   if (!win->is_destructive) {

@@ -6,7 +6,6 @@
 namespace {
 const char XLIST_MODULE[] = "C\\XLIST";
 constexpr int CHECK_TITLE_ROW = 35;
-constexpr int WRITE_ATTR = 2;
 
 void recolour_row(int y, int x, int width, unsigned char attr) { put_area(y, x, 1, width, WRITE_ATTR, 0, attr); }
 
