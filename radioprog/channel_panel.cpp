@@ -5,6 +5,7 @@
 
 #include "help/help.h"
 #include "radioprog/channel.h"
+#include "radioprog/questions.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
 
@@ -16,7 +17,7 @@ constexpr int CHECK_BLANKED_LINE = 103;
 
 const char HELP_LINK[] = "CHANNEL_EDIT";
 const char STATUS_TEXT[] = " |F1| Help  |Tab| Next Field  |Shift-Tab| Previous Field";
-const char BLANK_QUESTION[] = "Blank Channel?";
+const char *const BLANK_QUESTION = CONFIRM_QUESTIONS[QUESTION_BLANK_CHANNEL];
 constexpr int QUESTION_ROW = 8;
 
 constexpr int TITLE_SIZE = 20;

@@ -8,6 +8,7 @@
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
+#include "radioprog/questions.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
 
@@ -142,7 +143,7 @@ void update_status() {
 
 int are_you_sure_dialog() {
   if (is_blank_channel_list() || is_saved == 1) return 1;
-  if (!confirmation_panel(8, "Channel Table Not Saved.  Are You Sure?")) return 0;
+  if (!confirmation_panel(8, CONFIRM_QUESTIONS[QUESTION_NOT_SAVED])) return 0;
   // Whoever asked goes on to replace the table, so it is not asked again.
   is_saved = 1;
   return 1;

@@ -1,0 +1,12 @@
+// The yes/no questions the editor asks, in one table: the panels ask them
+// in these words, and the help chapter CONFIRM explains each one in the same
+// words, which F1 in the question finds and highlights there.
+#pragma once
+
+enum : int { QUESTION_NOT_SAVED, QUESTION_BLANK_CHANNEL, QUESTION_OVERWRITE, QUESTION_COUNT };
+
+inline constexpr const char *CONFIRM_QUESTIONS[QUESTION_COUNT] = {
+    "Channel Table Not Saved.  Are You Sure?",
+    "Blank Channel?",
+    "File Exists.  Overwrite?",
+};
