@@ -392,6 +392,10 @@ void emulator_set_faults(emulator_state *e, const emulator_faults &faults) {
   if (faults.no_device) go_idle(e);
 }
 
+bool emulator_port_failed(const emulator_state *e) {
+  return e->faults.port_error_byte != 0 && e->received >= e->faults.port_error_byte;
+}
+
 void emulator_trace(emulator_state *e, bool on) {
   e->tracing = on;
   e->trace_count = 0;

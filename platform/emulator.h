@@ -39,6 +39,8 @@ struct emulator_faults {
   bool write_protect = false;  // writes are acknowledged but never stored
   long nack_byte = 0;          // this received byte gets no acknowledge; 0 = none
   long vanish_byte = 0;        // the device is gone from this received byte on; 0 = never
+  long port_error_byte = 0;    // the port refuses every register access (EIO, as a pulled
+                               // cable or an unloaded driver) from this received byte on; 0 = never
   long flip_read = 0;          // this byte sent to the master has flip_mask applied; 0 = none
   std::uint8_t flip_mask = 0;
 };
@@ -134,6 +136,8 @@ std::uint8_t emulator_read_status(const emulator_state *e);
 
 // Faults from now on; the byte counts start again.
 void emulator_set_faults(emulator_state *e, const emulator_faults &faults);
+// The port_error_byte fault has struck: the port layer refuses the registers.
+bool emulator_port_failed(const emulator_state *e);
 // Turns the trace on (emptied) or off.
 void emulator_trace(emulator_state *e, bool on);
 // The trace in one line: "S" START, "P" STOP, "A6+" a byte from the master

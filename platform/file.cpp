@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/console.h"
@@ -148,8 +149,10 @@ int device_error(int error, int allowed) {
 }
 
 int file_open(const char *path, file_mode mode) {
+  // In the order of file_mode.
+  constexpr int OPEN_FLAGS[] = {O_RDONLY, O_RDONLY | O_NOFOLLOW, O_WRONLY | O_CREAT | O_TRUNC};
   bool writing = mode == FILE_CREATE;
-  int flags = writing ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_RDONLY | O_CLOEXEC;
+  int flags = OPEN_FLAGS[mode] | O_CLOEXEC;
   return static_cast<int>(with_answers(writing, RETRY_OR_FAIL, [&] { return long{open(path, flags, 0666)}; }));
 }
 
@@ -210,6 +213,14 @@ int file_write_all(const char *path, const char *data, std::size_t size) {
     return 0;
   }
   return file_close(fd) == 0 ? 1 : 0;
+}
+
+int file_rename(const char *from, const char *to) {
+  return with_answers(true, RETRY_OR_FAIL, [&] { return long{rename(from, to)}; }) < 0 ? -1 : 0;
+}
+
+int file_remove(const char *path) {
+  return with_answers(true, RETRY_OR_FAIL, [&] { return long{unlink(path)}; }) < 0 ? -1 : 0;
 }
 
 int file_stat(const char *path, file_info *info) {

@@ -60,8 +60,9 @@ int device_error(int error, int allowed);
 // ===== Files =================================================================
 
 enum file_mode {
-  FILE_READ,    // existing file, reading only
-  FILE_CREATE,  // created or emptied, writing only
+  FILE_READ,           // existing file, reading only
+  FILE_READ_NOFOLLOW,  // the same, but a symbolic link is refused (ELOOP)
+  FILE_CREATE,         // created or emptied, writing only
 };
 
 // A descriptor, or -1 with errno.
@@ -80,6 +81,11 @@ int file_close(int fd);
 int file_read_all(const char *path, std::string &text);
 // Creates or empties the file and writes data into it; 1, or 0 with errno.
 int file_write_all(const char *path, const char *data, std::size_t size);
+// Gives file from the name to, in one step: a file that had that name is
+// replaced. 0, or -1 with errno.
+int file_rename(const char *from, const char *to);
+// Removes the file (never a directory). 0, or -1 with errno.
+int file_remove(const char *path);
 
 struct file_info {
   long long size;

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "platform/emulator.h"
-#include "stdpanel/stdpanel.h"
 
 namespace {
 
@@ -19,7 +18,6 @@ namespace {
 constexpr std::uint16_t BASES[LPT_COUNT] = {0x378, 0x278, 0x3BC};
 constexpr char EMULATOR_PREFIX[] = "emulator:";
 constexpr std::size_t DEVICE_SIZE = 256;
-constexpr std::size_t MESSAGE_SIZE = 160;
 
 struct lpt_entry {
   bool configured = false;  // set from the command line; else the default applies
@@ -31,9 +29,12 @@ lpt_entry table[LPT_COUNT];
 emulator_state emulators[LPT_COUNT];
 
 // The port the current command has taken.
-int taken = 0;  // 1..3, 0 = none
-int ppdev_fd = -1;
-bool failed = false;
+struct taken_port {
+  int lpt = 0;  // 1..3, 0 = none
+  int ppdev_fd = -1;
+  int lost_errno = 0;  // why a register access failed; 0 while none has
+};
+taken_port taken;
 
 bool valid_lpt(int lpt) { return lpt >= 1 && lpt <= LPT_COUNT; }
 
@@ -56,32 +57,55 @@ int lpt_of_base(std::uint16_t base) {
   return 0;
 }
 
-// A failing ioctl in the middle of a transfer: the cable was pulled or the
-// driver went away. Said once; the transfer then fails by itself.
-void lose_port() {
-  int err = errno;
-  failed = true;
-  char message[MESSAGE_SIZE];
-  ppdev_message(message, sizeof message, table[taken - 1].device, ppdev_step::transfer, err);
-  error_panel(message);
+bool failed() { return taken.lost_errno != 0; }
+
+// A refused register access in the middle of a transfer: the cable was
+// pulled or the driver went away. The port stays failed for the command,
+// and the bus, finding it not ready, stops at the byte.
+void lose_port() { taken.lost_errno = errno != 0 ? errno : EIO; }
+
+bool is_status(std::uint16_t address) { return address == BASES[taken.lpt - 1] + 1; }
+bool is_register(std::uint16_t address) {
+  return address == BASES[taken.lpt - 1] || is_status(address);
 }
 
-bool is_status(std::uint16_t address) { return address == BASES[taken - 1] + 1; }
-bool is_register(std::uint16_t address) {
-  return address == BASES[taken - 1] || is_status(address);
+emulator_state *taken_emulator() { return &emulators[taken.lpt - 1]; }
+
+// The emulated writer refuses like a driver does once its port is lost.
+bool emulator_refuses() {
+  if (!emulator_port_failed(taken_emulator())) return false;
+  errno = EIO;
+  return true;
+}
+
+bool read_register(std::uint16_t address, std::uint8_t *value) {
+  if (taken.ppdev_fd >= 0)
+    return is_status(address) ? ppdev_read_status(taken.ppdev_fd, value)
+                              : ppdev_read_data(taken.ppdev_fd, value);
+  if (emulator_refuses()) return false;
+  const emulator_state *e = taken_emulator();
+  *value = is_status(address) ? emulator_read_status(e) : emulator_read_data(e);
+  return true;
+}
+
+bool write_register(std::uint8_t value) {
+  if (taken.ppdev_fd >= 0) return ppdev_write_data(taken.ppdev_fd, value);
+  if (emulator_refuses()) return false;
+  emulator_write_data(taken_emulator(), value);
+  return true;
 }
 
 }  // namespace
 
 int lpt_configure(int lpt, const char *dev, char *message, std::size_t size) {
-  char text[MESSAGE_SIZE];
+  char text[LPT_MESSAGE_SIZE];
   if (!valid_lpt(lpt)) {
     std::snprintf(text, sizeof text, "LPT%d: there are only LPT1 to LPT3", lpt);
     put_message(message, size, text);
     return 0;
   }
   if (dev == nullptr) dev = "";
-  if (taken == lpt) lpt_end();
+  if (taken.lpt == lpt) lpt_end();
   lpt_entry entry;
   entry.configured = true;
   std::size_t prefix = std::strlen(EMULATOR_PREFIX);
@@ -139,40 +163,35 @@ std::uint16_t lpt_bios_port(int lpt) {
   return BASES[lpt - 1];
 }
 
-int lpt_begin(std::uint16_t base) {
+int lpt_begin(std::uint16_t base, char *message, std::size_t size) {
   lpt_end();
+  put_message(message, size, "");
   int lpt = lpt_of_base(base);
   if (lpt == 0) return 0;
   char device[DEVICE_SIZE];
-  char message[MESSAGE_SIZE];
+  char text[LPT_MESSAGE_SIZE];
   lpt_kind kind = lpt_device(lpt, device, sizeof device);
   if (kind == lpt_kind::absent) return 0;
-  if (kind == lpt_kind::ppdev) {
-    ppdev_fd = ppdev_open(device, message, sizeof message);
-    if (ppdev_fd < 0) {
-      error_panel(message);
-      return 0;
-    }
-  } else if (!emulator_attach(&emulators[lpt - 1], device, message, sizeof message)) {
-    error_panel(message);
+  int fd = kind == lpt_kind::ppdev ? ppdev_open(device, text, sizeof text) : -1;
+  bool opened = kind == lpt_kind::ppdev ? fd >= 0
+                                        : emulator_attach(&emulators[lpt - 1], device, text, sizeof text) != 0;
+  if (!opened) {
+    put_message(message, size, text);
     return 0;
   }
   // The device the command works with is the one it opened, even if the
   // default device appears or vanishes meanwhile.
   std::snprintf(table[lpt - 1].device, sizeof table[lpt - 1].device, "%s", device);
   if (!table[lpt - 1].configured) table[lpt - 1].kind = kind;
-  taken = lpt;
-  failed = false;
+  taken = {.lpt = lpt, .ppdev_fd = fd};
   return 1;
 }
 
 void lpt_end() {
-  if (taken == 0) return;
-  if (ppdev_fd >= 0) ppdev_close(ppdev_fd);
-  ppdev_fd = -1;
-  if (table[taken - 1].kind == lpt_kind::emulator) emulator_detach(&emulators[taken - 1]);
-  taken = 0;
-  failed = false;
+  if (taken.lpt == 0) return;
+  if (taken.ppdev_fd >= 0) ppdev_close(taken.ppdev_fd);
+  if (table[taken.lpt - 1].kind == lpt_kind::emulator) emulator_detach(taken_emulator());
+  taken = {};
 }
 
 void lpt_absent_message(int lpt, char *message, std::size_t size) {
@@ -187,32 +206,27 @@ void lpt_absent_message(int lpt, char *message, std::size_t size) {
 }
 
 bool lpt_ready(std::uint16_t base) {
-  return taken != 0 && !failed && base != 0 && BASES[taken - 1] == base;
+  return taken.lpt != 0 && !failed() && base != 0 && BASES[taken.lpt - 1] == base;
+}
+
+bool lpt_failure(char *message, std::size_t size) {
+  if (taken.lpt == 0 || !failed()) return false;
+  if (message != nullptr && size > 0)
+    ppdev_message(message, size, table[taken.lpt - 1].device, ppdev_step::transfer, taken.lost_errno);
+  return true;
 }
 
 std::uint8_t lpt_inp(std::uint16_t address) {
-  if (taken == 0 || failed || !is_register(address)) return 0xFF;
-  if (ppdev_fd < 0) {
-    const emulator_state *e = &emulators[taken - 1];
-    return is_status(address) ? emulator_read_status(e) : emulator_read_data(e);
-  }
+  if (taken.lpt == 0 || failed() || !is_register(address)) return 0xFF;
   std::uint8_t value = 0xFF;
-  bool ok = is_status(address) ? ppdev_read_status(ppdev_fd, &value)
-                               : ppdev_read_data(ppdev_fd, &value);
-  if (!ok) {
-    lose_port();
-    return 0xFF;
-  }
-  return value;
+  if (read_register(address, &value)) return value;
+  lose_port();
+  return 0xFF;
 }
 
 void lpt_outp(std::uint16_t address, std::uint8_t value) {
-  if (taken == 0 || failed || address != BASES[taken - 1]) return;
-  if (ppdev_fd < 0) {
-    emulator_write_data(&emulators[taken - 1], value);
-    return;
-  }
-  if (!ppdev_write_data(ppdev_fd, value)) lose_port();
+  if (taken.lpt == 0 || failed() || address != BASES[taken.lpt - 1]) return;
+  if (!write_register(value)) lose_port();
 }
 
 std::int64_t monotonic_ns() {

@@ -29,12 +29,16 @@ lpt_kind lpt_device(int lpt, char *device = nullptr, std::size_t size = 0);
 // BIOS keeps 0 for a missing port). 0 for any n outside 1..3.
 std::uint16_t lpt_bios_port(int lpt);
 
+// Room for any message of this module: a device path and its mend.
+constexpr std::size_t LPT_MESSAGE_SIZE = 160;
+
 // Takes the port with this base address for one command: a ppdev port is
 // opened and claimed exclusively, an emulated radio is plugged in (its
-// image loaded or created). 1 on success. 0 for base 0 silently, and for a
-// port that cannot be taken after one message in the error panel naming
-// the device and the usual mend.
-int lpt_begin(std::uint16_t base);
+// image loaded or created). 1 on success. 0 with message "" for base 0 or
+// a port the table has as absent; 0 for a port that cannot be taken, with
+// a one-line message naming the device and the usual mend. Saying it is
+// the caller's business.
+int lpt_begin(std::uint16_t base, char *message = nullptr, std::size_t size = 0);
 // Releases and closes what lpt_begin took; harmless when nothing is taken.
 void lpt_end();
 // What a command on LPTn says when the table has no port there (base 0),
@@ -42,10 +46,15 @@ void lpt_end();
 void lpt_absent_message(int lpt, char *message, std::size_t size);
 // The port with this base address is taken and has not failed.
 bool lpt_ready(std::uint16_t base);
+// Whether the taken port failed under the command: true, with a one-line
+// message naming the device and the cause, once a register access was
+// refused (the cable pulled, the driver gone). Cleared by lpt_end.
+bool lpt_failure(char *message, std::size_t size);
 
 // The registers of the taken port. Reads of anything else give 0xFF (an
-// empty bus floats high); writes to anything else go nowhere. An I/O error
-// on a real port shows one message and fails the port for the command.
+// empty bus floats high); writes to anything else go nowhere. A register
+// access the driver refuses fails the port for the rest of the command:
+// reads then give 0xFF, writes go nowhere, lpt_ready says false.
 std::uint8_t lpt_inp(std::uint16_t address);
 void lpt_outp(std::uint16_t address, std::uint8_t value);
 

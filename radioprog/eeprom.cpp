@@ -41,7 +41,6 @@ const char READ_FAILED[] = "Read Operation Failed; Channel %d";
 const char INVALID_DATA[] = "Invalid Data; Channel %d";
 const char WRITE_FAILED[] = "Write Operation Failed; Channel %d";
 const char INFO_WRITE_FAILED[] = "Information Block Write Failed";
-constexpr std::size_t MESSAGE_SIZE = 80;
 
 // ----- progress window --------------------------------------------------------
 
@@ -94,6 +93,23 @@ void put_high_first(std::uint8_t *bytes, std::uint16_t value) {
   bytes[1] = std::uint8_t(value & 0xFF);
 }
 
+// A port that failed under the transfer is named before what the command
+// could not do: the fault is then in the cable or the driver, not the radio.
+void name_failed_port() {
+  char message[LPT_MESSAGE_SIZE];
+  if (lpt_failure(message, sizeof message)) error_panel(message);
+}
+
+void transfer_failed(const char *message) {
+  name_failed_port();
+  error_panel(message);
+}
+
+void channel_failed(const char *format, int number) {
+  name_failed_port();
+  diagnostic_error(format, number);
+}
+
 int read_twice(std::uint8_t *buf, std::uint16_t addr, int len) {
   return block_read(buf, addr, len) || block_read(buf, addr, len);
 }
@@ -136,13 +152,12 @@ dialog_handle *open_progress(const char *title) {
 // it the user would go looking for a fault in the radio.
 int begin_transfer() {
   set_port();
-  if (port == 0) {
-    char message[MESSAGE_SIZE];
+  char message[LPT_MESSAGE_SIZE] = "";
+  if (port == 0)
     lpt_absent_message(printer_port, message, sizeof message);
-    error_panel(message);
-  } else {
-    lpt_begin(port);  // a refused port has said why; the reads below fail
-  }
+  else
+    lpt_begin(port, message, sizeof message);  // when refused, the reads below fail
+  if (message[0] != '\0') error_panel(message);
   return parse_info_block();
 }
 
@@ -162,7 +177,7 @@ void write_radio(const dialog_handle *d) {
   std::uint8_t bytes[INFO_BLOCK_SIZE];
   info_block_to_bytes(bytes);
   if (!write_twice(bytes, INFO_BLOCK_ADDRESS, INFO_BLOCK_SIZE)) {
-    error_panel(INFO_WRITE_FAILED);
+    transfer_failed(INFO_WRITE_FAILED);
     return;
   }
   for (int c = 1; c < end; ++c) {
@@ -216,7 +231,7 @@ int parse_info_block() {
   int ok = read_info_block() || read_info_block();
   if (ok && info_block.check_byte != INFO_CHECK_BYTE) ok = read_info_block();
   if (!ok || info_block.check_byte != INFO_CHECK_BYTE) {
-    error_panel(NOT_RESPONDING);
+    transfer_failed(NOT_RESPONDING);
     return 0;
   }
   max_channel = std::uint16_t(bcd_to_bin(info_block.memo_size) + 1);
@@ -287,7 +302,7 @@ int read_channel(int number) {
   // been lost on the way.
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!read_twice(record, calc_addr(number - 1), CHANNEL_EEP_SIZE)) {
-      diagnostic_error(READ_FAILED, number);
+      channel_failed(READ_FAILED, number);
       return 0;
     }
     if (!is_used_channel_eep(record)) return 1;
@@ -310,7 +325,7 @@ int write_channel(int number) {
   // channel in the radio is not overwritten with an empty record.
   if (!encode_channel_eep(channel_list[number - 1], number, record)) return 0;
   if (!write_twice(record, calc_addr(number - 1), CHANNEL_EEP_SIZE)) {
-    diagnostic_error(WRITE_FAILED, number);
+    channel_failed(WRITE_FAILED, number);
     return 0;
   }
   return 1;

@@ -9,12 +9,13 @@
 // A radio command takes the port and talks to the EEPROM like this:
 //
 //   set_port();
-//   lpt_begin(port);          // platform/lpt.h; on failure it has said why
+//   lpt_begin(port, ...);     // platform/lpt.h; on failure it tells why
 //   ... block_read / block_write, each tried twice by the caller ...
 //   lpt_end();
 //
 // The block operations fail at once, before any bus step, when the port is
-// absent or was not taken. They show no message and do not retry.
+// absent or was not taken, and at the byte under which the port failed
+// (lpt_failure tells why). They show no message and do not retry.
 
 // Base address of the selected printer port: data register at port, status
 // register at port + 1. 0 until set_port first runs, and for an absent port.

@@ -59,6 +59,10 @@ int read_at(std::uint16_t addr, std::uint8_t *byte) {
   return 1;
 }
 
+// A port that failed under a byte floats the bus high, and a byte of 0xFF
+// read from it would pass for data: the byte counts only if the port held.
+int port_held(int done) { return done && lpt_ready(port) ? 1 : 0; }
+
 }  // namespace
 
 void set_port() {
@@ -155,7 +159,7 @@ int block_read(std::uint8_t *buf, std::uint16_t addr, int len) {
   bus::isack();
   bus::stop();
   for (int i = 0; i < len; i++)
-    if (!read_at(std::uint16_t(addr + i), &buf[i])) return 0;
+    if (!port_held(read_at(std::uint16_t(addr + i), &buf[i]))) return 0;
   return lpt_ready(port) ? 1 : 0;
 }
 
@@ -167,7 +171,7 @@ int block_write(const std::uint8_t *buf, std::uint16_t addr, int len) {
     bus::stop();
     lpt_delay_ms(WRITE_CYCLE_MS);
     std::uint8_t back = 0;
-    if (!read_at(a, &back) || back != buf[i]) return 0;
+    if (!port_held(read_at(a, &back)) || back != buf[i]) return 0;
   }
   return lpt_ready(port) ? 1 : 0;
 }

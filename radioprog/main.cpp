@@ -1,9 +1,5 @@
 #include "radioprog/main.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -119,11 +115,9 @@ namespace {
 // Text-mode read: a CR LF pair reads as "\n" and Ctrl-Z ends the file.
 std::size_t read_text(int fd, unsigned char *buf, std::size_t size) {
   unsigned char raw[256];
-  ssize_t n;
-  while ((n = read(fd, raw, sizeof raw)) < 0 && errno == EINTR) {
-  }
+  long n = file_read(fd, raw, sizeof raw);
   std::size_t out = 0;
-  for (ssize_t i = 0; i < n && out < size; ++i) {
+  for (long i = 0; i < n && out < size; ++i) {
     if (raw[i] == 0x1A) break;
     if (raw[i] == '\r' && i + 1 < n && raw[i + 1] == '\n') continue;
     buf[out++] = raw[i];
@@ -134,10 +128,12 @@ std::size_t read_text(int fd, unsigned char *buf, std::size_t size) {
 }  // namespace
 
 void clock_call() {
-  int fd = open("clock.dat", O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Made just now by the speed test, which refuses a link in its place:
+  // a link found here is none of ours.
+  int fd = file_open("clock.dat", FILE_READ_NOFOLLOW);
   if (fd < 0) calibration_failed("\nFile(clock.dat) not open !");
   std::size_t count = read_text(fd, buffer1, sizeof buffer1);
-  close(fd);
+  file_close(fd);
   // A report without its ratio line counts as unreadable.
   if (count == 0 || !cut_ratio_text(buffer1, count)) calibration_failed("\nFile(clock.dat) read error !");
   delay_time = delay_count(std::atof(reinterpret_cast<const char *>(buffer2)));

@@ -1,5 +1,4 @@
 // The radio settings, their option panels and EEP.CFG.
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -224,9 +223,9 @@ int write_printer_port_config() {
   std::string fresh = config + ".new";
   // The old file goes only once the new one is complete, so a full disk or
   // a failing device never leaves a damaged EEP.CFG behind.
-  if (file_write_all(fresh.c_str(), line, std::strlen(line)) && std::rename(fresh.c_str(), config.c_str()) == 0)
+  if (file_write_all(fresh.c_str(), line, std::strlen(line)) && file_rename(fresh.c_str(), config.c_str()) == 0)
     return 1;
-  std::remove(fresh.c_str());
+  file_remove(fresh.c_str());
   return 0;
 }
 

@@ -197,6 +197,25 @@ TEST_F(Bus, VanishedRadioFailsTheTransferAndStaysAway) {
   EXPECT_EQ(trace(), "S A6- P S A6-");
 }
 
+// A port that fails under a byte (the cable pulled) floats the bus high:
+// what comes off it is no data, and the block stops at that byte.
+TEST_F(Bus, PortFailingUnderAByteStopsTheBlockThere) {
+  emulator_faults f;
+  f.port_error_byte = 4;  // the read form of the first byte's address
+  faults(f);
+  std::uint8_t buf[2] = {};
+  EXPECT_EQ(block_read(buf, 0x300, 2), 0);
+  EXPECT_FALSE(lpt_ready(port));
+  // Its acknowledge clock never reached the wire; nothing came after.
+  EXPECT_EQ(trace(), "S A6+ P S A6+ 00+ S");
+  long writes = radio->register_writes;
+  const std::uint8_t byte = 0x5A;
+  EXPECT_EQ(block_write(&byte, 0x301, 1), 0);
+  EXPECT_EQ(radio->register_writes, writes);
+  char message[LPT_MESSAGE_SIZE];
+  EXPECT_TRUE(lpt_failure(message, sizeof message));
+}
+
 TEST_F(Bus, WriteProtectedRadioFailsAtTheReadBack) {
   emulator_faults f;
   f.write_protect = true;

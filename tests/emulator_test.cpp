@@ -287,10 +287,14 @@ class RadioFile : public ::testing::Test {
     set_error_panel_hook(keep_message);
     delay_time = 20;
   }
+  std::string refusal;  // why the port could not be taken
   int begin(const std::string &path) {
     radio_attach(path);
     set_port();
-    return lpt_begin(port);
+    char message[LPT_MESSAGE_SIZE] = "";
+    int taken = lpt_begin(port, message, sizeof message);
+    refusal = message;
+    return taken;
   }
 };
 
@@ -342,17 +346,16 @@ const refusal_case REFUSALS[] = {
 
 TEST_F(RadioFile, UnusableImageIsRefusedWithOneMessageAndLeftAlone) {
   for (const refusal_case &c : REFUSALS) {
-    messages.clear();
     std::string path = c.make();
     radio_image before = radio_read(path);
     EXPECT_EQ(begin(path), 0) << c.what;
-    ASSERT_EQ(messages.size(), 1u) << c.what;
-    EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
-    EXPECT_NE(messages[0].find(path), std::string::npos) << messages[0];
+    EXPECT_EQ(refusal.rfind(c.message, 0), 0u) << refusal;
+    EXPECT_NE(refusal.find(path), std::string::npos) << refusal;
     EXPECT_EQ(radio_read(path), before) << c.what;
     std::uint8_t byte = 0;
     EXPECT_EQ(block_read(&byte, 0x300, 1), 0) << c.what;
   }
+  EXPECT_TRUE(messages.empty()) << "shown by the command, not the port layer";
 }
 
 TEST_F(RadioFile, ByteTheFileRefusesIsNotWritten) {

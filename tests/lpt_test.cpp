@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "radioprog/eeprom.h"
 #include "stdpanel/stdpanel.h"
 #include "support/radio.h"
 #include "support/support.h"
@@ -92,7 +93,8 @@ TEST_F(Lpt, UnconfiguredPortIsTheParportDeviceWhenItExists) {
 }
 
 // Devices that are not ppdev ports are named and refused before anything
-// is opened; one message, and the transfer then fails without a bus step.
+// is opened; the caller gets the message to show, and the transfer then
+// fails without a bus step.
 TEST_F(Lpt, DeviceThatIsNoPpdevPortIsRefusedByName) {
   std::string file = make_temp_dir() + "/lp0";
   std::ofstream(file) << "print data";
@@ -106,13 +108,18 @@ TEST_F(Lpt, DeviceThatIsNoPpdevPortIsRefusedByName) {
       {"/dev/parport7", ": no such device (load ppdev: modprobe ppdev)"},
   };
   for (const refusal &c : cases) {
-    messages.clear();
     ASSERT_EQ(lpt_configure(1, c.dev.c_str()), 1);
-    EXPECT_EQ(lpt_begin(lpt_bios_port(1)), 0) << c.dev;
-    ASSERT_EQ(messages.size(), 1u) << c.dev;
-    EXPECT_EQ(messages[0], c.dev + c.says);
+    char message[LPT_MESSAGE_SIZE] = "?";
+    EXPECT_EQ(lpt_begin(lpt_bios_port(1), message, sizeof message), 0) << c.dev;
+    EXPECT_EQ(message, c.dev + c.says);
     EXPECT_FALSE(lpt_ready(lpt_bios_port(1)));
   }
+  // An absent port is refused without a word: the caller names it.
+  ASSERT_EQ(lpt_configure(1, "none"), 1);
+  char message[LPT_MESSAGE_SIZE] = "?";
+  EXPECT_EQ(lpt_begin(0x378, message, sizeof message), 0);
+  EXPECT_STREQ(message, "");
+  EXPECT_TRUE(messages.empty()) << "the port layer shows nothing itself: " << messages.front();
 }
 
 // A port the table has nothing for is named before the radio is reported
@@ -187,6 +194,35 @@ TEST_F(Lpt, EmulatedPortIsTakenAndGivenBack) {
   EXPECT_LT(radio->fd, 0);
   EXPECT_FALSE(lpt_ready(base));
   EXPECT_TRUE(messages.empty());
+}
+
+// A port whose driver refuses a register in mid-command stays failed until
+// the command gives it back, and says why only when asked.
+TEST_F(Lpt, PortRefusingARegisterFailsForTheRestOfTheCommand) {
+  std::string path = radio_path();
+  emulator_state *radio = radio_attach(path, 2);
+  ASSERT_NE(radio, nullptr);
+  set_port();
+  ASSERT_EQ(lpt_begin(port), 1);
+  emulator_faults f;
+  f.port_error_byte = 1;
+  emulator_set_faults(radio, f);
+  char message[LPT_MESSAGE_SIZE] = "?";
+  bus::start();
+  bus::send_byte(0xA0);
+  EXPECT_TRUE(lpt_ready(port));
+  EXPECT_FALSE(lpt_failure(message, sizeof message));
+  long writes = radio->register_writes;
+  EXPECT_EQ(bus::isack(), 0);  // its first register read is refused
+  EXPECT_FALSE(lpt_ready(port));
+  lpt_outp(port, 0x00);
+  EXPECT_EQ(lpt_inp(port), 0xFF);
+  EXPECT_EQ(radio->register_writes, writes);
+  ASSERT_TRUE(lpt_failure(message, sizeof message));
+  EXPECT_EQ(message, path + " stopped answering: Input/output error");
+  EXPECT_TRUE(messages.empty()) << "the port layer shows nothing itself: " << messages.front();
+  lpt_end();
+  EXPECT_FALSE(lpt_failure(message, sizeof message));
 }
 
 }  // namespace

@@ -95,7 +95,11 @@ TEST(Calibration, ClockCallReadsClockDat) {
 struct exit_case {
   const char *contents;  // null: no clock.dat at all
   const char *message;
+  bool linked = false;   // clock.dat is a symbolic link to a file of these contents
 };
+
+// A report is read in one bounded read of 256 bytes: a ratio past them is not seen.
+const std::string LONG_REPORT = std::string(250, 'x') + "a:b:c:1.00\n";
 
 TEST(CalibrationDeathTest, UnreadableClockDatEndsTheProgram) {
   const exit_case cases[] = {
@@ -103,11 +107,17 @@ TEST(CalibrationDeathTest, UnreadableClockDatEndsTheProgram) {
       {"", "\nFile(clock.dat) read error !"},
       {"a:b: only two\n", "\nFile(clock.dat) read error !"},
       {"a:b:c:1.00 and no line end", "\nFile(clock.dat) read error !"},
+      {LONG_REPORT.c_str(), "\nFile(clock.dat) read error !"},
+      {"a:b:c:1.00\n", "\nFile(clock.dat) not open !", true},
   };
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const auto &c : cases) {
     std::string dir = make_temp_dir();
-    if (c.contents) std::ofstream(dir + "/clock.dat", std::ios::binary) << c.contents;
+    std::string file = dir + (c.linked ? "/report" : "/clock.dat");
+    if (c.contents) std::ofstream(file, std::ios::binary) << c.contents;
+    if (c.linked) {
+      ASSERT_EQ(symlink(file.c_str(), (dir + "/clock.dat").c_str()), 0);
+    }
     EXPECT_EXIT(
         {
           if (chdir(dir.c_str()) != 0) std::_Exit(99);

@@ -256,6 +256,61 @@ TEST_F(PlatformFileTest, StatAndSeek) {
   file_close(fd);
 }
 
+TEST_F(PlatformFileTest, NoFollowModeRefusesASymbolicLink) {
+  make_file("a.txt", "HB-731");
+  ASSERT_EQ(symlink(path("a.txt").c_str(), path("link").c_str()), 0);
+  int fd = file_open(path("link").c_str(), FILE_READ);
+  EXPECT_GE(fd, 0) << "the plain mode follows";
+  file_close(fd);
+  EXPECT_EQ(file_open(path("link").c_str(), FILE_READ_NOFOLLOW), -1);
+  EXPECT_EQ(errno, ELOOP);
+  fd = file_open(path("a.txt").c_str(), FILE_READ_NOFOLLOW);
+  ASSERT_GE(fd, 0);
+  char buf[16] = {};
+  EXPECT_EQ(file_read(fd, buf, sizeof buf), 6);
+  EXPECT_EQ(file_write(fd, "x", 1), -1) << "reading only";
+  EXPECT_EQ(file_close(fd), 0);
+  EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(PlatformFileTest, RenameReplacesAndRemoveTakesOnlyFiles) {
+  make_file("EEP.CFG", "old");
+  make_file("EEP.CFG.new", "new");
+  EXPECT_EQ(file_rename(path("EEP.CFG.new").c_str(), path("EEP.CFG").c_str()), 0);
+  std::string back;
+  EXPECT_EQ(file_read_all(path("EEP.CFG").c_str(), back), 1);
+  EXPECT_EQ(back, "new");
+  EXPECT_EQ(access(path("EEP.CFG.new").c_str(), F_OK), -1);
+  EXPECT_EQ(file_rename(path("EEP.CFG.new").c_str(), path("EEP.CFG").c_str()), -1);
+  EXPECT_EQ(errno, ENOENT);
+
+  EXPECT_EQ(file_remove(path("EEP.CFG").c_str()), 0);
+  EXPECT_EQ(access(path("EEP.CFG").c_str(), F_OK), -1);
+  EXPECT_EQ(file_remove(path("EEP.CFG").c_str()), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(file_remove(dir.c_str()), -1);
+  EXPECT_EQ(access(dir.c_str(), F_OK), 0) << "a directory is never removed";
+  EXPECT_TRUE(asked.empty());
+}
+
+// Both change the directory: a device error there is a write fault.
+TEST_F(PlatformFileTest, RenameAndRemoveAskAboutDeviceErrors) {
+  make_file("a", "1");
+  file_inject_errors(EIO, 1);
+  answers = {DEVICE_RETRY};
+  EXPECT_EQ(file_rename(path("a").c_str(), path("b").c_str()), 0);
+  file_inject_errors(EIO, 1);
+  answers = {DEVICE_FAIL};
+  EXPECT_EQ(file_remove(path("b").c_str()), -1);
+  EXPECT_EQ(errno, EIO);
+  EXPECT_EQ(access(path("b").c_str(), F_OK), 0);
+  ASSERT_EQ(asked.size(), 2u);
+  for (const question &q : asked) {
+    EXPECT_EQ(q.error, DEVICE_WRITE_FAULT);
+    EXPECT_EQ(q.flags, RW | DEVICE_WRITING);
+  }
+}
+
 // Real device errors.
 
 TEST_F(PlatformFileTest, AFullDeviceAsksWithWriteFault) {

@@ -466,6 +466,41 @@ TEST_F(Transfer, ChannelThatCannotBeWrittenStopsTheWrite) {
   EXPECT_EQ(text_in(screens[0], 11, 51, 4), " 50%");
 }
 
+// A port that fails in the middle of a command (the cable pulled, the
+// driver gone) is named first, then what the command could not do, both
+// while the command's window is still up.
+TEST_F(Transfer, PortLostMidTransferIsNamedBeforeTheCommandsMessage) {
+  struct lost_case {
+    const char *title;
+    void (*run)();
+    long byte;  // the received byte from which the port refuses its registers
+    const char *message;
+  };
+  const lost_case cases[] = {
+      {"INFORMATION", information, 2, NOT_RESPONDING},
+      {"READ", read_all, INFO_READ_BYTES + 2 * CHANNEL_READ_BYTES + 2, "Read Operation Failed; Channel 3"},
+      {"WRITE", write_all, INFO_READ_BYTES + (INFO_BLOCK_SIZE + 2 * CHANNEL_EEP_SIZE) * WRITTEN_BYTE_BYTES + 2,
+       "Write Operation Failed; Channel 3"},
+  };
+  for (const lost_case &c : cases) {
+    SCOPED_TRACE(c.title);
+    messages.clear();
+    screens.clear();
+    emulator_faults f;
+    f.port_error_byte = c.byte;
+    plug(radio_with_settings(5), f);
+    new_channel_list();
+    put_channels({1, 2, 3, 4});
+
+    c.run();
+
+    ASSERT_EQ(messages, (std::vector<std::string>{path + " stopped answering: Input/output error", c.message}));
+    std::string title = c.title;
+    for (const std::vector<screen_element> &s : screens)
+      EXPECT_NE(text_in(s, 8, 20, 38).find(title), std::string::npos) << text_in(s, 8, 20, 38);
+  }
+}
+
 // A line no record can hold is refused before anything is written, so the
 // radio is never left half programmed.
 TEST_F(Transfer, LineTheRecordCannotHoldIsRefusedBeforeAnythingIsWritten) {
