@@ -265,3 +265,108 @@ void file_inject_errors(int err, int count) {
   inject_err = err;
   inject_count = count > 0 ? count : 0;
 }
+
+// ===== Directory entries, attributes and free space ==========================
+
+#include <sys/statvfs.h>
+
+#include <cstring>
+
+namespace {
+
+bool in_group(gid_t gid) {
+  if (gid == getegid()) return true;
+  gid_t groups[256];
+  int n = getgroups(256, groups);
+  for (int i = 0; i < n; ++i)
+    if (groups[i] == gid) return true;
+  return false;
+}
+
+// The write bit that applies to this user: the owner's, the group's or
+// everyone else's. Root is judged by the bits too, so that a file marked
+// read-only shows R for every user, as a DOS attribute did.
+bool user_may_write(const struct stat &st) {
+  if (st.st_uid == geteuid()) return (st.st_mode & S_IWUSR) != 0;
+  if (in_group(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
+  return (st.st_mode & S_IWOTH) != 0;
+}
+
+unsigned attributes_of(const struct stat &st, const char *name) {
+  unsigned a = 0;
+  if (!user_may_write(st)) a |= FILE_ATTR_READ_ONLY;
+  if (name[0] == '.') a |= FILE_ATTR_HIDDEN;
+  if (S_ISDIR(st.st_mode))
+    a |= FILE_ATTR_DIRECTORY;
+  else if (S_ISREG(st.st_mode))
+    a |= FILE_ATTR_ARCHIVE;
+  else
+    a |= FILE_ATTR_SYSTEM;
+  return a;
+}
+
+bool is_not_found(int err) { return err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG || err == ELOOP; }
+
+// An entry that vanished between the listing and its stat is left out.
+bool describe(const std::string &dir, const char *name, file_entry &entry) {
+  std::string full = dir;
+  if (full.empty() || full.back() != '/') full += '/';
+  full += name;
+  struct stat st {};
+  if (with_answers(false, RETRY_OR_FAIL, [&] { return long{stat(full.c_str(), &st)}; }) < 0 &&
+      lstat(full.c_str(), &st) != 0)
+    return false;
+  entry.name = name;
+  entry.size = static_cast<long long>(st.st_size);
+  entry.modified = static_cast<long long>(st.st_mtime);
+  entry.attributes = attributes_of(st, name);
+  return true;
+}
+
+}  // namespace
+
+int file_is_dir(const char *path) {
+  struct stat st {};
+  if (with_answers(false, RETRY_OR_FAIL, [&] { return long{stat(path, &st)}; }) < 0) return 0;
+  return S_ISDIR(st.st_mode) ? 1 : 0;
+}
+
+file_listing file_list_dir(const char *path, std::vector<file_entry> &entries) {
+  entries.clear();
+  file_dir *dir = file_opendir(path);
+  if (dir == nullptr) {
+    int err = errno;
+    if (is_not_found(err) || !file_is_dir(path)) {
+      errno = err;
+      return FILE_PATH_NOT_FOUND;
+    }
+    return FILE_LISTED;
+  }
+  const char *name = nullptr;
+  while (file_readdir(dir, &name) > 0) {
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    file_entry entry;
+    if (describe(path, name, entry)) entries.push_back(std::move(entry));
+  }
+  file_closedir(dir);
+  return FILE_LISTED;
+}
+
+long long file_free_bytes(const char *path) {
+  struct statvfs vfs {};
+  if (with_answers(false, RETRY_OR_FAIL, [&] { return long{statvfs(path, &vfs)}; }) < 0) return -1;
+  return static_cast<long long>(static_cast<unsigned long long>(vfs.f_bavail) *
+                                static_cast<unsigned long long>(vfs.f_frsize));
+}
+
+int file_current_dir(char *buf, std::size_t size) {
+  if (buf == nullptr || size == 0) {
+    errno = EINVAL;
+    return 0;
+  }
+  if (getcwd(buf, size) == nullptr) {
+    buf[0] = '\0';
+    return 0;
+  }
+  return 1;
+}

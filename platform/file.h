@@ -113,3 +113,42 @@ int file_closedir(file_dir *dir);
 // The next count system calls made by the calls above fail with err without
 // reaching the system (a close still releases its descriptor). 0 disarms.
 void file_inject_errors(int err, int count);
+
+// ===== Directory entries, attributes and free space ==========================
+// What the file selection panel reads: a directory's entries with the
+// attributes a DOS directory search gave them, and the free space.
+
+#include <vector>
+
+// DOS-like attribute bits.
+enum : unsigned {
+  FILE_ATTR_READ_ONLY = 0x01,  // the user may not write it (by its mode bits)
+  FILE_ATTR_HIDDEN = 0x02,     // its name starts with a dot
+  FILE_ATTR_SYSTEM = 0x04,     // a device, pipe, socket or dangling link
+  FILE_ATTR_DIRECTORY = 0x10,  // a directory, or a link to one
+  FILE_ATTR_ARCHIVE = 0x20,    // a regular file, or a link to one
+};
+
+struct file_entry {
+  std::string name;    // as the directory holds it
+  long long size;      // bytes
+  long long modified;  // seconds since 1970
+  unsigned attributes;
+};
+
+// A missing directory is told apart from one that holds nothing.
+enum file_listing { FILE_PATH_NOT_FOUND = 0, FILE_LISTED = 1 };
+
+// Every entry of directory path except "." and "..", in the order of the
+// directory, links followed (a dangling link describes itself). A directory
+// that exists but cannot be read lists nothing. FILE_PATH_NOT_FOUND (errno
+// set) when path names no directory.
+file_listing file_list_dir(const char *path, std::vector<file_entry> &entries);
+// 1 when path names a directory (links followed), else 0.
+int file_is_dir(const char *path);
+// Bytes the user may still write on the file system of path, or -1 with
+// errno when the system cannot tell.
+long long file_free_bytes(const char *path);
+// The process's current directory into buf (size bytes); 1, or 0 with errno
+// (a directory that was removed, a path longer than the buffer).
+int file_current_dir(char *buf, std::size_t size);

@@ -1,7 +1,670 @@
-// The file selection panel and its path toolkit.
-#include "stdpanel/stdpanel.h"
+// FILEHELP: the file selection panel and the path toolkit behind it. The
+// panel browses with a directory and a pattern of its own and never
+// changes the process's current directory.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
 
-// Until the panel is built every call counts as cancelled.
-unsigned file_panel(const char *, int, char *, char *, _history_data *, unsigned, const char *) {
-  return KEY_ESC;
+#include "help/help.h"
+#include "platform/cp437.h"
+#include "platform/file.h"
+#include "stdpanel/stdpanel.h"
+#include "tuix/tuix.h"
+
+namespace {
+const char FILEHELP_MODULE[] = "..\\STDPANEL\\C\\FILEHELP";
+constexpr int CHECK_FILE_ARRAY = 70;
+constexpr int CHECK_FILE_LINE = 75;
+constexpr int CHECK_DIR_ARRAY = 138;
+constexpr int CHECK_DIR_ENTRY = 147;
+
+const char INVALID_PATH[] = "Invalid Path Specification";
+const char INVALID_DIRECTORY[] = "Invalid Directory Specified";
+// A path that the File field, the directory or the pattern cannot hold is
+// refused whole: cut, it would name some other file.
+const char PATH_TOO_LONG[] = "Path Too Long";
+
+const char ALL_FILES[] = "*.*";
+const char PARENT[] = "..";
+const char HELP_LINK[] = "FILE_PROMPT";
+
+// ---- Names on the screen -----------------------------------------------------
+
+// One character of UTF-8 text from p; invalid bytes come back one at a
+// time as -1.
+long next_code_point(const unsigned char *&p) {
+  unsigned char lead = *p++;
+  if (lead < 0x80) return lead;
+  int length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0) return -1;
+  long cp = lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    if ((*p & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (*p++ & 0x3F);
+  }
+  return cp;
+}
+
+// The text as the PC can show it: code page 437 where it has the glyph,
+// '?' for anything else. Markup bars become the box-drawing bar, which
+// looks the same but switches no colour.
+std::string shown(const std::string &text) {
+  std::string out;
+  const auto *p = reinterpret_cast<const unsigned char *>(text.c_str());
+  while (*p != '\0') {
+    long cp = next_code_point(p);
+    int c = cp < 0x20 || cp == 0x7F ? -1 : cp437_from_unicode(static_cast<unsigned long>(cp));
+    if (c == '|') c = 0xB3;
+    out += c > 0 ? static_cast<char>(c) : '?';
+  }
+  return out;
+}
+
+// ---- Copies into fixed buffers -----------------------------------------------
+
+bool fits(const std::string &text, std::size_t size) { return text.size() < size; }
+
+void copy_into(char *buffer, std::size_t size, const std::string &text) {
+  std::size_t n = std::min(text.size(), size - 1);
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+}
+
+std::string bounded(const char *text, std::size_t size) {
+  return text != nullptr ? std::string(text, strnlen(text, size - 1)) : std::string();
+}
+
+// ---- Paths -------------------------------------------------------------------
+
+enum class path_result { ok, above_root };
+
+path_result normalize(std::string &path) {
+  bool absolute = !path.empty() && path[0] == '/';
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  while (from <= path.size()) {
+    std::size_t to = path.find('/', from);
+    if (to == std::string::npos) to = path.size();
+    std::string part = path.substr(from, to - from);
+    from = to + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == PARENT) {
+      if (parts.empty()) return path_result::above_root;
+      parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out = absolute ? "/" : "";
+  for (const std::string &part : parts) out += part + "/";
+  path = out;
+  return path_result::ok;
+}
+
+bool has_wildcard(const std::string &text) { return text.find_first_of("*?") != std::string::npos; }
+
+// Typed text split the DOS way: the directory part runs to the last '/'
+// (a last part "." or ".." belongs to it), the extension is the last dot
+// of the name and what follows.
+struct typed_path {
+  std::string dir, name, ext;
+};
+
+typed_path split_typed(const std::string &text) {
+  typed_path t;
+  std::size_t slash = text.rfind('/');
+  std::string rest = slash == std::string::npos ? text : text.substr(slash + 1);
+  t.dir = slash == std::string::npos ? "" : text.substr(0, slash + 1);
+  if (rest == "." || rest == PARENT) {
+    t.dir += rest + "/";
+    return t;
+  }
+  std::size_t dot = rest.rfind('.');
+  t.name = dot == std::string::npos ? rest : rest.substr(0, dot);
+  t.ext = dot == std::string::npos ? "" : rest.substr(dot);
+  return t;
+}
+
+// A name without wildcards that is a subdirectory is entered; otherwise
+// what was typed becomes the pattern. Linux names have no 8-character
+// stem, so a bare name always gets its '*'.
+std::string new_pattern(std::string &dir, const typed_path &t) {
+  std::string whole = t.name + t.ext;
+  if (!whole.empty() && !has_wildcard(whole) && file_is_dir((dir + whole).c_str())) {
+    dir += whole + "/";
+    return ALL_FILES;
+  }
+  if (!t.name.empty() && !t.ext.empty()) return whole;
+  if (!t.name.empty()) return t.name + (has_wildcard(t.name) ? "" : "*") + ".*";
+  if (!t.ext.empty()) return "*" + t.ext;
+  return ALL_FILES;
+}
+
+// ---- Patterns ----------------------------------------------------------------
+
+char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool glob(const char *p, const char *pe, const char *n, const char *ne) {
+  while (p < pe) {
+    if (*p == '*') {
+      for (const char *rest = n;; ++rest) {
+        if (glob(p + 1, pe, rest, ne)) return true;
+        if (rest == ne) return false;
+      }
+    }
+    if (n == ne) return false;
+    if (*p != '?' && fold(*p) != fold(*n)) return false;
+    ++p;
+    ++n;
+  }
+  return n == ne;
+}
+
+// ---- Lists -------------------------------------------------------------------
+
+bool name_before(const file_entry &a, const file_entry &b) {
+  std::size_t n = std::min(a.name.size(), b.name.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    char x = fold(a.name[i]), y = fold(b.name[i]);
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  }
+  if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
+  return a.name < b.name;
+}
+
+struct attribute_letter {
+  unsigned bit;
+  char letter;
+};
+constexpr attribute_letter attribute_letters[] = {
+    {FILE_ATTR_READ_ONLY, 'R'},
+    {FILE_ATTR_HIDDEN, 'H'},
+    {FILE_ATTR_SYSTEM, 'S'},
+    {FILE_ATTR_ARCHIVE, 'A'},
+};
+
+// The name in 12 columns (what fits of it), the size, the date with the
+// year as years since 1900, the time in 12-hour form (a up to 12 o'clock,
+// p after), the attribute letters.
+std::string file_line(const file_entry &e) {
+  std::string name = shown(e.name);
+  name.resize(FLIST_NAME_WIDTH, ' ');
+  std::tm tm{};
+  auto t = static_cast<std::time_t>(e.modified);
+  if (localtime_r(&t, &tm) == nullptr) tm = std::tm{};
+  int hour = tm.tm_hour > 12 ? tm.tm_hour - 12 : tm.tm_hour;
+  char half = tm.tm_hour > 12 ? 'p' : 'a';
+  std::string letters;
+  for (const attribute_letter &a : attribute_letters)
+    if ((e.attributes & a.bit) != 0) letters += a.letter;
+  char rest[96];
+  std::snprintf(rest, sizeof rest, " %9lld  %02d-%02d-%02d %02d:%02d%c %s", e.size, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_year, hour, tm.tm_min, half, letters.c_str());
+  return name + rest;
+}
+
+char *heap_copy(const std::string &text, int check) {
+  auto *copy = static_cast<char *>(tuix_alloc(text.size() + 1, STDPANEL_LIBRARY, FILEHELP_MODULE, check));
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+char **heap_array(std::size_t count, int check) {
+  std::size_t bytes = std::max<std::size_t>(count, 1) * sizeof(char *);
+  return static_cast<char **>(tuix_alloc(bytes, STDPANEL_LIBRARY, FILEHELP_MODULE, check));
+}
+
+struct shown_entry {
+  std::string line, name;
+};
+
+void fill_entries(file_entries *out, const std::vector<shown_entry> &entries, int array_check, int entry_check) {
+  out->count = static_cast<int>(entries.size());
+  out->lines = heap_array(entries.size(), array_check);
+  out->names = heap_array(entries.size(), array_check);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    out->lines[i] = heap_copy(entries[i].line, entry_check);
+    out->names[i] = heap_copy(entries[i].name, entry_check);
+  }
+}
+
+std::vector<file_entry> sorted(std::vector<file_entry> entries, unsigned want, unsigned leave_out) {
+  std::vector<file_entry> kept;
+  for (file_entry &e : entries)
+    if ((e.attributes & want) != 0 && (e.attributes & leave_out) == 0) kept.push_back(std::move(e));
+  std::sort(kept.begin(), kept.end(), name_before);
+  return kept;
+}
+
+constexpr unsigned ANY_FILE = FILE_ATTR_ARCHIVE | FILE_ATTR_SYSTEM | FILE_ATTR_READ_ONLY | FILE_ATTR_HIDDEN;
+
+// ---- The panel ---------------------------------------------------------------
+
+constexpr int DIALOG_Y = 2, DIALOG_X = 7, DIALOG_HEIGHT = 19, DIALOG_WIDTH = 64;
+constexpr int FIELD_ROW = 1, LABEL_COLUMN = 1, FIELD_COLUMN = 7, FIELD_VIEW = 51;
+constexpr int LISTS_ROW = 3, LISTS_HEIGHT = 14;
+constexpr int FILES_COLUMN = 1, INFO_ROW = 17, INFO_COLUMN = 2;
+constexpr int DIRS_COLUMN = 34, DIRS_WIDTH = 15;
+constexpr int BUTTON_COLUMN = 51;
+constexpr int FILE_ROWS = LISTS_HEIGHT - 2;
+constexpr int VISIBLE_FILES = 2 * FILE_ROWS;
+constexpr int TITLE_ROOM = FLIST_WIDTH - 2;
+
+const char FILE_LABEL[] = "|F|ile:";
+const char DIRS_TITLE[] = "|D|irectories";
+
+constexpr int WORKING_ROW = 0, WORKING_COLUMN = 69, WORKING_WIDTH = 9;
+const char WORKING[] = " WORKING ";
+
+enum : int { ITEM_FILE = 1, ITEM_FILES = 2, ITEM_DIRS = 3, ITEM_OK = 4, ITEM_CANCEL = 5, ITEM_HELP = 6, ITEM_EXTRA = 7 };
+
+// The panel's critical keys; the tenth place is the extra button's key
+// when there is one.
+constexpr unsigned panel_keys[] = {
+    KEY_ENTER, KEY_KEYPAD_ENTER, KEY_ESC, KEY_F1, KEY_TAB, KEY_SHIFT_TAB, KEY_ALT_F, KEY_ALT_D,
+    KEY_CTRL_BACKSPACE, KEY_CTRL_BACKSPACE,
+    0x1E01, 0x3002, 0x2E03, 0x2EFF, 0x2004, 0x1205, 0x2106, 0x2207, 0x2308, 0x1709, 0x240A, 0x250B, 0x260C,
+    0x320D, 0x310E, 0x180F, 0x1910, 0x1011, 0x1312, 0x1F13, 0x1414, 0x1615, 0x2F16, 0x1117, 0x2D18, 0x1519,
+    0x2C1A,
+};
+constexpr int PANEL_KEY_COUNT = sizeof panel_keys / sizeof panel_keys[0];
+static_assert(PANEL_KEY_COUNT == 37);
+constexpr int EXTRA_KEY_PLACE = 9;
+
+// The buttons in item order from OK, with what a press on each stands for.
+struct panel_button {
+  const char *text;
+  int row;
+  unsigned key;
+};
+constexpr panel_button panel_buttons[] = {
+    {"OK|<ENTER>|", 4, KEY_ENTER},
+    {"Cancel|<ESC>|", 6, KEY_ESC},
+    {"Help|<F1>|", 10, KEY_F1},
+};
+constexpr int EXTRA_BUTTON_ROW = 12;
+constexpr int MAX_BUTTONS = 4;
+
+constexpr unsigned previous_button_keys[] = {KEY_UP, KEY_GREY_UP, KEY_LEFT, KEY_GREY_LEFT};
+constexpr unsigned next_button_keys[] = {KEY_DOWN, KEY_GREY_DOWN, KEY_RIGHT, KEY_GREY_RIGHT};
+
+template <std::size_t N>
+bool is_one_of(unsigned key, const unsigned (&keys)[N]) {
+  return is_member(key, keys, static_cast<int>(N)) != 0;
+}
+
+// What lives for the whole call.
+struct panel_call {
+  const char *title;
+  _history_data *history;
+  unsigned extra_key;
+  const char *extra_text;
+  int last_item;
+  char dir[FILE_PATH_SIZE];
+  char pattern[FILE_SPEC_SIZE];
+  char text[FILE_PATH_SIZE];  // the File field
+  int item;
+  bool first_pass = true;
+  bool take_first_file = false;
+};
+
+// What one build pass owns.
+struct panel_pass {
+  file_entries files{};
+  file_entries dirs{};
+  bool read = false;  // false: both lists are placeholders
+  bool changed = false;
+  bool chosen_too_long = false;  // the File field was left empty for a name that does not fit
+  int file_start = 1, file_sel = 1, dir_start = 1, dir_sel = 1;
+  long long free_kb = 0;
+  std::string status, list_title;
+  string_handle *field = nullptr;
+  flist_handle *files_list = nullptr;
+  list_handle *dirs_list = nullptr;
+  button_handle *buttons[MAX_BUTTONS] = {};
+  int button_count = 0;
+};
+
+enum class pass_end { close, enter_dir, parent, apply_text };
+
+screen_element *show_working() {
+  screen_element *saved = get_screen(WORKING_ROW, WORKING_COLUMN, 1, WORKING_WIDTH);
+  put_part_text(WORKING_ROW, WORKING_COLUMN, WORKING, WORKING_WIDTH, color_data.working_color, ' ');
+  return saved;
+}
+
+void hide_working(screen_element *saved) {
+  if (saved == nullptr) return;
+  put_screen(saved, WORKING_ROW, WORKING_COLUMN, 1, WORKING_WIDTH);
+  tuix_free(saved);
+}
+
+// The process's directory; the root when it has gone.
+void start_dir(char *dir) {
+  std::string d = file_current_dir(dir, FILE_PATH_SIZE - 1) ? dir : "/";
+  if (d.empty() || d.back() != '/') d += '/';
+  copy_into(dir, FILE_PATH_SIZE, d);
+}
+
+// The first pass selects the file the caller's text begins, shown on the
+// last row when it lies below the first 24.
+void select_named_file(const panel_call &c, panel_pass &p) {
+  const char *slash = std::strrchr(c.text, '/');
+  int match = find_prefix(slash != nullptr ? slash + 1 : c.text, p.files.names, p.files.count);
+  p.file_sel = match != 0 ? match : 1;
+  if (p.file_sel > VISIBLE_FILES) p.file_start = p.file_sel % 2 + p.file_sel - (VISIBLE_FILES - 1);
+}
+
+void take_selected_file(panel_call &c, panel_pass &p) {
+  std::string text = c.dir;
+  if (p.files.count > 0) text += p.files.names[p.file_sel - 1];
+  p.chosen_too_long = !fits(text, FILE_PATH_SIZE);
+  copy_into(c.text, FILE_PATH_SIZE, p.chosen_too_long ? std::string() : text);
+}
+
+std::string status_text(long long free_kb, int files) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%lldK\xCD%d %s", free_kb, files, files == 1 ? "file" : "files");
+  return text;
+}
+
+void read_lists(panel_call &c, panel_pass &p) {
+  p.read = true;
+  if (load_dir_list(c.dir, &p.dirs)) {
+    load_file_list((std::string(c.dir) + c.pattern).c_str(), &p.files);
+    p.free_kb = disk_free(c.dir) / 1024;
+  }
+  if (c.first_pass && p.files.count > 0) select_named_file(c, p);
+  p.status = status_text(p.free_kb, p.files.count);
+  if (c.take_first_file) take_selected_file(c, p);
+}
+
+void draw_pass(panel_call &c, panel_pass &p, const dialog_handle *d) {
+  std::string full = shown(std::string(c.dir) + c.pattern);
+  p.list_title = static_cast<int>(full.size()) <= TITLE_ROOM ? full : shown(c.pattern);
+  put_dialog(d, FIELD_ROW, LABEL_COLUMN, FILE_LABEL);
+  p.field = create_string(d, FIELD_ROW, FIELD_COLUMN, FIELD_VIEW, c.text,
+                          static_cast<int>(FILE_PATH_SIZE) - 1, c.history,
+                          c.history != nullptr ? history_panel : nullptr);
+  int files = p.read ? p.files.count : -1;
+  int dirs = p.read ? p.dirs.count : -1;
+  p.files_list = create_flist(d, LISTS_ROW, FILES_COLUMN, LISTS_HEIGHT, p.list_title.c_str(), p.status.c_str(),
+                              p.files.lines, p.files.names, files, &p.file_start, &p.file_sel, INFO_ROW,
+                              INFO_COLUMN, c.dir, p.field);
+  p.dirs_list = create_xlist(d, LISTS_ROW, DIRS_COLUMN, LISTS_HEIGHT, DIRS_WIDTH, DIRS_TITLE, p.dirs.lines, dirs,
+                             &p.dir_start, &p.dir_sel, nullptr);
+  for (const panel_button &b : panel_buttons)
+    p.buttons[p.button_count++] = create_button(d, b.row, BUTTON_COLUMN, b.text);
+  if (c.extra_key != 0)
+    p.buttons[p.button_count++] =
+        create_button(d, EXTRA_BUTTON_ROW, BUTTON_COLUMN, c.extra_text != nullptr ? c.extra_text : "");
+}
+
+void build_pass(panel_call &c, panel_pass &p, const dialog_handle *d) {
+  if (immediate_dirs || c.take_first_file)
+    read_lists(c, p);
+  else
+    p.changed = true;
+  draw_pass(c, p, d);
+  c.take_first_file = true;
+  c.first_pass = false;
+}
+
+void end_pass(panel_pass &p) {
+  for (int i = p.button_count - 1; i >= 0; --i) remove_button(p.buttons[i]);
+  remove_xlist(p.dirs_list);
+  remove_flist(p.files_list);
+  remove_string(p.field);
+  free_file_entries(&p.files);
+  free_file_entries(&p.dirs);
+}
+
+button_handle *button_of(const panel_pass &p, int item) { return p.buttons[item - ITEM_OK]; }
+
+unsigned button_key(const panel_call &c, int item) {
+  return item == ITEM_EXTRA ? c.extra_key : panel_buttons[item - ITEM_OK].key;
+}
+
+// The focused widget's turn; 0 when the file list is asked to apply the
+// text the user typed.
+unsigned run_item(const panel_call &c, panel_pass &p) {
+  switch (c.item) {
+    case ITEM_FILE: {
+      std::string before = c.text;
+      unsigned key = dialog_string(p.field);
+      if (before != c.text) {
+        p.changed = true;
+        p.chosen_too_long = false;
+      }
+      return key;
+    }
+    case ITEM_FILES: {
+      if (p.changed) return 0;
+      unsigned key = dialog_flist(p.files_list);
+      if (p.files.count > 0)
+        p.chosen_too_long = !fits(std::string(c.dir) + p.files.names[p.file_sel - 1], FILE_PATH_SIZE);
+      return key;
+    }
+    case ITEM_DIRS:
+      return dialog_xlist(p.dirs_list);
+    default: {
+      unsigned key = dialog_button(button_of(p, c.item));
+      return key == KEY_SPACE ? button_key(c, c.item) : key;
+    }
+  }
+}
+
+void press(const panel_pass &p, int item) { push_button(button_of(p, item)); }
+
+void show_help(const panel_pass &p) {
+  push_button(button_of(p, ITEM_HELP));
+  help_system(HELP_LINK);
+  pull_button(button_of(p, ITEM_HELP));
+}
+
+// Runs the items until the pass ends; key is the one that ended it.
+pass_end run_pass(panel_call &c, panel_pass &p, unsigned &key) {
+  for (;;) {
+    key = run_item(c, p);
+    if (key == 0) return pass_end::apply_text;
+    if (c.extra_key != 0 && key == c.extra_key) return pass_end::close;
+    if (key == KEY_ESC) {
+      press(p, ITEM_CANCEL);
+      return pass_end::close;
+    }
+    if (key == KEY_ENTER || key == KEY_KEYPAD_ENTER) {
+      if (c.item == ITEM_DIRS) {
+        if (p.read && p.dirs.count > 0) return pass_end::enter_dir;
+      } else if (p.chosen_too_long) {
+        error_panel(PATH_TOO_LONG);
+      } else {
+        press(p, ITEM_OK);
+        return pass_end::close;
+      }
+    } else if (key == KEY_TAB) {
+      c.item = ring_step(c.item, c.last_item, 1);
+    } else if (key == KEY_SHIFT_TAB) {
+      c.item = ring_step(c.item, c.last_item, -1);
+    } else if (key == KEY_ALT_F) {
+      c.item = ITEM_FILE;
+    } else if (key == KEY_ALT_D) {
+      c.item = ITEM_DIRS;
+    } else if (is_one_of(key, previous_button_keys)) {
+      c.item = c.item <= ITEM_OK ? c.last_item : c.item - 1;
+    } else if (is_one_of(key, next_button_keys)) {
+      c.item = c.item < ITEM_OK || c.item >= c.last_item ? ITEM_OK : c.item + 1;
+    } else if (key == KEY_CTRL_BACKSPACE) {
+      return pass_end::parent;
+    } else if (key == KEY_F1) {
+      show_help(p);
+    }
+    // Ctrl plus a letter once chose a drive; with no drives it does
+    // nothing, as any other key.
+  }
+}
+
+// A failed change keeps directory and pattern; after typed text the user
+// is put back in the File field to mend it.
+void apply_end(pass_end end, panel_call &c, const panel_pass &p) {
+  switch (end) {
+    case pass_end::enter_dir:
+      modify_path(c.dir, c.pattern, p.dirs.names[p.dir_sel - 1]);
+      break;
+    case pass_end::parent:
+      modify_path(c.dir, c.pattern, PARENT);
+      break;
+    case pass_end::apply_text:
+      if (!modify_path(c.dir, c.pattern, c.text)) c.item = ITEM_FILE;
+      break;
+    case pass_end::close:
+      break;
+  }
+}
+}  // namespace
+
+void free_file_entries(file_entries *entries) {
+  if (entries == nullptr) return;
+  for (int i = 0; i < entries->count; ++i) {
+    tuix_free(entries->lines[i]);
+    tuix_free(entries->names[i]);
+  }
+  tuix_free(entries->lines);
+  tuix_free(entries->names);
+  *entries = file_entries{};
+}
+
+int normalize_path(char *path, std::size_t size) {
+  if (path == nullptr || size == 0) return 0;
+  std::string p = bounded(path, size);
+  if (normalize(p) != path_result::ok || !fits(p, size)) return 0;
+  copy_into(path, size, p);
+  return 1;
+}
+
+int modify_path(char *dir, char *spec, const char *text) {
+  std::string copy = bounded(dir, FILE_PATH_SIZE);
+  typed_path t = split_typed(bounded(text, FILE_PATH_SIZE));
+  if (!t.dir.empty()) copy = t.dir[0] == '/' ? t.dir : copy + t.dir;
+  if (normalize(copy) != path_result::ok) {
+    error_panel(INVALID_PATH);
+    return 0;
+  }
+  std::string pattern = new_pattern(copy, t);
+  if (!file_is_dir(copy.c_str())) {
+    error_panel(INVALID_DIRECTORY);
+    return 0;
+  }
+  if (!fits(copy, FILE_PATH_SIZE) || !fits(pattern, FILE_SPEC_SIZE)) {
+    error_panel(PATH_TOO_LONG);
+    return 0;
+  }
+  copy_into(dir, FILE_PATH_SIZE, copy);
+  copy_into(spec, FILE_SPEC_SIZE, pattern);
+  return 1;
+}
+
+int match_pattern(const char *pattern, const char *name) {
+  auto halves = [](const char *s, const char *&stem_end, const char *&ext) {
+    const char *dot = std::strrchr(s, '.');
+    stem_end = dot != nullptr ? dot : s + std::strlen(s);
+    ext = dot != nullptr ? dot + 1 : stem_end;
+  };
+  const char *p_stem, *p_ext, *n_stem, *n_ext;
+  halves(pattern, p_stem, p_ext);
+  halves(name, n_stem, n_ext);
+  return glob(pattern, p_stem, name, n_stem) && glob(p_ext, p_ext + std::strlen(p_ext), n_ext, n_ext + std::strlen(n_ext))
+             ? 1
+             : 0;
+}
+
+int load_file_list(const char *pattern, file_entries *files) {
+  *files = file_entries{};
+  std::string full = pattern != nullptr ? pattern : "";
+  std::size_t slash = full.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : full.substr(0, slash + 1);
+  std::string wanted = slash == std::string::npos ? full : full.substr(slash + 1);
+  std::vector<file_entry> entries;
+  if (file_list_dir(dir.c_str(), entries) == FILE_PATH_NOT_FOUND) return 0;
+  std::vector<shown_entry> lines;
+  for (const file_entry &e : sorted(std::move(entries), ANY_FILE, FILE_ATTR_DIRECTORY))
+    if (match_pattern(wanted.c_str(), e.name.c_str())) lines.push_back({file_line(e), e.name});
+  fill_entries(files, lines, CHECK_FILE_ARRAY, CHECK_FILE_LINE);
+  return 1;
+}
+
+int load_dir_list(const char *dir, file_entries *dirs) {
+  *dirs = file_entries{};
+  std::vector<file_entry> entries;
+  bool found = file_list_dir(dir, entries) == FILE_LISTED;
+  std::vector<shown_entry> lines;
+  std::string normal = dir;
+  if (found && normalize(normal) == path_result::ok && normal != "/") lines.push_back({"../", "../"});
+  for (const file_entry &e : sorted(std::move(entries), FILE_ATTR_DIRECTORY, 0))
+    lines.push_back({shown(e.name) + "/", e.name + "/"});
+  fill_entries(dirs, lines, CHECK_DIR_ARRAY, CHECK_DIR_ENTRY);
+  return found ? 1 : 0;
+}
+
+long long disk_free(const char *dir) {
+  long long bytes = file_free_bytes(dir);
+  return bytes > 0 ? bytes : 0;
+}
+
+unsigned file_panel(const char *title, int item, char *path, char *spec, _history_data *history,
+                    unsigned extra_key, const char *extra_text) {
+  // Without a screen there is no one to choose.
+  if (screen == nullptr || console_active() == console_kind::none || path == nullptr) return KEY_ESC;
+
+  panel_call c{};
+  c.title = title != nullptr ? title : "";
+  c.history = history;
+  c.extra_key = extra_key;
+  c.extra_text = extra_text;
+  c.last_item = extra_key != 0 ? ITEM_EXTRA : ITEM_HELP;
+
+  screen_element *working = show_working();
+  start_dir(c.dir);
+  copy_into(c.pattern, FILE_SPEC_SIZE, ALL_FILES);
+  copy_into(c.text, FILE_PATH_SIZE, bounded(path, FILE_PATH_SIZE));
+  if (!modify_path(c.dir, c.pattern, c.text)) {
+    hide_working(working);
+    return KEY_ESC;
+  }
+  if (item == ITEM_FILE) {
+    std::string given = bounded(spec, FILE_SPEC_SIZE);
+    if (!given.empty()) copy_into(c.pattern, FILE_SPEC_SIZE, given);
+  } else {
+    c.take_first_file = true;
+  }
+  c.item = std::clamp<int>(item, ITEM_FILE, c.last_item);
+
+  unsigned keys[PANEL_KEY_COUNT];
+  std::copy(std::begin(panel_keys), std::end(panel_keys), keys);
+  if (extra_key != 0) keys[EXTRA_KEY_PLACE] = extra_key;
+  dialog_handle *d = create_dialog(DIALOG_Y, DIALOG_X, DIALOG_HEIGHT, DIALOG_WIDTH, c.title, keys, PANEL_KEY_COUNT);
+  my_setcursor(CURSOR_HIDDEN);
+
+  unsigned key = KEY_ESC;
+  for (;;) {
+    panel_pass p;
+    build_pass(c, p, d);
+    hide_working(working);
+    my_setcursor(insert_mode_cursor());
+    pass_end end = run_pass(c, p, key);
+    working = show_working();
+    apply_end(end, c, p);
+    end_pass(p);
+    if (end == pass_end::close) break;
+  }
+  remove_dialog(d);
+  if (key != KEY_ESC) {
+    copy_into(path, FILE_PATH_SIZE, c.text);
+    if (spec != nullptr) copy_into(spec, FILE_SPEC_SIZE, c.pattern);
+    if (history != nullptr) add_history(history, path);
+  }
+  hide_working(working);
+  return key;
 }

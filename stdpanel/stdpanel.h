@@ -40,3 +40,39 @@ constexpr std::size_t FILE_SPEC_SIZE = NAME_MAX + 1;
 // spec and history are untouched.
 unsigned file_panel(const char *title, int item, char *path, char *spec, _history_data *history,
                     unsigned extra_key, const char *extra_text);
+
+// The path toolkit behind the panel. Directories are full paths that end
+// in '/'; the root is "/". Names keep their case.
+
+// One list of the panel: the lines it shows (code page 437, the name in the
+// first 12 columns) beside the real names, which go into the File field or
+// are entered. Heap arrays; free_file_entries gives them back.
+struct file_entries {
+  char **lines;
+  char **names;
+  int count;
+};
+void free_file_entries(file_entries *entries);
+
+// In place: "." and empty parts dropped, ".." takes back the part before
+// it, every part followed by '/'. 1; 0 with path unchanged when a ".."
+// climbs above the root or the result needs more than size bytes.
+int normalize_path(char *path, std::size_t size);
+// Applies typed text (a name, a pattern, a directory, a relative or full
+// path) to the panel's directory (FILE_PATH_SIZE bytes) and pattern
+// (FILE_SPEC_SIZE bytes). 1 with both replaced; 0 with both untouched,
+// after its message.
+int modify_path(char *dir, char *spec, const char *text);
+// 1 when name matches pattern the DOS way: name and pattern each split at
+// their last dot, each half matched on its own ('*' any run, '?' one
+// character), letter case ignored; so "*.*" matches every name.
+int match_pattern(const char *pattern, const char *name);
+// The files of a full pattern (a directory followed by a pattern), in name
+// order. 1 (perhaps none), 0 when the directory does not exist.
+int load_file_list(const char *pattern, file_entries *files);
+// The subdirectories of dir in name order, after "../" (not at the root).
+// 1, or 0 with an empty list when dir does not exist.
+int load_dir_list(const char *dir, file_entries *dirs);
+// Free bytes for the user on the file system of dir; 0 when the system
+// cannot tell.
+long long disk_free(const char *dir);

@@ -429,3 +429,47 @@ void tuix_fail_allocation(int nth);
 
 extern void *tuix_assertfail_heapspace;
 [[noreturn]] void tuix_assertfail(const char *library, const char *module, int line);
+
+// ===== File lists ============================================================
+
+// A two-column list of file entries in a double frame 31 columns wide, with
+// an information line elsewhere in the dialog and a live link to the
+// dialog's file name field. Each entry's text shows its name in the first
+// 12 characters, then a space and the rest of the information line.
+struct flist_handle {
+  window_handle *win;
+  const char *const *list;   // the caller's entry texts
+  const char *const *names;  // the real names beside them; null: a text up to its first space
+  int count;                 // -1: the placeholder that asks for a listing
+  int *start;                // caller variable: the 1-based entry in the top-left cell (odd)
+  int *element_selected;     // caller variable: the 1-based selected entry
+  int info_y;                // screen position of the information line
+  int info_x;
+  const char *dir_prefix;    // put in front of a chosen name
+  string_handle *name_field;
+};
+using Flist = flist_handle *;
+
+// Columns of the list's window; how much of an entry a cell and the
+// information line show.
+constexpr int FLIST_WIDTH = 31;
+constexpr int FLIST_NAME_WIDTH = 12;
+constexpr int FLIST_INFO_WIDTH = 44;
+
+// At dialog row y, column x, height rows; info_y and info_x are dialog
+// positions. With count -1 only the placeholder is drawn and only win is set.
+flist_handle *create_flist(const dialog_handle *d, int y, int x, int height, const char *title, const char *footer,
+                           const char *const *list, const char *const *names, int count, int *start,
+                           int *element_selected, int info_y, int info_x, const char *dir_prefix,
+                           string_handle *name_field);
+// The cells and the information line at rest; (y, x) is the first inner cell.
+void put_flist(int y, int x, int rows, const char *const *list, int count, int start, int selected, int info_y,
+               int info_x);
+// Focus; returns the key that ended the loop. Every move puts dir_prefix
+// and the selected name into the name field; a pair that does not fit
+// empties the field instead of being cut.
+unsigned dialog_flist(flist_handle *f);
+unsigned dialog_flist_help(int y, int x, int rows, const char *const *list, const char *const *names, int count,
+                           int *start, int *selected, int info_y, int info_x, const char *dir_prefix,
+                           string_handle *name_field);
+void remove_flist(flist_handle *f);  // the drawing stays until the dialog goes
