@@ -149,4 +149,4 @@ using help_system_hook = void (*)(const char *link);
 void set_help_system_hook(help_system_hook hook);
 
 // Everything of the help back as at start-up, for tests.
-void reset_help_state();
+void help_reset();

@@ -477,7 +477,7 @@ unsigned hsearch_panel(char *text) {
   return key;
 }
 
-void reset_help_state() {
+void help_reset() {
   std::snprintf(help_file, sizeof help_file, "%s", "ARDEVON.HLP");
   std::snprintf(help_global_file, sizeof help_global_file, "%s", "HELP.GLB");
   unload_help_global_file();

@@ -56,7 +56,7 @@ std::string line_at(const std::string &file, long offset) {
 
 struct HelpFormat : ::testing::Test {
   std::string dir = make_temp_dir();
-  void TearDown() override { reset_help_state(); }
+  void TearDown() override { help_reset(); }
 };
 
 // ---- reading ---------------------------------------------------------------------

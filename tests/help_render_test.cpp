@@ -19,7 +19,7 @@ struct HelpRender : ScreenTest {
   int lines = 0;
 
   void TearDown() override {
-    reset_help_state();
+    help_reset();
     ScreenTest::TearDown();
   }
 
