@@ -16,7 +16,6 @@ constexpr int CHECK_EDITED_LINE = 102;
 constexpr int CHECK_BLANKED_LINE = 103;
 
 const char HELP_LINK[] = "CHANNEL_EDIT";
-const char STATUS_TEXT[] = " |F1| Help  |Tab| Next Field  |Shift-Tab| Previous Field";
 const char *const BLANK_QUESTION = CONFIRM_QUESTIONS[QUESTION_BLANK_CHANNEL];
 constexpr int QUESTION_ROW = 8;
 
@@ -38,9 +37,6 @@ constexpr int PANEL_KEY_COUNT = sizeof panel_keys / sizeof panel_keys[0];
 constexpr int PASS_KEY_COUNT = 3;
 constexpr unsigned rev_pass_keys[PASS_KEY_COUNT] = {KEY_F1, KEY_ESC, KEY_ALT_S};
 constexpr unsigned send_pass_keys[PASS_KEY_COUNT] = {KEY_F1, KEY_ESC, KEY_ALT_F};
-
-constexpr unsigned previous_button_keys[] = {KEY_UP, KEY_GREY_UP, KEY_LEFT, KEY_GREY_LEFT};
-constexpr unsigned next_button_keys[] = {KEY_DOWN, KEY_GREY_DOWN, KEY_RIGHT, KEY_GREY_RIGHT};
 
 // The buttons in focus order, with the key a press on each stands for.
 struct panel_button {
@@ -66,11 +62,6 @@ constexpr panel_label panel_labels[] = {
     {3, 17, "CTCSS ENC:"},
 };
 
-template <std::size_t N>
-bool is_one_of(unsigned key, const unsigned (&keys)[N]) {
-  return is_member(key, keys, static_cast<int>(N)) != 0;
-}
-
 // The current tone is the last visible row once it lies below the first four.
 int tone_start(int select) { return select > TONE_ROWS ? select - (TONE_ROWS - 1) : 1; }
 
@@ -88,11 +79,6 @@ struct channel_dialog {
   button_handle *buttons[BUTTON_COUNT];
   screen_element *status_line;
 };
-
-void put_status_help() {
-  put_area(24, 0, 1, 80, 3, ' ', color_data.menu_text_color);
-  put_text(24, 0, STATUS_TEXT, color_data.menu_text_color, color_data.menu_bold_color);
-}
 
 // Runs a frequency field until it is left with a pass key or its text
 // passes check; the text then stands in the field in its normalised form.
@@ -140,8 +126,6 @@ bool confirm_channel(char *rev_frq, char *send_frq) {
 // the dialog is over.
 int next_item(unsigned key, int dialog_item, char *rev_frq, char *send_frq, bool *is_done) {
   switch (key) {
-    case KEY_TAB: return dialog_item == ITEM_COUNT ? REV_ITEM : dialog_item + 1;
-    case KEY_SHIFT_TAB: return dialog_item == REV_ITEM ? ITEM_COUNT : dialog_item - 1;
     case KEY_ENTER:
       if (confirm_channel(rev_frq, send_frq)) {
         *is_done = true;
@@ -152,11 +136,8 @@ int next_item(unsigned key, int dialog_item, char *rev_frq, char *send_frq, bool
     case KEY_ALT_F: return REV_ITEM;
     case KEY_ALT_S: return SEND_ITEM;
     case KEY_F1: help_system(HELP_LINK); return dialog_item;
-    default: break;
+    default: return move_focus(dialog_item, ITEM_COUNT, OK_ITEM, key);
   }
-  if (is_one_of(key, previous_button_keys)) return dialog_item - 1 < OK_ITEM ? HELP_ITEM : dialog_item - 1;
-  if (is_one_of(key, next_button_keys)) return dialog_item + 1 > HELP_ITEM ? OK_ITEM : dialog_item + 1;
-  return dialog_item;
 }
 
 void build_dialog(channel_dialog &c, int number, char *rev_frq, char *send_frq, int *dec_start, int *dec_select,
@@ -173,15 +154,11 @@ void build_dialog(channel_dialog &c, int number, char *rev_frq, char *send_frq, 
                              nullptr);
   for (int i = 0; i < BUTTON_COUNT; ++i)
     c.buttons[i] = create_button(c.d, panel_buttons[i].y, panel_buttons[i].x, panel_buttons[i].text);
-  c.status_line = get_screen(24, 0, 1, 80);
-  put_status_help();
+  c.status_line = push_status_line(FIELD_HELP_LINE);
 }
 
 void remove_dialog_parts(channel_dialog &c) {
-  if (c.status_line != nullptr) {
-    put_screen(c.status_line, 24, 0, 1, 80);
-    tuix_free(c.status_line);
-  }
+  pop_status_line(c.status_line);
   for (int i = BUTTON_COUNT - 1; i >= 0; --i) remove_button(c.buttons[i]);
   remove_list(c.enc_handle);
   remove_list(c.dec_handle);

@@ -346,7 +346,8 @@ int range_error() {
   for (int i = first; i < CHANNEL_COUNT && !beyond; ++i) beyond = !is_blank_channel(channel_list[i]);
   if (!beyond) return 0;
   unsigned char attr = color_data.error_color;
-  window_handle *win = create_window(3, 10, 18, 60, attr, attr, attr, "ERROR", 1, 2, 1, 0, 1);
+  window_handle *win = create_window({.y = 3, .x = 10, .height = 18, .width = 60, .border_attr = attr,
+                                      .title_attr = attr, .fill_attr = attr, .title = "ERROR", .is_shadow = 1});
   for (const placed_text &t : CAPACITY_TEXTS) put_text(t.y, t.x, t.text, attr, attr);
   my_getch();
   remove_window(win);

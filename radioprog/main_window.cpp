@@ -20,16 +20,11 @@ const char CHANNEL_LIST_HEADER[] = " Channel \xB3 Rev_Frq  \xB3 Send_Frq \xB3 DE
 
 namespace {
 
-void put_bar_line(int row, const char *text) {
-  put_area(row, 0, 1, 80, 3, ' ', color_data.menu_text_color);
-  put_text(row, 0, text, color_data.menu_text_color, color_data.menu_bold_color);
-}
-
 // The heading and STATUS boxes are drawn into the desktop once: a window
 // that saves nothing, removed at once, leaves its drawing behind.
-void draw_box(int y, int x, int height, int width, unsigned char border, unsigned char fill,
-              const char *title, int center, int style) {
-  remove_window(create_window(y, x, height, width, border, 0, fill, title, center, style, 1, 1, 0));
+void draw_box(window_spec box) {
+  box.is_destructive = 1;
+  remove_window(create_window(box));
 }
 
 // "Default Printer Port: LPTn" in EEP.CFG names the port; anything else keeps it.
@@ -100,13 +95,14 @@ outcome run_command(unsigned key) {
 
 }  // namespace
 
-void display_menu_bar() { put_bar_line(0, MENU_BAR_TEXT); }
+void display_menu_bar() { put_line_text(0, MENU_BAR_TEXT, color_data.menu_text_color, color_data.menu_bold_color); }
 
-void display_status_line() { put_bar_line(24, STATUS_LINE_TEXT); }
+void display_status_line() { put_status_line(STATUS_LINE_TEXT); }
 
 void heading() {
   unsigned char c = color_data.menu_highlight_color;
-  draw_box(15, 17, 8, 44, c, c, "", 0, 2);
+  draw_box({.y = 15, .x = 17, .height = 8, .width = 44, .border_attr = c, .fill_attr = c, .center = 0,
+            .style = FRAME_DOUBLE});
   for (int y : {16, 21})
     for (int x : {18, 59}) put_char(y, x, 0x09, c);
   put_text(16, 26, "EEPROM Programmer Software", c, c);
@@ -117,7 +113,8 @@ void heading() {
 
 void status() {
   read_printer_port_config();
-  draw_box(4, 55, 10, 24, color_data.menu_border_color, color_data.menu_text_color, "STATUS", 1, 1);
+  draw_box({.y = 4, .x = 55, .height = 10, .width = 24, .border_attr = color_data.menu_border_color,
+            .fill_attr = color_data.menu_text_color, .title = "STATUS", .style = FRAME_SINGLE});
   for (const status_label &l : STATUS_LABELS)
     put_text(l.row, 56, l.text, color_data.menu_text_color, color_data.menu_bold_color);
   update_status();

@@ -9,8 +9,6 @@
 
 namespace {
 
-command_help_hook help_hook = nullptr;
-
 constexpr int TITLE_COUNT = 4;
 constexpr int MENU_ROW = 0;
 
@@ -93,8 +91,9 @@ int run_pull_down(const pull_down &m) {
 int (*const PULL_DOWNS[TITLE_COUNT])() = {dialog_file_menu, dialog_radio_menu, dialog_options_menu,
                                           dialog_help_menu};
 
-int previous_title(int title) { return (title + TITLE_COUNT - 1) % TITLE_COUNT; }
-int next_title(int title) { return (title + 1) % TITLE_COUNT; }
+// Titles are counted from 0 here, from 1 in the ring.
+int previous_title(int title) { return ring_step(title + 1, TITLE_COUNT, -1) - 1; }
+int next_title(int title) { return ring_step(title + 1, TITLE_COUNT, +1) - 1; }
 
 void highlight_title(int title) {
   const menu_handle &t = BAR_TITLES[title];
@@ -143,7 +142,7 @@ bool run_bar(int &title) {
     switch (bar_move_of(key)) {
       case bar_move::close: return false;
       case bar_move::open: return true;
-      case bar_move::help: command_help("MENU"); break;
+      case bar_move::help: help_system("MENU"); break;
       case bar_move::left: title = previous_title(title); break;
       case bar_move::right: title = next_title(title); break;
       case bar_move::none: {
@@ -182,9 +181,9 @@ const command COMMANDS[] = {
     {CMD_BCLO, bclo_panel},
     {CMD_MONITOR, monitor_panel},
     {CMD_SQL, sql_panel},
-    {CMD_HELP_ON_HELP, [] { command_help("HYPE^*"); }},
-    {CMD_CONTENTS, [] { command_help("*"); }},
-    {CMD_INDEX, [] { command_help("INDEX"); }},
+    {CMD_HELP_ON_HELP, [] { help_system("HYPE^*"); }},
+    {CMD_CONTENTS, [] { help_system("*"); }},
+    {CMD_INDEX, [] { help_system("INDEX"); }},
 };
 
 void run_command(int value) {
@@ -196,15 +195,6 @@ void run_command(int value) {
 }
 
 }  // namespace
-
-void set_command_help_hook(command_help_hook hook) { help_hook = hook; }
-
-void command_help(const char *chapter) {
-  if (help_hook != nullptr)
-    help_hook(chapter);
-  else
-    help_system(chapter);
-}
 
 int dialog_file_menu() { return run_pull_down(FILE_MENU); }
 int dialog_radio_menu() { return run_pull_down(RADIO_MENU); }
@@ -232,12 +222,9 @@ int dialog_menu_bar(int item) {
 
 int menu_system(int item) {
   // The menus write their descriptions on row 24.
-  screen_element *line = get_screen(24, 0, 1, SCREEN_COLS);
+  screen_element *line = push_status_line();
   int value = dialog_menu_bar(item);
-  if (line != nullptr) {
-    put_screen(line, 24, 0, 1, SCREEN_COLS);
-    tuix_free(line);
-  }
+  pop_status_line(line);
   if (value == CMD_EXIT) return 0;
   run_command(value);
   return 1;

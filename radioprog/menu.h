@@ -61,10 +61,3 @@ int dialog_file_menu();
 int dialog_radio_menu();
 int dialog_options_menu();
 int dialog_help_menu();
-
-// Help chapters of the commands and option panels go through here.
-void command_help(const char *chapter);
-// Test seam: while a hook is set, command_help hands the chapter to it
-// instead of the help system.
-using command_help_hook = void (*)(const char *chapter);
-void set_command_help_hook(command_help_hook hook);

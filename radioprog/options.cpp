@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "help/help.h"
 #include "platform/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -37,29 +38,26 @@ const char *const ch_step_file_data[CH_STEP_COUNT] = CH_STEP_TEXTS;
 
 namespace {
 
-const char HELP_LINE[] = " |F1| Help  |Tab| Next Field  |Shift-Tab| Previous Field";
-
-// One option panel: its dialog, its prompt and its selector, which is a
-// list over texts or a radio set of choices.
-struct option_panel {
+// Where a panel's pieces stand: its dialog, its prompt on dialog row 1, its
+// selector on dialog row 3 and its buttons.
+struct option_layout {
   int y, x, height, width;
-  const char *title;
-  int prompt_x;
-  const char *prompt;
-  int selector_x;  // the selector stands on dialog row 3
-  // list panels
-  const char *const *list;
-  int list_count;
-  int list_width;
-  // radio panels: choice i is chosen at once by choice_keys[i]
-  const radio_handle *choices;
-  int choice_count;
-  int set_height, set_width;
-  const unsigned *choice_keys;
-  int button_row;
-  const char *help_chapter;
+  int prompt_x, selector_x, button_row;
 };
+constexpr option_layout LIST_LAYOUT = {
+    .y = 8, .x = 22, .height = 9, .width = 35, .prompt_x = 4, .selector_x = 12, .button_row = 6};
+constexpr option_layout YES_NO_LAYOUT = {
+    .y = 8, .x = 22, .height = 9, .width = 35, .prompt_x = 6, .selector_x = 14, .button_row = 6};
+constexpr option_layout PORT_LAYOUT = {
+    .y = 7, .x = 22, .height = 10, .width = 35, .prompt_x = 2, .selector_x = 5, .button_row = 7};
 
+// A radio set and its area; choice i is chosen at once by keys[i].
+struct option_choices {
+  const radio_handle *list;
+  int count;
+  int height, width;
+  const unsigned *keys;
+};
 constexpr radio_handle PORT_CHOICES[] = {
     {1, 1, "Printer Port |1| (LPT1)"},
     {2, 1, "Printer Port |2| (LPT2)"},
@@ -68,28 +66,42 @@ constexpr radio_handle PORT_CHOICES[] = {
 constexpr unsigned PORT_KEYS[] = {KEY_ALT_1, KEY_ALT_2, KEY_ALT_3};
 constexpr radio_handle YES_NO_CHOICES[] = {{1, 1, "|Y|es"}, {2, 1, "|N|o"}};
 constexpr unsigned YES_NO_KEYS[] = {KEY_ALT_Y, KEY_ALT_N};
+constexpr option_choices PORT_SET = {.list = PORT_CHOICES, .count = 3, .height = 3, .width = 8, .keys = PORT_KEYS};
+constexpr option_choices YES_NO_SET = {
+    .list = YES_NO_CHOICES, .count = 2, .height = 2, .width = 7, .keys = YES_NO_KEYS};
 
-constexpr option_panel list_panel(const char *title, const char *prompt, const char *const *list, int count, int width,
-                        const char *help) {
-  return {8, 22, 9, 35, title, 4, prompt, 12, list, count, width, nullptr, 0, 0, 0, nullptr, 6, help};
-}
+// One option panel; its selector is a list over texts or a radio set.
+struct option_panel {
+  const char *title;
+  const char *prompt;
+  const char *help_chapter;
+  const option_layout *layout;
+  const char *const *list = nullptr;
+  int list_count = 0;
+  int list_width = 0;
+  const option_choices *choices = nullptr;
+};
 
-constexpr option_panel yes_no_panel(const char *title, const char *prompt, const char *help) {
-  return {8, 22, 9, 35, title, 6, prompt, 14, nullptr, 0, 0, YES_NO_CHOICES, 2, 2, 7, YES_NO_KEYS, 6, help};
-}
-
-constexpr option_panel PRINTER_PORT_PANEL = {
-    7, 22, 10, 35, "PRINTER PORT", 2, "Select the MZT-4 printer port:", 5, nullptr, 0, 0,
-    PORT_CHOICES, 3, 3, 8, PORT_KEYS, 7, "PRINTER_PORT"};
-constexpr option_panel TOT_PANEL = list_panel("TOT", "Select TOT option:", tot_list, TOT_COUNT, 7, "TOT");
-constexpr option_panel PENALTY_PANEL =
-    list_panel("Penalty", "Select Penalty option:", penalty_list, PENALTY_COUNT, 5, "PENALTY");
-constexpr option_panel CH_STEP_PANEL =
-    list_panel("Channel Step", "Select Channel Step option:", ch_step_list, CH_STEP_COUNT, 6, "CHANNEL_STEP");
-constexpr option_panel PROTECT_PANEL = yes_no_panel("PROTECT", "Select protect option:", "PROTECT");
-constexpr option_panel BCLO_PANEL = yes_no_panel("BCLO", "Select BCLO option:", "BCLO");
-constexpr option_panel MONITOR_PANEL = yes_no_panel("MONITOR", "Select MONITOR option:", "MONITOR");
-constexpr option_panel SQL_PANEL = yes_no_panel("SQL", "Select SQL option:", "SQL");
+constexpr option_panel PRINTER_PORT_PANEL = {.title = "PRINTER PORT", .prompt = "Select the MZT-4 printer port:",
+                                             .help_chapter = "PRINTER_PORT", .layout = &PORT_LAYOUT,
+                                             .choices = &PORT_SET};
+constexpr option_panel TOT_PANEL = {.title = "TOT", .prompt = "Select TOT option:", .help_chapter = "TOT",
+                                    .layout = &LIST_LAYOUT, .list = tot_list, .list_count = TOT_COUNT,
+                                    .list_width = 7};
+constexpr option_panel PENALTY_PANEL = {.title = "Penalty", .prompt = "Select Penalty option:",
+                                        .help_chapter = "PENALTY", .layout = &LIST_LAYOUT, .list = penalty_list,
+                                        .list_count = PENALTY_COUNT, .list_width = 5};
+constexpr option_panel CH_STEP_PANEL = {.title = "Channel Step", .prompt = "Select Channel Step option:",
+                                        .help_chapter = "CHANNEL_STEP", .layout = &LIST_LAYOUT,
+                                        .list = ch_step_list, .list_count = CH_STEP_COUNT, .list_width = 6};
+constexpr option_panel PROTECT_PANEL = {.title = "PROTECT", .prompt = "Select protect option:",
+                                        .help_chapter = "PROTECT", .layout = &YES_NO_LAYOUT, .choices = &YES_NO_SET};
+constexpr option_panel BCLO_PANEL = {.title = "BCLO", .prompt = "Select BCLO option:", .help_chapter = "BCLO",
+                                     .layout = &YES_NO_LAYOUT, .choices = &YES_NO_SET};
+constexpr option_panel MONITOR_PANEL = {.title = "MONITOR", .prompt = "Select MONITOR option:",
+                                        .help_chapter = "MONITOR", .layout = &YES_NO_LAYOUT, .choices = &YES_NO_SET};
+constexpr option_panel SQL_PANEL = {.title = "SQL", .prompt = "Select SQL option:", .help_chapter = "SQL",
+                                    .layout = &YES_NO_LAYOUT, .choices = &YES_NO_SET};
 
 // The dialog's items: 1 the selector, then the three buttons.
 enum : int { ITEM_SELECTOR = 1, ITEM_OK = 2, ITEM_CANCEL = 3, ITEM_HELP = 4 };
@@ -107,54 +119,14 @@ const panel_button BUTTONS[] = {
 };
 constexpr int BUTTON_COUNT = 3;
 
-// How a key moves the current item: Tab and Shift-Tab through all four,
-// the arrows (which only the buttons hand back) among the buttons.
-struct item_move {
-  unsigned key;
-  int step;
-  int lowest;  // wraps below this item, and to it from above the last
-};
-const item_move ITEM_MOVES[] = {
-    {KEY_TAB, +1, ITEM_SELECTOR},  {KEY_SHIFT_TAB, -1, ITEM_SELECTOR}, {KEY_UP, -1, ITEM_OK},
-    {KEY_GREY_UP, -1, ITEM_OK},    {KEY_LEFT, -1, ITEM_OK},            {KEY_GREY_LEFT, -1, ITEM_OK},
-    {KEY_DOWN, +1, ITEM_OK},       {KEY_GREY_DOWN, +1, ITEM_OK},       {KEY_RIGHT, +1, ITEM_OK},
-    {KEY_GREY_RIGHT, +1, ITEM_OK},
-};
-
-const item_move *move_of(unsigned key) {
-  for (const item_move &m : ITEM_MOVES)
-    if (m.key == key) return &m;
-  return nullptr;
-}
-
-int moved_item(int item, const item_move &m) {
-  item += m.step;
-  if (item < m.lowest) return ITEM_COUNT;
-  if (item > ITEM_COUNT) return m.lowest;
-  return item;
-}
-
 // The list shows the selection on its second row whenever it can.
 int list_start_for(int selection) { return selection > 2 ? selection - 1 : 1; }
 
 int choice_of_key(const option_panel &p, unsigned key) {
-  for (int i = 0; i < p.choice_count; ++i)
-    if (p.choice_keys[i] == key) return i + 1;
+  if (p.choices == nullptr) return 0;
+  for (int i = 0; i < p.choices->count; ++i)
+    if (p.choices->keys[i] == key) return i + 1;
   return 0;
-}
-
-// Row 24 while the panel is open: its own help line, the old line kept.
-screen_element *show_help_line() {
-  screen_element *saved = get_screen(24, 0, 1, SCREEN_COLS);
-  put_area(24, 0, 1, SCREEN_COLS, WRITE_CELL, ' ', color_data.menu_text_color);
-  put_text(24, 0, HELP_LINE, color_data.menu_text_color, color_data.menu_bold_color);
-  return saved;
-}
-
-void restore_help_line(screen_element *saved) {
-  if (saved == nullptr) return;
-  put_screen(saved, 24, 0, 1, SCREEN_COLS);
-  tuix_free(saved);
 }
 
 // Runs the panel from selection. The selection the user accepted with
@@ -162,20 +134,23 @@ void restore_help_line(screen_element *saved) {
 int option_dialog(const option_panel &p, int selection) {
   unsigned keys[8] = {KEY_ENTER, KEY_ESC, KEY_F1, KEY_TAB, KEY_SHIFT_TAB};
   int key_count = 5;
-  for (int i = 0; i < p.choice_count && key_count < 8; ++i) keys[key_count++] = p.choice_keys[i];
+  for (int i = 0; p.choices != nullptr && i < p.choices->count && key_count < 8; ++i)
+    keys[key_count++] = p.choices->keys[i];
   int start = list_start_for(selection);
 
-  dialog_handle *d = create_dialog(p.y, p.x, p.height, p.width, p.title, keys, key_count);
-  put_dialog(d, 1, p.prompt_x, p.prompt);
+  const option_layout &at = *p.layout;
+  dialog_handle *d = create_dialog(at.y, at.x, at.height, at.width, p.title, keys, key_count);
+  put_dialog(d, 1, at.prompt_x, p.prompt);
   list_handle *list = nullptr;
   radioset_handle *set = nullptr;
   if (p.list != nullptr)
-    list = create_list(d, 3, p.selector_x, 2, p.list_width, p.list, p.list_count, &start, &selection, nullptr);
+    list = create_list(d, 3, at.selector_x, 2, p.list_width, p.list, p.list_count, &start, &selection, nullptr);
   else
-    set = create_radioset(d, 3, p.selector_x, p.set_height, p.set_width, p.choices, p.choice_count, &selection);
+    set = create_radioset(d, 3, at.selector_x, p.choices->height, p.choices->width, p.choices->list,
+                          p.choices->count, &selection);
   button_handle *buttons[BUTTON_COUNT];
-  for (int i = 0; i < BUTTON_COUNT; ++i) buttons[i] = create_button(d, p.button_row, BUTTONS[i].x, BUTTONS[i].text);
-  screen_element *saved_line = show_help_line();
+  for (int i = 0; i < BUTTON_COUNT; ++i) buttons[i] = create_button(d, at.button_row, BUTTONS[i].x, BUTTONS[i].text);
+  screen_element *saved_line = push_status_line(FIELD_HELP_LINE);
 
   int item = ITEM_SELECTOR;
   unsigned key = 0;
@@ -187,14 +162,14 @@ int option_dialog(const option_panel &p, int selection) {
       key = dialog_button(buttons[item - ITEM_OK]);
       if (key == KEY_SPACE) key = b.means;
     }
-    if (const item_move *m = move_of(key)) {
-      item = moved_item(item, *m);
-    } else if (key == KEY_F1) {
-      command_help(p.help_chapter);
+    if (key == KEY_F1) {
+      help_system(p.help_chapter);
     } else if (int choice = choice_of_key(p, key)) {
       selection = choice;
-      put_radioset(set->y, set->x, p.choices, p.choice_count, selection);
+      put_radioset(set->y, set->x, p.choices->list, p.choices->count, selection);
       item = ITEM_SELECTOR;
+    } else {
+      item = move_focus(item, ITEM_COUNT, ITEM_OK, key);
     }
   }
 
@@ -202,12 +177,47 @@ int option_dialog(const option_panel &p, int selection) {
   if (list != nullptr) remove_list(list);
   if (set != nullptr) remove_radioset(set);
   remove_dialog(d);
-  restore_help_line(saved_line);
+  pop_status_line(saved_line);
   return key == KEY_ENTER ? selection : 0;
 }
 
 // Radio panels of the two-valued settings: selection 1 is Yes, 2 is No.
 int yes_no_selection(int value, int yes) { return value == yes ? 1 : 2; }
+
+// Each setting as its panel's 1-based selection, and back.
+struct option_setting {
+  const option_panel *panel;
+  int (*selection)();
+  void (*store)(int selection);
+};
+enum option : int {
+  OPTION_PRINTER_PORT, OPTION_TOT, OPTION_PROTECT, OPTION_PENALTY, OPTION_CH_STEP, OPTION_BCLO, OPTION_MONITOR,
+  OPTION_SQL, OPTION_COUNT
+};
+const option_setting OPTION_SETTINGS[OPTION_COUNT] = {
+    {&PRINTER_PORT_PANEL, [] { return printer_port; },
+     [](int s) {
+       printer_port = s;
+       // Not written is no harm: the port still holds for this run.
+       write_printer_port_config();
+     }},
+    {&TOT_PANEL, [] { return tot + 1; }, [](int s) { tot = s - 1; }},
+    {&PROTECT_PANEL, [] { return write_protect; }, [](int s) { write_protect = s; }},
+    {&PENALTY_PANEL, [] { return penalty + 1; }, [](int s) { penalty = s - 1; }},
+    {&CH_STEP_PANEL, [] { return ch_step + 1; }, [](int s) { ch_step = s - 1; }},
+    {&BCLO_PANEL, [] { return bclo + 1; }, [](int s) { bclo = s - 1; }},  // 0 is Yes
+    {&MONITOR_PANEL, [] { return yes_no_selection(monitor, 1); }, [](int s) { monitor = s == 1 ? 1 : 0; }},
+    {&SQL_PANEL, [] { return yes_no_selection(sql, 1); }, [](int s) { sql = s == 1 ? 1 : 0; }},
+};
+
+// The setting changes only when the panel is left with Enter.
+void run_option(option o) {
+  const option_setting &s = OPTION_SETTINGS[o];
+  int selection = option_dialog(*s.panel, s.selection());
+  if (selection == 0) return;
+  s.store(selection);
+  update_status();
+}
 
 }  // namespace
 
@@ -229,60 +239,11 @@ int write_printer_port_config() {
   return 0;
 }
 
-void printer_port_panel() {
-  int selection = option_dialog(PRINTER_PORT_PANEL, printer_port);
-  if (selection == 0) return;
-  printer_port = selection;
-  // Not written is no harm: the port still holds for this run.
-  write_printer_port_config();
-  update_status();
-}
-
-void tot_setting_panel(int) {
-  int selection = option_dialog(TOT_PANEL, tot + 1);
-  if (selection == 0) return;
-  tot = selection - 1;
-  update_status();
-}
-
-void write_protect_panel() {
-  int selection = option_dialog(PROTECT_PANEL, write_protect);
-  if (selection == 0) return;
-  write_protect = selection;
-  update_status();
-}
-
-void penalty_panel(int) {
-  int selection = option_dialog(PENALTY_PANEL, penalty + 1);
-  if (selection == 0) return;
-  penalty = selection - 1;
-  update_status();
-}
-
-void ch_step_panel(int) {
-  int selection = option_dialog(CH_STEP_PANEL, ch_step + 1);
-  if (selection == 0) return;
-  ch_step = selection - 1;
-  update_status();
-}
-
-void bclo_panel() {
-  int selection = option_dialog(BCLO_PANEL, bclo + 1);
-  if (selection == 0) return;
-  bclo = selection - 1;  // 0 is Yes
-  update_status();
-}
-
-void monitor_panel() {
-  int selection = option_dialog(MONITOR_PANEL, yes_no_selection(monitor, 1));
-  if (selection == 0) return;
-  monitor = selection == 1 ? 1 : 0;
-  update_status();
-}
-
-void sql_panel() {
-  int selection = option_dialog(SQL_PANEL, yes_no_selection(sql, 1));
-  if (selection == 0) return;
-  sql = selection == 1 ? 1 : 0;
-  update_status();
-}
+void printer_port_panel() { run_option(OPTION_PRINTER_PORT); }
+void tot_setting_panel(int) { run_option(OPTION_TOT); }
+void write_protect_panel() { run_option(OPTION_PROTECT); }
+void penalty_panel(int) { run_option(OPTION_PENALTY); }
+void ch_step_panel(int) { run_option(OPTION_CH_STEP); }
+void bclo_panel() { run_option(OPTION_BCLO); }
+void monitor_panel() { run_option(OPTION_MONITOR); }
+void sql_panel() { run_option(OPTION_SQL); }

@@ -56,12 +56,6 @@ constexpr cerror_answer cerror_answers[] = {
 constexpr int ANSWER_COUNT = 3;
 constexpr int ANY_ANSWER = DEVICE_ALLOW_IGNORE | DEVICE_ALLOW_RETRY | DEVICE_ALLOW_FAIL;
 
-// Both codes of each arrow, like every other loop of the program.
-constexpr unsigned forward_keys[] = {KEY_TAB, KEY_RIGHT, KEY_GREY_RIGHT, KEY_DOWN, KEY_GREY_DOWN};
-constexpr unsigned back_keys[] = {KEY_SHIFT_TAB, KEY_LEFT, KEY_GREY_LEFT, KEY_UP, KEY_GREY_UP};
-constexpr int KEY_COUNT = sizeof forward_keys / sizeof forward_keys[0];
-static_assert(sizeof back_keys == sizeof forward_keys);
-
 bool allowed(int flags, int item) { return (flags & cerror_answers[item - 1].flag) != 0; }
 
 unsigned answer_key(int flags, int item) {
@@ -73,18 +67,10 @@ const char *message_of(int error) {
   return number < MESSAGE_COUNT ? device_messages[number] : nullptr;
 }
 
-int step_of(unsigned key) {
-  if (is_member(key, forward_keys, KEY_COUNT)) return +1;
-  if (is_member(key, back_keys, KEY_COUNT)) return -1;
-  return 0;
-}
-
-// The step wraps and goes on until it lands on an allowed answer.
+// The step goes on round the answers until it lands on an allowed one.
 int next_item(int item, int step, int flags) {
   do {
-    item += step;
-    if (item > ANSWER_COUNT) item = 1;
-    if (item < 1) item = ANSWER_COUNT;
+    item = ring_step(item, ANSWER_COUNT, step);
   } while (!allowed(flags, item));
   return item;
 }
@@ -168,7 +154,7 @@ int cerror_panel(int error, int ax, int, int) {
   while (answer == NO_ANSWER) {
     unsigned key = dialog_button(buttons[item - 1]);
     answer = answer_of(key, item, flags);
-    int step = step_of(key);
+    int step = focus_step(key);
     if (answer == NO_ANSWER && step != 0) item = next_item(item, step, flags);
   }
 

@@ -1,6 +1,5 @@
 // CONFIRM: the yes/no question.
 #include <cstring>
-#include <string>
 
 #include "help/help.h"
 #include "stdpanel/stdpanel.h"
@@ -35,14 +34,6 @@ constexpr confirm_button confirm_buttons[] = {
 };
 constexpr int BUTTON_COUNT = 3;
 constexpr int HELP_ITEM = 3;
-
-constexpr unsigned previous_keys[] = {KEY_SHIFT_TAB, KEY_UP, KEY_GREY_UP, KEY_LEFT, KEY_GREY_LEFT};
-constexpr unsigned next_keys[] = {KEY_TAB, KEY_RIGHT, KEY_GREY_RIGHT, KEY_DOWN, KEY_GREY_DOWN};
-
-template <std::size_t N>
-bool is_one_of(unsigned key, const unsigned (&keys)[N]) {
-  return is_member(key, keys, static_cast<int>(N)) != 0;
-}
 
 int inner_width(int length) {
   int w = length + 2;
@@ -87,12 +78,10 @@ int confirmation_panel(int row, const char *question) {
     key = dialog_button(buttons[item - 1]);
     if (key == KEY_SPACE) key = confirm_buttons[item - 1].key;
     if (key == KEY_ESC || key == KEY_ALT_Y || key == KEY_ALT_N) break;
-    if (is_one_of(key, previous_keys))
-      item = item == 1 ? BUTTON_COUNT : item - 1;
-    else if (is_one_of(key, next_keys))
-      item = item == BUTTON_COUNT ? 1 : item + 1;
-    else if (key == KEY_F1)
+    if (key == KEY_F1)
       show_help(buttons[HELP_ITEM - 1], question);
+    else
+      item = move_focus(item, BUTTON_COUNT, 1, key);
   }
 
   for (int i = BUTTON_COUNT - 1; i >= 0; --i) remove_button(buttons[i]);

@@ -15,7 +15,6 @@ constexpr int MIN_LENGTH = 29;  // room for the prompt below the message
 constexpr int MAX_LENGTH = 68;
 constexpr int TOP_ROW = 9;
 constexpr int WINDOW_HEIGHT = 4;
-constexpr int FRAME_STYLE = 3;
 constexpr unsigned BEEP_HZ = 100;
 constexpr unsigned BEEP_MS = 250;
 
@@ -53,8 +52,9 @@ int error_panel(const char *message) {
   int length = clamp_length(static_cast<int>(std::strlen(copy)));
   int x = (SCREEN_COLS - (length + 2)) / 2;
   unsigned char attr = color_data.error_color;
-  window_handle *win = create_window(TOP_ROW, x, WINDOW_HEIGHT, length + 2, attr, attr, attr, "ERROR", 1,
-                                     FRAME_STYLE, exploding_boxes ? 2 : 1, 0, 1);
+  window_handle *win = create_window({.y = TOP_ROW, .x = x, .height = WINDOW_HEIGHT, .width = length + 2,
+                                      .border_attr = attr, .title_attr = attr, .fill_attr = attr, .title = "ERROR",
+                                      .style = FRAME_DIALOG, .mode = opening_mode(), .is_shadow = 1});
   // The message is plain text: a '|' in a file name is shown, not taken as markup.
   put_part_text(TOP_ROW + 1, x + 1, copy, length, attr, ' ');
   my_beep(BEEP_HZ, BEEP_MS);

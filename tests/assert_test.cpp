@@ -92,7 +92,8 @@ TEST_F(MessageWindowTest, ShowsTheMessageWindowThenWaitsForAKey) {
       {
         watch();
         tuix_fail_allocation(1);
-        create_window(2, 2, 5, 10, 0x70, 0x1F, 0x70, "", 0, 1, 1, 0, 1);
+        create_window({.y = 2, .x = 2, .height = 5, .width = 10, .border_attr = 0x70, .title_attr = 0x1F,
+                       .fill_attr = 0x70, .center = 0, .style = FRAME_SINGLE, .is_shadow = 1});
       },
       ExitedWithCode(3),
       "@8,32:SYSTEM MESSAGE\n"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "help/help.h"
 #include "platform/keydecode.h"
 #include "radioprog/channel.h"
 #include "radioprog/main.h"
@@ -61,13 +62,18 @@ struct panel_fields {
   }
 };
 
+std::vector<std::string> help_links;
+
 struct ChannelPanelScreen : ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     new_channel_list();
     display_status_line();
+    help_links.clear();
+    set_help_system_hook([](const char *link) { help_links.emplace_back(link); });
   }
   void TearDown() override {
+    set_help_system_hook(nullptr);
     EXPECT_EQ(dialog_level, 0);
     EXPECT_EQ(headless_pending_keys(), 0u) << "keys left untyped";
     EXPECT_EQ(key_rounds_left(), 0) << "the dialog ended before all rounds";
@@ -299,6 +305,7 @@ TEST_F(ChannelPanelScreen, HelpKeepsTheDialog) {
   panel_fields f;
   type(strokes({KEY_F1, KEY_SHIFT_TAB, KEY_SPACE, KEY_DOWN, KEY_SPACE}));
   EXPECT_EQ(f.run(), 1);
+  EXPECT_EQ(help_links, (std::vector<std::string>{"CHANNEL_EDIT", "CHANNEL_EDIT"}));
 }
 
 TEST_F(ChannelPanelScreen, ToneListsOpenWithTheToneOnTheLastRowShown) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "help/help.h"
 #include "support/alloc_check.h"
 #include "support/screen.h"
 #include "support/waiting.h"
@@ -12,7 +13,19 @@
 
 namespace {
 
-struct ConfirmTest : ScreenTest {};
+std::vector<std::string> help_links;
+
+struct ConfirmTest : ScreenTest {
+  void SetUp() override {
+    ScreenTest::SetUp();
+    help_links.clear();
+    set_help_system_hook([](const char *link) { help_links.emplace_back(link); });
+  }
+  void TearDown() override {
+    set_help_system_hook(nullptr);
+    ScreenTest::TearDown();
+  }
+};
 
 const std::string SEVENTY =
     "Overwrite the channel file that was opened from the directory you gave";  // 70 characters
@@ -104,6 +117,13 @@ TEST_F(ConfirmTest, HelpLeavesTheHelpButtonRaised) {
     queue_keys({KEY_ESC});
   });
   EXPECT_EQ(confirmation_panel(8, "Blank Channel?"), 0);
+  EXPECT_EQ(help_links, std::vector<std::string>{"CONFIRM%Blank Channel?"});
+}
+
+TEST_F(ConfirmTest, HelpSearchesForTheWholeQuestionNotItsShownPart) {
+  queue_keys({KEY_F1, KEY_ESC});
+  EXPECT_EQ(confirmation_panel(8, SEVENTY.c_str()), 0);
+  EXPECT_EQ(help_links, std::vector<std::string>{"CONFIRM%" + SEVENTY});
 }
 
 TEST_F(ConfirmTest, RestoresScreenCursorAndKeys) {

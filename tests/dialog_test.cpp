@@ -1,5 +1,5 @@
 // Dialogs on the headless screen: their window, cursor and insert mode,
-// nesting and critical key lists; the key and prefix searches.
+// nesting and critical key lists; the key and prefix searches and the focus ring.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,7 +59,9 @@ TEST_F(DialogTest, RemoveRestoresTheScreenWidgetsIncluded) {
   unsigned char attr_before = screen_attr(7, 20);
   dialog_handle *d = open_dialog();
   put_dialog(d, 2, 10, "Some |t|ext");
-  window_handle *widget = create_window(d->win->y + 3, d->win->x + 3, 4, 10, 0x30, 0x31, 0x30, "", 0, 1, 1, 1, 0);
+  window_handle *widget = create_window({.y = d->win->y + 3, .x = d->win->x + 3, .height = 4, .width = 10,
+                                         .border_attr = 0x30, .title_attr = 0x31, .fill_attr = 0x30, .center = 0,
+                                         .style = FRAME_SINGLE, .is_destructive = 1});
   remove_window(widget);  // destructive, like a list box: its drawing stays
   remove_dialog(d);
   EXPECT_EQ(screen_dump(), before);
@@ -159,8 +161,7 @@ TEST(DialogHelpLine, RowTwentyFourComesBackAfterTheDialog) {
   std::string before = screen_row(24);
   dialog_handle *d = create_dialog(5, 5, 6, 30, "", nullptr, 0);
   ASSERT_NE(d->save_line, nullptr);
-  put_area(24, 0, 1, 80, 3, ' ', color_data.fkey_labels_color);
-  put_text(24, 0, "Widget summary", color_data.fkey_labels_color, color_data.fkey_numbers_color);
+  put_widget_help_line("Widget summary");
   remove_dialog(d);
   EXPECT_EQ(screen_row(24), before);
   console_close();
@@ -280,4 +281,46 @@ TEST(FindPrefix, FirstStringStartingWithThePrefixIgnoringCase) {
       {"o", 3, 1},  {"sa", 1, 0}, {"", 0, 0},
   };
   for (const auto &c : cases) EXPECT_EQ(find_prefix(c.prefix, list, c.count), c.number) << '"' << c.prefix << '"';
+}
+
+TEST(RingStep, WrapsAtBothEnds) {
+  struct {
+    int item, count, step, expected;
+  } cases[] = {
+      {1, 4, +1, 2}, {4, 4, +1, 1}, {1, 4, -1, 4}, {3, 4, -1, 2}, {2, 4, 0, 2},
+      {1, 1, +1, 1}, {1, 1, -1, 1},
+      {0, 3, +1, 1},  // from before the first item: the first
+      {3, 0, +1, 3},  // no items: nowhere to go
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(ring_step(c.item, c.count, c.step), c.expected) << c.item << " of " << c.count << " by " << c.step;
+}
+
+TEST(MoveFocus, TabGoesRoundEveryItemTheArrowsRoundTheButtons) {
+  // A field, a list, then the buttons OK, Cancel and Help (items 3..5).
+  struct {
+    int item;
+    unsigned key;
+    int expected;
+  } cases[] = {
+      {1, KEY_TAB, 2},       {5, KEY_TAB, 1},        {1, KEY_SHIFT_TAB, 5}, {3, KEY_SHIFT_TAB, 2},
+      {3, KEY_RIGHT, 4},     {5, KEY_GREY_DOWN, 3},  {3, KEY_LEFT, 5},      {3, KEY_GREY_UP, 5},
+      {4, KEY_UP, 3},        {5, KEY_GREY_RIGHT, 3}, {4, KEY_GREY_LEFT, 3}, {3, KEY_DOWN, 4},
+      {2, KEY_DOWN, 2},      // an arrow from the list stays there
+      {4, KEY_ENTER, 4},     {4, KEY_F1, 4},         {4, KEY_SPACE, 4},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(move_focus(c.item, 5, 3, c.key), c.expected) << c.item << " key " << std::hex << c.key;
+  // A panel of buttons only: every move goes round them all.
+  EXPECT_EQ(move_focus(1, 3, 1, KEY_LEFT), 3);
+  EXPECT_EQ(move_focus(3, 3, 1, KEY_TAB), 1);
+}
+
+TEST(FocusStep, ForwardBackOrNotAtAll) {
+  const unsigned forward[] = {KEY_TAB, KEY_DOWN, KEY_GREY_DOWN, KEY_RIGHT, KEY_GREY_RIGHT};
+  const unsigned back[] = {KEY_SHIFT_TAB, KEY_UP, KEY_GREY_UP, KEY_LEFT, KEY_GREY_LEFT};
+  const unsigned other[] = {KEY_SPACE, KEY_ENTER, KEY_HOME, KEY_PGDN, 0};
+  for (unsigned key : forward) EXPECT_EQ(focus_step(key), 1) << std::hex << key;
+  for (unsigned key : back) EXPECT_EQ(focus_step(key), -1) << std::hex << key;
+  for (unsigned key : other) EXPECT_EQ(focus_step(key), 0) << std::hex << key;
 }

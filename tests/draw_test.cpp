@@ -38,9 +38,9 @@ TEST(DrawInit, NothingIsDrawnBeforeInit) {
   console_open_headless();
   for (screen_element &cell : video_memory) cell = {'#', 0x5A};
   put_char(0, 0, 'x', A);
-  put_area(0, 0, 25, 80, 3, 'x', A);
-  put_sides(0, 0, 5, 5, 1, A);
-  put_box(0, 0, 5, 5, 1, A);
+  put_area(0, 0, 25, 80, WRITE_CELL, 'x', A);
+  put_sides(0, 0, 5, 5, FRAME_SINGLE, A);
+  put_box(0, 0, 5, 5, FRAME_SINGLE, A);
   put_scroll_bar(0, 0, 5, A, 1, 2);
   update_scroll_bar(0, 0, 5, 1, 2);
   put_text(0, 0, "text", A, B);
@@ -205,7 +205,7 @@ TEST_F(DrawScreen, PutAreaCutsAtTheBottomRight) {
   };
   for (const area_case &c : cases) {
     clear_screen(' ', 0x07);
-    put_area(c.y, c.x, c.height, c.width, 3, '*', A);
+    put_area(c.y, c.x, c.height, c.width, WRITE_CELL, '*', A);
     bool inside = false;
     EXPECT_EQ(count_cells('*', A, c.y, c.x, 24, 79, &inside), c.cells) << c.y << "," << c.x;
     EXPECT_TRUE(inside) << c.y << "," << c.x;
@@ -217,7 +217,7 @@ TEST_F(DrawScreen, PutAreaWritesOnlyWhatItIsAskedFor) {
     int what;
     unsigned char ch, attr;
   };
-  const what_case cases[] = {{0, '.', 0x07}, {1, '*', 0x07}, {2, '.', A}, {3, '*', A}};
+  const what_case cases[] = {{0, '.', 0x07}, {WRITE_CHAR, '*', 0x07}, {WRITE_ATTR, '.', A}, {WRITE_CELL, '*', A}};
   for (const what_case &c : cases) {
     clear_screen('.', 0x07);
     put_area(3, 4, 2, 3, c.what, '*', A);
@@ -239,7 +239,7 @@ TEST_F(DrawScreen, ClearScreenFillsEveryCell) {
 
 TEST_F(DrawScreen, PutBoxDrawsTheWholeFrame) {
   clear_screen(' ', 0x07);
-  put_box(2, 3, 4, 5, 3, A);
+  put_box(2, 3, 4, 5, FRAME_DIALOG, A);
   EXPECT_EQ(screen_text(2, 2, 7), " \xDA\xC4\xC4\xC4\xB7 ");
   EXPECT_EQ(screen_text(3, 2, 7), " \xB3   \xBA ");
   EXPECT_EQ(screen_text(4, 2, 7), " \xB3   \xBA ");
@@ -264,26 +264,26 @@ TEST_F(DrawScreen, PutBoxSmallSizes) {
   };
   for (const box_case &c : cases) {
     clear_screen(' ', 0x07);
-    put_box(0, 0, c.height, c.width, 2, A);
+    put_box(0, 0, c.height, c.width, FRAME_DOUBLE, A);
     for (int r = 0; r < 3; ++r) EXPECT_EQ(screen_text(r, 0, 4), c.rows[r]) << c.height << "x" << c.width;
   }
 }
 
 TEST_F(DrawScreen, PutBoxClipsCellByCell) {
   clear_screen(' ', 0x07);
-  put_box(22, 77, 5, 6, 1, A);
+  put_box(22, 77, 5, 6, FRAME_SINGLE, A);
   EXPECT_EQ(screen_text(22, 76, 4), " \xDA\xC4\xC4");
   EXPECT_EQ(screen_text(23, 76, 4), " \xB3  ");
   EXPECT_EQ(screen_text(24, 76, 4), " \xB3  ");
   clear_screen(' ', 0x07);
-  put_box(-1, -1, 3, 3, 1, A);
+  put_box(-1, -1, 3, 3, FRAME_SINGLE, A);
   EXPECT_EQ(screen_text(0, 0, 3), " \xB3 ");
   EXPECT_EQ(screen_text(1, 0, 3), "\xC4\xD9 ");
 }
 
 TEST_F(DrawScreen, PutSidesLeavesTopAndBottomRows) {
   clear_screen('.', 0x07);
-  put_sides(1, 1, 4, 4, 3, A);
+  put_sides(1, 1, 4, 4, FRAME_DIALOG, A);
   EXPECT_EQ(screen_text(1, 0, 6), "......");
   EXPECT_EQ(screen_text(2, 0, 6), ".\xB3..\xBA.");
   EXPECT_EQ(screen_text(3, 0, 6), ".\xB3..\xBA.");
@@ -294,7 +294,7 @@ TEST_F(DrawScreen, PutSidesLeavesTopAndBottomRows) {
 
 TEST_F(DrawScreen, FrameStyleZeroWritesBlankCells) {
   clear_screen('.', 0x07);
-  put_box(0, 0, 3, 3, 0, A);
+  put_box(0, 0, 3, 3, FRAME_NONE, A);
   EXPECT_EQ(screen_text(0, 0, 3), std::string(3, '\0'));
   EXPECT_EQ(screen_text(1, 0, 3), std::string("\0.\0", 3));
   EXPECT_TRUE(screen_attr_is(0, 0, 3, A));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "help/help.h"
 #include "support/alloc_check.h"
 #include "support/key_rounds.h"
 #include "support/screen.h"
@@ -45,11 +46,19 @@ panel_place place_for(int count) {
   return {(23 - (r + 5)) / 2, 21, r};
 }
 
+std::vector<std::string> help_links;
+
 struct HistoryPanelTest : ScreenTest {
   char field[33] = "old text";
   void SetUp() override {
     ScreenTest::SetUp();
     exploding_boxes = 0;
+    help_links.clear();
+    set_help_system_hook([](const char *link) { help_links.emplace_back(link); });
+  }
+  void TearDown() override {
+    set_help_system_hook(nullptr);
+    ScreenTest::TearDown();
   }
 };
 
@@ -177,6 +186,7 @@ TEST_F(HistoryPanelTest, HelpShowsTheHelpButtonPressedAndReleasesIt) {
                },
                {KEY_ESC}}});
   EXPECT_EQ(history_panel(field, 32, &h), 0);
+  EXPECT_EQ(help_links, std::vector<std::string>{""});
 }
 
 TEST_F(HistoryPanelTest, CopyIsCutAtTheFieldSize) {

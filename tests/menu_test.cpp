@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "help/help.h"
 #include "platform/lpt.h"
 #include "radioprog/channel.h"
 #include "radioprog/file.h"
@@ -30,8 +31,7 @@ struct MenuBarScreen : ScreenTest {
     new_channel_list();
     chapters.clear();
     screens_at_errors.clear();
-    set_command_help_hook(record_chapter);
-    set_menu_help_hook(record_chapter);
+    set_help_system_hook(record_chapter);
     set_error_panel_hook([](const char *message) { screens_at_errors.push_back(message + ("\n" + screen_dump())); });
     clear_screen(0xB0, 0x1E);
     display_menu_bar();
@@ -39,8 +39,7 @@ struct MenuBarScreen : ScreenTest {
     status();
   }
   void TearDown() override {
-    set_command_help_hook(nullptr);
-    set_menu_help_hook(nullptr);
+    set_help_system_hook(nullptr);
     set_error_panel_hook(nullptr);
     ScreenTest::TearDown();
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "help/help.h"
 #include "platform/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -30,12 +31,12 @@ struct OptionScreen : ScreenTest {
     set_program_dir((dir + "/radioprog").c_str());
     chapters.clear();
     error_panels = 0;
-    set_command_help_hook([](const char *chapter) { chapters.emplace_back(chapter); });
+    set_help_system_hook([](const char *chapter) { chapters.emplace_back(chapter); });
     set_error_panel_hook([](const char *) { ++error_panels; });
     status();
   }
   void TearDown() override {
-    set_command_help_hook(nullptr);
+    set_help_system_hook(nullptr);
     set_error_panel_hook(nullptr);
     ScreenTest::TearDown();
   }
@@ -178,7 +179,7 @@ TEST_F(OptionScreen, TotListPutsTheSelectionOnItsSecondRow) {
 
 TEST_F(OptionScreen, TotPanelLayoutAndItsHelpLine) {
   tot = 0;
-  put_area(24, 0, 1, 80, 3, '=', 0x1E);
+  put_area(STATUS_ROW, 0, 1, SCREEN_COLS, WRITE_CELL, '=', 0x1E);
   key_rounds({{[] {
                  EXPECT_NE(screen_row(8).find("TOT"), std::string::npos) << screen_row(8);
                  EXPECT_EQ(screen_char(8, 22), 0xDA);  // the dialogs' frame, 9 x 35

@@ -232,7 +232,7 @@ TEST_F(StringTest, DownKeyMarkers) {
       {nullptr, nullptr, "   "},
   };
   for (const auto &k : cases) {
-    put_area(FIELD_Y, FIELD_X, 1, 20, 3, ' ', c.menu_text_color);
+    put_area(FIELD_Y, FIELD_X, 1, 20, WRITE_CELL, ' ', c.menu_text_color);
     string_handle *s = make("", 8, 8, k.history, k.function);
     EXPECT_EQ(screen_text(FIELD_Y, FIELD_X + 8, 3), k.cells);
     if (k.function != nullptr) {

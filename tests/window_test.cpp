@@ -68,10 +68,16 @@ constexpr unsigned char BORDER = 0x70;
 constexpr unsigned char TITLE = 0x1F;
 constexpr unsigned char FILL = 0x17;
 
-window_handle *plain_window(frame f, int mode, int is_destructive, int is_shadow, const char *title = "",
-                            int style = 1) {
-  return create_window(f.y, f.x, f.height, f.width, BORDER, TITLE, FILL, title, 1, style, mode, is_destructive,
-                       is_shadow);
+// A window at f in the test's colours, the rest as spec has it.
+window_handle *plain_window(frame f, window_spec spec = {}) {
+  spec.y = f.y;
+  spec.x = f.x;
+  spec.height = f.height;
+  spec.width = f.width;
+  spec.border_attr = BORDER;
+  spec.title_attr = TITLE;
+  spec.fill_attr = FILL;
+  return create_window(spec);
 }
 
 struct WindowTest : ScreenTest {
@@ -88,7 +94,33 @@ struct WindowTest : ScreenTest {
 
 }  // namespace
 
-TEST(GetScreen, NothingBeforeTheLibraryStarts) { EXPECT_EQ(get_screen(0, 0, 25, 80), nullptr); }
+TEST(GetScreen, NothingBeforeTheLibraryStarts) {
+  EXPECT_EQ(get_screen(0, 0, 25, 80), nullptr);
+  EXPECT_EQ(push_status_line(FIELD_HELP_LINE), nullptr);
+  pop_status_line(nullptr);
+}
+
+TEST_F(WindowTest, StatusLineComesBackAfterAPanelsHelpLine) {
+  paint_pattern();
+  cells before = snapshot();
+  screen_element *saved = push_status_line(FIELD_HELP_LINE);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(screen_row(24), " F1 Help  Tab Next Field  Shift-Tab Previous Field" + std::string(30, ' '));
+  EXPECT_EQ(screen_attr(24, 0), color_data.menu_text_color);
+  EXPECT_EQ(screen_attr(24, 1), color_data.menu_bold_color);
+  EXPECT_EQ(screen_attr(24, 79), color_data.menu_text_color);
+  EXPECT_EQ(differing_cells(before, snapshot()), SCREEN_COLS) << "row 24 and nothing else";
+  put_status_line("an inner panel's own line");
+  pop_status_line(saved);
+  EXPECT_EQ(differing_cells(before, snapshot()), 0);
+
+  // Saved only: the line stays as it is until a panel writes there.
+  saved = push_status_line();
+  EXPECT_EQ(differing_cells(before, snapshot()), 0);
+  put_area(STATUS_ROW, 0, 1, SCREEN_COLS, WRITE_CELL, '#', 0x4E);
+  pop_status_line(saved);
+  EXPECT_EQ(differing_cells(before, snapshot()), 0);
+}
 
 TEST_F(WindowTest, GetScreenCopiesAndClipsLikePutScreen) {
   paint_pattern();
@@ -108,7 +140,7 @@ TEST_F(WindowTest, GetScreenCopiesAndClipsLikePutScreen) {
   ASSERT_NE(corner, nullptr);
   EXPECT_EQ(corner[10].ch, at(before, 24, 70).ch);
   EXPECT_EQ(corner[19].attr, at(before, 24, 79).attr);
-  put_area(0, 0, 25, 80, 3, '#', 0x4E);
+  put_area(0, 0, 25, 80, WRITE_CELL, '#', 0x4E);
   put_screen(corner, 23, 70, 5, 20);
   cells after = snapshot();
   for (int y = 23; y < 25; ++y)
@@ -120,18 +152,18 @@ TEST_F(WindowTest, GetScreenCopiesAndClipsLikePutScreen) {
 
 TEST_F(WindowTest, EveryFrameStyleAndMode) {
   const frame f{5, 10, 6, 20};
-  for (int style = 0; style < 4; ++style) {
-    window_handle *win = plain_window(f, 1, 0, 0, "", style);
+  for (int style : {FRAME_NONE, FRAME_SINGLE, FRAME_DOUBLE, FRAME_DIALOG}) {
+    window_handle *win = plain_window(f, {.style = style});
     EXPECT_TRUE(has_frame(snapshot(), f, style, BORDER, FILL)) << "style " << style;
     remove_window(win);
   }
-  // Mode 0 draws the sides only: the top and bottom rows keep what was there.
+  // The sides only: the top and bottom rows keep what was there.
   paint_pattern();
   cells before = snapshot();
-  window_handle *win = plain_window(f, 0, 0, 0, "", 2);
+  window_handle *win = plain_window(f, {.style = FRAME_DOUBLE, .mode = WINDOW_SIDES});
   cells s = snapshot();
-  EXPECT_EQ(at(s, 6, 10).ch, box_data[2][3]);
-  EXPECT_EQ(at(s, 6, 29).ch, box_data[2][4]);
+  EXPECT_EQ(at(s, 6, 10).ch, box_data[FRAME_DOUBLE][3]);
+  EXPECT_EQ(at(s, 6, 29).ch, box_data[FRAME_DOUBLE][4]);
   EXPECT_EQ(at(s, 7, 15).ch, ' ');
   for (int x = 10; x < 30; ++x) {
     EXPECT_EQ(at(s, 5, x).ch, at(before, 5, x).ch) << x;
@@ -141,15 +173,15 @@ TEST_F(WindowTest, EveryFrameStyleAndMode) {
 }
 
 TEST_F(WindowTest, TitleCentredOrAtTheLeftWithMarkup) {
-  window_handle *centred = plain_window({2, 10, 5, 20}, 1, 0, 0, "A|B|C");
+  window_handle *centred = plain_window({2, 10, 5, 20}, {.title = "A|B|C"});
   EXPECT_EQ(screen_text(2, 18, 3), "ABC");  // 10 + (20 - 3) / 2
   EXPECT_EQ(screen_attr(2, 18), BORDER);
   EXPECT_EQ(screen_attr(2, 19), TITLE);
   EXPECT_EQ(screen_attr(2, 20), BORDER);
-  window_handle *left = create_window(10, 10, 5, 20, BORDER, TITLE, FILL, "Left", 0, 1, 1, 0, 0);
+  window_handle *left = plain_window({10, 10, 5, 20}, {.title = "Left", .center = 0});
   EXPECT_EQ(screen_text(10, 11, 4), "Left");
-  window_handle *untitled = plain_window({16, 10, 5, 20}, 1, 0, 0, nullptr);
-  EXPECT_EQ(screen_char(16, 11), box_data[1][1]);
+  window_handle *untitled = plain_window({16, 10, 5, 20}, {.title = nullptr, .style = FRAME_SINGLE});
+  EXPECT_EQ(screen_char(16, 11), box_data[FRAME_SINGLE][1]);
   remove_window(untitled);
   remove_window(left);
   remove_window(centred);
@@ -158,9 +190,9 @@ TEST_F(WindowTest, TitleCentredOrAtTheLeftWithMarkup) {
 TEST_F(WindowTest, TitleLongerThanTheWindowStaysInsideIt) {
   paint_pattern();
   cells before = snapshot();
-  window_handle *centred = plain_window({5, 10, 4, 8}, 1, 0, 0, "A |long| title");
+  window_handle *centred = plain_window({5, 10, 4, 8}, {.title = "A |long| title"});
   EXPECT_EQ(screen_text(5, 10, 8), "A long t");
-  window_handle *left = create_window(12, 10, 4, 8, BORDER, TITLE, FILL, "A long title", 0, 1, 1, 0, 0);
+  window_handle *left = plain_window({12, 10, 4, 8}, {.title = "A long title", .center = 0});
   EXPECT_EQ(screen_text(12, 11, 7), "A long ");
   cells s = snapshot();
   for (int y : {5, 12}) {
@@ -185,11 +217,11 @@ TEST_F(WindowTest, AnimationFramesGrowAroundTheCentre) {
   };
   for (const auto &c : cases) {
     frames_seen.clear();
-    window_handle *win = plain_window(c.window, 2, 0, 1);
+    window_handle *win = plain_window(c.window, {.style = FRAME_SINGLE, .mode = WINDOW_EXPLODE, .is_shadow = 1});
     ASSERT_EQ(frames_seen.size(), c.steps.size()) << c.window.height << " x " << c.window.width;
     for (std::size_t i = 0; i < c.steps.size(); ++i)
-      EXPECT_TRUE(has_frame(frames_seen[i], c.steps[i], 1, BORDER, FILL)) << "step " << i;
-    EXPECT_TRUE(has_frame(snapshot(), c.window, 1, BORDER, FILL));
+      EXPECT_TRUE(has_frame(frames_seen[i], c.steps[i], FRAME_SINGLE, BORDER, FILL)) << "step " << i;
+    EXPECT_TRUE(has_frame(snapshot(), c.window, FRAME_SINGLE, BORDER, FILL));
     remove_window(win);
   }
 }
@@ -197,7 +229,7 @@ TEST_F(WindowTest, AnimationFramesGrowAroundTheCentre) {
 TEST_F(WindowTest, AnimationPausesTenMillisecondsAFrame) {
   set_window_pause_hook(nullptr);
   unsigned long before = headless_elapsed_ms();
-  window_handle *win = plain_window({14, 14, 9, 51}, 2, 0, 1);
+  window_handle *win = plain_window({14, 14, 9, 51}, {.mode = WINDOW_EXPLODE, .is_shadow = 1});
   EXPECT_EQ(headless_elapsed_ms() - before, 30u);
   remove_window(win);
 }
@@ -206,7 +238,7 @@ TEST_F(WindowTest, ShadowRecoloursRightAndBelowKeepingCharacters) {
   paint_pattern();
   cells before = snapshot();
   const frame f{5, 10, 6, 20};
-  window_handle *win = plain_window(f, 1, 0, 1);
+  window_handle *win = plain_window(f, {.is_shadow = 1});
   cells s = snapshot();
   const unsigned char shadow = color_data.shadow_color;
   auto shaded = [&](int y, int x) { return at(s, y, x).attr == shadow && at(s, y, x).ch == at(before, y, x).ch; };
@@ -235,7 +267,7 @@ TEST_F(WindowTest, ShadowAtTheScreenEdgeIsCutAndRestored) {
   for (const auto &c : cases) {
     paint_pattern();
     cells before = snapshot();
-    window_handle *win = plain_window(c.f, 1, 0, 1);
+    window_handle *win = plain_window(c.f, {.is_shadow = 1});
     cells s = snapshot();
     const unsigned char shadow = color_data.shadow_color;
     int right = c.f.x + c.f.width;
@@ -253,13 +285,13 @@ TEST_F(WindowTest, RemoveRestoresEveryCoveredCell) {
     frame f;
     int mode, is_shadow;
   } cases[] = {
-      {{14, 14, 9, 51}, 2, 1}, {{0, 0, 25, 80}, 1, 1}, {{0, 0, 3, 3}, 0, 0},
-      {{22, 75, 10, 10}, 1, 1}, {{8, 19, 7, 40}, 1, 0},
+      {{14, 14, 9, 51}, WINDOW_EXPLODE, 1}, {{0, 0, 25, 80}, WINDOW_FRAME, 1}, {{0, 0, 3, 3}, WINDOW_SIDES, 0},
+      {{22, 75, 10, 10}, WINDOW_FRAME, 1},  {{8, 19, 7, 40}, WINDOW_FRAME, 0},
   };
   for (const auto &c : cases) {
     paint_pattern();
     cells before = snapshot();
-    window_handle *win = plain_window(c.f, c.mode, 0, c.is_shadow, "Title");
+    window_handle *win = plain_window(c.f, {.title = "Title", .mode = c.mode, .is_shadow = c.is_shadow});
     EXPECT_GT(differing_cells(before, snapshot()), 0);
     remove_window(win);
     EXPECT_EQ(differing_cells(before, snapshot()), 0) << "window at " << c.f.y << ", " << c.f.x;
@@ -269,9 +301,9 @@ TEST_F(WindowTest, RemoveRestoresEveryCoveredCell) {
 TEST_F(WindowTest, NestedWindowsRemovedInReverseRestoreExactly) {
   paint_pattern();
   cells before = snapshot();
-  window_handle *outer = plain_window({3, 5, 15, 60}, 2, 0, 1, "Outer");
+  window_handle *outer = plain_window({3, 5, 15, 60}, {.title = "Outer", .mode = WINDOW_EXPLODE, .is_shadow = 1});
   cells with_outer = snapshot();
-  window_handle *inner = plain_window({8, 30, 10, 40}, 1, 0, 1, "Inner");
+  window_handle *inner = plain_window({8, 30, 10, 40}, {.title = "Inner", .is_shadow = 1});
   remove_window(inner);
   EXPECT_EQ(differing_cells(with_outer, snapshot()), 0);
   remove_window(outer);
@@ -280,7 +312,7 @@ TEST_F(WindowTest, NestedWindowsRemovedInReverseRestoreExactly) {
 
 TEST_F(WindowTest, DestructiveWindowSavesNothingAndLeavesItsDrawing) {
   paint_pattern();
-  window_handle *win = plain_window({5, 5, 8, 30}, 1, 1, 1);
+  window_handle *win = plain_window({5, 5, 8, 30}, {.is_destructive = 1, .is_shadow = 1});
   EXPECT_EQ(win->screen, nullptr);
   cells drawn = snapshot();
   remove_window(win);
@@ -288,9 +320,9 @@ TEST_F(WindowTest, DestructiveWindowSavesNothingAndLeavesItsDrawing) {
 }
 
 TEST_F(WindowTest, WindowWithItsCornerOffTheScreenSavesNothing) {
-  window_handle *win = plain_window({-2, 10, 6, 20}, 1, 0, 1);
+  window_handle *win = plain_window({-2, 10, 6, 20}, {.style = FRAME_SINGLE, .is_shadow = 1});
   EXPECT_EQ(win->screen, nullptr);
-  EXPECT_EQ(screen_char(3, 10), box_data[1][5]);  // the part on the screen is drawn
+  EXPECT_EQ(screen_char(3, 10), box_data[FRAME_SINGLE][5]);  // the part on the screen is drawn
   remove_window(win);
   remove_window(nullptr);
 }
@@ -307,7 +339,7 @@ TEST_F(WindowTest, FailedAllocationsEndInTheAssertionHandler) {
         {
           expect_the_assertion_handler();
           tuix_fail_allocation(c.nth);
-          plain_window({5, 5, 8, 30}, 1, 0, 1);
+          plain_window({5, 5, 8, 30}, {.is_shadow = 1});
         },
         ::testing::ExitedWithCode(3), check_pattern(c.module, c.check));
   }

@@ -31,13 +31,15 @@ unsigned insert_mode_cursor() {
 
 // Each widget loop starts with its key summary on row 24 while the help line is on.
 void put_widget_help_line(const char *text) {
-  put_area(24, 0, 1, 80, 3, ' ', color_data.fkey_labels_color);
-  put_text(24, 0, text, color_data.fkey_labels_color, color_data.fkey_numbers_color);
+  put_line_text(STATUS_ROW, text, color_data.fkey_labels_color, color_data.fkey_numbers_color);
 }
 
 window_handle *open_dialog_window(int y, int x, int height, int width, const char *title) {
-  return create_window(y, x, height, width, color_data.menu_border_color, color_data.menu_highlight_color,
-                       color_data.menu_text_color, title, 1, 3, exploding_boxes ? 2 : 1, 0, 1);
+  return create_window({.y = y, .x = x, .height = height, .width = width,
+                        .border_attr = color_data.menu_border_color,
+                        .title_attr = color_data.menu_highlight_color,
+                        .fill_attr = color_data.menu_text_color,
+                        .title = title, .style = FRAME_DIALOG, .mode = opening_mode(), .is_shadow = 1});
 }
 
 dialog_handle *create_dialog(int y, int x, int height, int width, const char *title, const unsigned *keys,
@@ -51,7 +53,7 @@ dialog_handle *create_dialog(int y, int x, int height, int width, const char *ti
   if (dialog_level == 0) insert_status = default_insert_mode;
   ++dialog_level;
   my_setcursor(insert_mode_cursor());
-  d->save_line = is_help_line ? get_screen(24, 0, 1, 80) : nullptr;
+  d->save_line = is_help_line ? push_status_line() : nullptr;
   d->save_critical_key_list = critical_key_list;
   d->save_critical_key_count = critical_key_count;
   set_critical_key_list(keys, key_count);
@@ -69,10 +71,7 @@ void remove_dialog(dialog_handle *d) {
   clear_critical_key_list();
   critical_key_list = d->save_critical_key_list;
   critical_key_count = d->save_critical_key_count;
-  if (d->save_line != nullptr) {
-    put_screen(d->save_line, 24, 0, 1, 80);
-    tuix_free(d->save_line);
-  }
+  pop_status_line(d->save_line);
   my_gotoyx(d->cursor_y, d->cursor_x);
   tuix_free(d);
 }

@@ -23,10 +23,9 @@ constexpr unsigned char ARROW_DOWN = 0x19;
 constexpr unsigned char TRACK = 0xB0;
 constexpr unsigned char THUMB = 0xB2;
 
-
 // An unknown style draws nothing rather than reading past the table.
 const unsigned char *frame_of(int style) {
-  return style >= 0 && style < 4 ? box_data[style] : nullptr;
+  return style >= FRAME_NONE && style <= FRAME_DIALOG ? box_data[style] : nullptr;
 }
 
 bool on_screen(int y, int x) { return y >= 0 && y < SCREEN_ROWS && x >= 0 && x < SCREEN_COLS; }
@@ -127,6 +126,15 @@ void put_text(int y, int x, const char *text, unsigned char attr1, unsigned char
   put_marked(y, x, text, attr1, attr2);
 }
 
+void put_line_text(int row, const char *text, unsigned char attr1, unsigned char attr2) {
+  put_area(row, 0, 1, SCREEN_COLS, WRITE_CELL, ' ', attr1);
+  put_marked(row, 0, text, attr1, attr2);
+}
+
+void put_status_line(const char *text) {
+  put_line_text(STATUS_ROW, text, color_data.menu_text_color, color_data.menu_bold_color);
+}
+
 int text_length(const char *text) {
   if (text == nullptr) return 0;
   int length = 0;
@@ -167,14 +175,13 @@ void put_fkeys(unsigned char number_attr, unsigned char label_attr, const char *
   const char *labels[] = {l1, l2, l3, l4, l5, l6, l7, l8, l9, l10};
   constexpr int SLOT = 8;
   constexpr int LABEL_WIDTH = 6;
-  constexpr int LINE = SCREEN_ROWS - 1;
-  put_char(LINE, 0, '1', number_attr);
+  put_char(STATUS_ROW, 0, '1', number_attr);
   for (int k = 0; k < 10; ++k)
-    put_text_justified(LINE, SLOT * k + 1, labels[k], label_attr, 0, LABEL_WIDTH, 1, ' ', label_attr);
-  for (int k = 0; k < 9; ++k) put_text(LINE, SLOT * k + SLOT - 1, numbers[k], number_attr, 0);
-  put_char(LINE, SCREEN_COLS - 1, ' ', number_attr);
+    put_text_justified(STATUS_ROW, SLOT * k + 1, labels[k], label_attr, 0, LABEL_WIDTH, 1, ' ', label_attr);
+  for (int k = 0; k < 9; ++k) put_text(STATUS_ROW, SLOT * k + SLOT - 1, numbers[k], number_attr, 0);
+  put_char(STATUS_ROW, SCREEN_COLS - 1, ' ', number_attr);
 }
 
 void clear_screen(unsigned char ch, unsigned char attr) {
-  put_area(0, 0, SCREEN_ROWS, SCREEN_COLS, WRITE_CHAR | WRITE_ATTR, ch, attr);
+  put_area(0, 0, SCREEN_ROWS, SCREEN_COLS, WRITE_CELL, ch, attr);
 }

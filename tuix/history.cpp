@@ -21,7 +21,9 @@ constexpr int MAX_ROWS = 14;
 
 const unsigned panel_keys[] = {KEY_ENTER, KEY_KEYPAD_ENTER, KEY_ESC, KEY_F1, KEY_TAB, KEY_SHIFT_TAB};
 
+// The items in focus order.
 enum item : int { ITEM_LIST = 1, ITEM_OK, ITEM_CANCEL, ITEM_HELP };
+constexpr int ITEM_COUNT = ITEM_HELP;
 
 char **new_entry_array(int entries, int check) {
   return static_cast<char **>(
@@ -40,23 +42,6 @@ unsigned button_meaning(int current) {
   }
 }
 
-bool is_key(unsigned key, unsigned a, unsigned b) { return key == a || key == b; }
-
-// Tab and Shift-Tab go round all four items, the arrow keys round the
-// buttons only.
-int next_item(int current, unsigned key) {
-  constexpr int ITEMS = ITEM_HELP;
-  constexpr int BUTTONS = ITEM_HELP - ITEM_LIST;
-  if (key == KEY_TAB) return current % ITEMS + 1;
-  if (key == KEY_SHIFT_TAB) return (current + ITEMS - 2) % ITEMS + 1;
-  if (current == ITEM_LIST) return current;
-  int b = current - ITEM_OK;
-  if (is_key(key, KEY_UP, KEY_GREY_UP) || is_key(key, KEY_LEFT, KEY_GREY_LEFT))
-    return ITEM_OK + (b + BUTTONS - 1) % BUTTONS;
-  if (is_key(key, KEY_DOWN, KEY_GREY_DOWN) || is_key(key, KEY_RIGHT, KEY_GREY_RIGHT))
-    return ITEM_OK + (b + 1) % BUTTONS;
-  return current;
-}
 }  // namespace
 
 void add_history(_history_data *h, const char *text) {
@@ -113,7 +98,7 @@ int history_panel(char *field, int field_size, _history_data *h) {
       pull_button(help);
       continue;
     }
-    current = next_item(current, key);
+    current = move_focus(current, ITEM_COUNT, ITEM_OK, key);
   }
 
   bool picked = h->count > 0 && key != KEY_ESC;

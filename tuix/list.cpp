@@ -164,8 +164,10 @@ list_handle *create_list(const dialog_handle *d, int y, int x, int height, int w
                          int count, int *start, int *element_selected, const char *prefix) {
   auto *l = static_cast<list_handle *>(
       tuix_alloc(sizeof(list_handle), TUIX_LIBRARY, LIST_MODULE, CHECK_LIST_RECORD));
-  l->win = create_window(d->win->y + y - 1, d->win->x + x, height + 2, width, color_data.not_select_color,
-                         color_data.checkbox_bold_color, color_data.not_select_color, "", 0, 1, 0, 1, 0);
+  l->win = create_window({.y = d->win->y + y - 1, .x = d->win->x + x, .height = height + 2, .width = width,
+                          .border_attr = color_data.not_select_color, .title_attr = color_data.checkbox_bold_color,
+                          .fill_attr = color_data.not_select_color, .center = 0, .style = FRAME_SINGLE,
+                          .mode = WINDOW_SIDES, .is_destructive = 1});
   if (l->win == nullptr) tuix_assertfail(TUIX_LIBRARY, LIST_MODULE, CHECK_LIST_WINDOW);
 
   // The initial search stops at the first character that matches nothing,

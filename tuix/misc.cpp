@@ -1,5 +1,5 @@
-// The critical key list that ends every widget loop, and the two searches
-// the widgets share.
+// The critical key list that ends every widget loop, the two searches the
+// widgets share, and how the focus goes round a panel's items.
 #include <cstring>
 
 #include "tuix/tuix.h"
@@ -17,6 +17,24 @@ bool starts_with_folded(const char *text, const char *prefix) {
   for (; *prefix != '\0'; ++prefix, ++text)
     if (*text == '\0' || fold(*text) != fold(*prefix)) return false;
   return true;
+}
+
+// Both codes of each arrow, so the cursor block and the keypad move alike.
+struct focus_key {
+  unsigned key;
+  int step;
+  bool is_tab;  // goes round all items, not only the buttons
+};
+constexpr focus_key focus_keys[] = {
+    {KEY_TAB, +1, true},   {KEY_SHIFT_TAB, -1, true},
+    {KEY_DOWN, +1, false}, {KEY_GREY_DOWN, +1, false}, {KEY_RIGHT, +1, false}, {KEY_GREY_RIGHT, +1, false},
+    {KEY_UP, -1, false},   {KEY_GREY_UP, -1, false},   {KEY_LEFT, -1, false},  {KEY_GREY_LEFT, -1, false},
+};
+
+const focus_key *focus_key_of(unsigned key) {
+  for (const focus_key &k : focus_keys)
+    if (k.key == key) return &k;
+  return nullptr;
 }
 }  // namespace
 
@@ -58,4 +76,17 @@ int find_prefix(const char *prefix, const char *const *list, int count) {
 int ring_step(int item, int count, int step) {
   if (count < 1) return item;
   return ((item - 1 + step) % count + count) % count + 1;
+}
+
+int focus_step(unsigned key) {
+  const focus_key *k = focus_key_of(key);
+  return k != nullptr ? k->step : 0;
+}
+
+int move_focus(int item, int count, int first_button, unsigned key) {
+  const focus_key *k = focus_key_of(key);
+  if (k == nullptr) return item;
+  if (k->is_tab) return ring_step(item, count, k->step);
+  if (item < first_button) return item;
+  return first_button - 1 + ring_step(item - first_button + 1, count - first_button + 1, k->step);
 }

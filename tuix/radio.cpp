@@ -29,13 +29,6 @@ int step_of(unsigned key) {
   return 0;
 }
 
-// 1..count, wrapping at both ends.
-int wrap(int sel, int count) {
-  if (sel > count) return 1;
-  if (sel < 1) return count;
-  return sel;
-}
-
 int row_of(int y, const radio_handle &r) { return y + r.relative_y - 1; }
 int mark_of(int x, const radio_handle &r) { return x + r.relative_x - 1; }
 
@@ -87,7 +80,7 @@ unsigned dialog_radioset_help(int y, int x, const radio_handle *list, int count,
       const radio_handle &r = list[sel - 1];
       put_focus(y, x, r);
       key = my_getch_at(row_of(y, r), mark_of(x, r) + 1);
-      sel = wrap(sel + step_of(key), count);
+      sel = ring_step(sel, count, step_of(key));
     }
     if (my_isalpha(key)) key = toalt(key);
     put_radioset(y, x, list, count, sel);

@@ -214,7 +214,7 @@ unsigned dialog_string(const string_handle *s) {
   if (is_help_line) {
     put_widget_help_line(STRING_HELP_LINE);
     if (s->down_key_function != nullptr)
-      put_text(24, HELP_LINE_MORE_COLUMN,
+      put_text(STATUS_ROW, HELP_LINE_MORE_COLUMN,
                has_history_marker(s->history, s->down_key_function) ? HISTORY_HELP_MORE : SUPPORT_HELP_MORE,
                color_data.fkey_labels_color, 0);
   }

@@ -183,23 +183,23 @@ using Window = window_handle *;
 screen_element *get_screen(int y, int x, int height, int width);
 // Writes back a copy taken by get_screen of the same rectangle; keeps it.
 void put_screen(const screen_element *cells, int y, int x, int height, int width);
-// mode 0: sides only, 1: whole frame, 2: opening animation, then whole frame.
-window_handle *create_window(int y, int x, int height, int width, unsigned char border_attr,
-                             unsigned char title_attr, unsigned char fill_attr, const char *title,
-                             int center, int style, int mode, int is_destructive, int is_shadow);
-// The same call with every setting named, for designated initialisers.
+// How a window is drawn: its sides only, its whole frame, or the opening
+// animation and then the whole frame.
 enum : int { WINDOW_SIDES = 0, WINDOW_FRAME = 1, WINDOW_EXPLODE = 2 };
+// Every setting of a window, named at the call with designated initialisers.
 struct window_spec {
-  int y, x, height, width;
-  unsigned char border_attr, title_attr, fill_attr;
+  int y = 0, x = 0, height = 0, width = 0;
+  unsigned char border_attr = 0, title_attr = 0, fill_attr = 0;
   const char *title = "";
-  int center = 1;
+  int center = 1;  // 0: the title starts at the second column
   int style = FRAME_DOUBLE;
   int mode = WINDOW_FRAME;
   int is_destructive = 0;
   int is_shadow = 0;
 };
 window_handle *create_window(const window_spec &spec);
+// How dialogs and messages open: animated while exploding_boxes is set.
+int opening_mode();
 void remove_window(window_handle *win);
 // Test seam: called instead of the pause between two animation frames.
 using window_pause_hook = void (*)();
@@ -323,14 +323,28 @@ list_handle *create_xlist(const dialog_handle *d, int y, int x, int height, int 
 unsigned dialog_xlist(list_handle *l);
 void remove_xlist(list_handle *l);
 
-// Saves the status line before a panel writes its own help line there;
-// pop_status_line puts it back and frees the copy (null: nothing to do).
-screen_element *push_status_line();
+// A whole row cleared to spaces in attr1, then text from its first column.
+void put_line_text(int row, const char *text, unsigned char attr1, unsigned char attr2);
+// Row 24 as the application writes it: text in the menu colours.
+void put_status_line(const char *text);
+// Saves the status line before a panel writes its own help line there, and
+// writes text there when it is not null; pop_status_line puts the old line
+// back and frees the copy (null: nothing to do).
+screen_element *push_status_line(const char *text = nullptr);
 void pop_status_line(screen_element *saved);
+// The help line of a panel whose fields Tab and Shift-Tab move between.
+extern const char FIELD_HELP_LINE[];
 
 // The next (step 1) or previous (step -1) of count items, 1-based, wrapping:
 // Tab, Shift-Tab and the arrows between a panel's items.
 int ring_step(int item, int count, int step);
+// The step a key takes between a panel's items: 1 for Tab, Down and Right,
+// -1 for Shift-Tab, Up and Left (both codes of each arrow), else 0.
+int focus_step(unsigned key);
+// Where key moves the focus among count items of which first_button..count
+// are buttons: Tab and Shift-Tab go round them all, the arrows (which only a
+// button hands back) round the buttons; any other key leaves it on item.
+int move_focus(int item, int count, int first_button, unsigned key);
 
 // Row 24 while a widget has the focus and the help line is on: cleared, then text.
 void put_widget_help_line(const char *text);
@@ -410,10 +424,6 @@ void put_menu_item(int y, int x, int width, const char *text, const char *hot_ke
 void select_menu_item(int y, int x, int width);
 // " F1 Help \xB3 " and text on row 24.
 void put_menu_status_line(const char *text);
-// Test seam: while a hook is set, F1 in a menu hands the chapter to it
-// instead of the help system.
-using menu_help_hook = void (*)(const char *chapter);
-void set_menu_help_hook(menu_help_hook hook);
 
 // ===== Heap and the assertion handler =======================================
 

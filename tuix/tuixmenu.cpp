@@ -14,16 +14,15 @@ constexpr unsigned char SEPARATOR_LINE = 0xC4;
 constexpr int STATUS_BUFFER = 128;  // " |F1| Help \xB3 " and at most 114 characters
 constexpr int CHAPTER_BUFFER = 80;  // chapter names of at most 79 characters
 
-menu_help_hook help_hook = nullptr;
-
 bool is_separator(const menu_handle &item) { return item.text == nullptr || item.text[0] == '\0'; }
 
 // The next item in direction step (+1 or -1) that is not a separator,
-// wrapping at both ends; the item itself when there is no other.
+// wrapping at both ends; the item itself when there is no other. Items are
+// counted from 0 here, from 1 in the ring.
 int next_item(const menu_handle *menu, int count, int current, int step) {
   int i = current;
   for (int tries = 0; tries < count; ++tries) {
-    i = (i + step + count) % count;
+    i = ring_step(i + 1, count, step) - 1;
     if (!is_separator(menu[i])) return i;
   }
   return current;
@@ -46,13 +45,6 @@ void chapter_of(const char *help_prefix, const char *text, char (&chapter)[CHAPT
   chapter[n] = '\0';
 }
 
-void show_help(const char *chapter) {
-  if (help_hook != nullptr)
-    help_hook(chapter);
-  else
-    help_system(chapter);
-}
-
 // What the loop does with a key besides choosing an item.
 enum class menu_move { none, up, down, choose, help, close, left, right };
 struct menu_key {
@@ -73,8 +65,6 @@ menu_move move_of(unsigned key) {
 }
 }  // namespace
 
-void set_menu_help_hook(menu_help_hook hook) { help_hook = hook; }
-
 void put_menu_item(int y, int x, int width, const char *text, const char *hot_key) {
   put_area(y, x - 1, 1, width + 2, WRITE_ATTR, 0, color_data.menu_text_color);
   put_text(y, x, text, color_data.menu_text_color, color_data.menu_bold_color);
@@ -91,13 +81,14 @@ void select_menu_item(int y, int x, int width) {
 void put_menu_status_line(const char *text) {
   char line[STATUS_BUFFER];
   std::snprintf(line, sizeof line, " |F1| Help \xB3 %s", text != nullptr ? text : "");
-  put_area(24, 0, 1, SCREEN_COLS, WRITE_CELL, ' ', color_data.menu_text_color);
-  put_text(24, 0, line, color_data.menu_text_color, color_data.menu_bold_color);
+  put_status_line(line);
 }
 
 window_handle *create_menu(int y, int x, int height, int width, const menu_handle *menu, int count) {
-  window_handle *win = create_window(y, x, height, width + 4, color_data.menu_border_color, 0,
-                                     color_data.menu_text_color, "", 0, 1, 1, 0, 1);
+  window_handle *win = create_window({.y = y, .x = x, .height = height, .width = width + 4,
+                                      .border_attr = color_data.menu_border_color,
+                                      .fill_attr = color_data.menu_text_color,
+                                      .center = 0, .style = FRAME_SINGLE, .is_shadow = 1});
   for (int i = 0; i < count; ++i) {
     const menu_handle &item = menu[i];
     if (is_separator(item)) {
@@ -130,7 +121,7 @@ int dialog_selector(const menu_handle *menu, int count, int width, const char *h
       case menu_move::help: {
         char chapter[CHAPTER_BUFFER];
         chapter_of(help_prefix, item.text, chapter);
-        show_help(chapter);
+        help_system(chapter);
         break;
       }
       case menu_move::none: {

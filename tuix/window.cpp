@@ -38,23 +38,22 @@ void pause_between_frames() {
 void draw_frame(int y, int x, int height, int width, int style, unsigned char border_attr,
                 unsigned char fill_attr) {
   put_box(y, x, height, width, style, border_attr);
-  put_area(y + 1, x + 1, height - 2, width - 2, 3, ' ', fill_attr);
+  put_area(y + 1, x + 1, height - 2, width - 2, WRITE_CELL, ' ', fill_attr);
 }
 
 // Ever larger frames around the window's centre: the short side grows by
 // two cells a step, the long side in proportion.
-void animate_opening(int y, int x, int height, int width, int style, unsigned char border_attr,
-                     unsigned char fill_attr) {
-  if (height <= width) {
-    for (int i = 3; i <= height - 2; i += 2) {
-      int w = width * i / height;
-      draw_frame(y + height / 2 - i / 2, x + width / 2 - w / 2, i, w, style, border_attr, fill_attr);
+void animate_opening(const window_spec &s) {
+  if (s.height <= s.width) {
+    for (int i = 3; i <= s.height - 2; i += 2) {
+      int w = s.width * i / s.height;
+      draw_frame(s.y + s.height / 2 - i / 2, s.x + s.width / 2 - w / 2, i, w, s.style, s.border_attr, s.fill_attr);
       pause_between_frames();
     }
   } else {
-    for (int i = 3; i <= width - 2; i += 2) {
-      int h = height * i / width;
-      draw_frame(y + height / 2 - h / 2, x + width / 2 - i / 2, h, i, style, border_attr, fill_attr);
+    for (int i = 3; i <= s.width - 2; i += 2) {
+      int h = s.height * i / s.width;
+      draw_frame(s.y + s.height / 2 - h / 2, s.x + s.width / 2 - i / 2, h, i, s.style, s.border_attr, s.fill_attr);
       pause_between_frames();
     }
   }
@@ -76,8 +75,8 @@ const char *fit_title(const char *title, int visible, char (&cut)[TITLE_BUFFER])
 
 // Attributes only, so whatever lies under the shadow stays readable.
 void put_shadow(int y, int x, int height, int width) {
-  put_area(y + 1, x + width, height, 2, 2, 0, color_data.shadow_color);
-  put_area(y + height, x + 2, 1, width, 2, 0, color_data.shadow_color);
+  put_area(y + 1, x + width, height, 2, WRITE_ATTR, 0, color_data.shadow_color);
+  put_area(y + height, x + 2, 1, width, WRITE_ATTR, 0, color_data.shadow_color);
 }
 }  // namespace
 
@@ -101,44 +100,46 @@ void put_screen(const screen_element *cells, int y, int x, int height, int width
     for (int col = 0; col < r.width; ++col) cell(r.y + row, r.x + col) = cells[row * r.width + col];
 }
 
-window_handle *create_window(int y, int x, int height, int width, unsigned char border_attr,
-                             unsigned char title_attr, unsigned char fill_attr, const char *title,
-                             int center, int style, int mode, int is_destructive, int is_shadow) {
+window_handle *create_window(const window_spec &w) {
   auto *win = static_cast<window_handle *>(
       tuix_alloc(sizeof(window_handle), TUIX_LIBRARY, WINDOW_MODULE, CHECK_WINDOW_RECORD));
-  win->y = y;
-  win->x = x;
-  win->height = height;
-  win->width = width;
-  win->is_destructive = is_destructive;
-  win->is_shadow = is_shadow ? 1 : 0;
-  win->screen = is_destructive ? nullptr
-                               : get_screen(y, x, height + win->is_shadow, width + 2 * win->is_shadow);
+  win->y = w.y;
+  win->x = w.x;
+  win->height = w.height;
+  win->width = w.width;
+  win->is_destructive = w.is_destructive;
+  win->is_shadow = w.is_shadow ? 1 : 0;
+  win->screen = w.is_destructive
+                    ? nullptr
+                    : get_screen(w.y, w.x, w.height + win->is_shadow, w.width + 2 * win->is_shadow);
 
-  if (mode == 2) animate_opening(y, x, height, width, style, border_attr, fill_attr);
-  if (mode == 0)
-    put_sides(y, x, height, width, style, border_attr);
+  if (w.mode == WINDOW_EXPLODE) animate_opening(w);
+  if (w.mode == WINDOW_SIDES)
+    put_sides(w.y, w.x, w.height, w.width, w.style, w.border_attr);
   else
-    put_box(y, x, height, width, style, border_attr);
-  put_area(y + 1, x + 1, height - 2, width - 2, 3, ' ', fill_attr);
-  if (win->is_shadow) put_shadow(y, x, height, width);
+    put_box(w.y, w.x, w.height, w.width, w.style, w.border_attr);
+  put_area(w.y + 1, w.x + 1, w.height - 2, w.width - 2, WRITE_CELL, ' ', w.fill_attr);
+  if (win->is_shadow) put_shadow(w.y, w.x, w.height, w.width);
 
-  if (title != nullptr && title[0] != '\0') {
+  if (w.title != nullptr && w.title[0] != '\0') {
     char cut[TITLE_BUFFER];
-    if (center)
-      center_text(y, x, width, fit_title(title, width, cut), border_attr, title_attr);
+    if (w.center)
+      center_text(w.y, w.x, w.width, fit_title(w.title, w.width, cut), w.border_attr, w.title_attr);
     else
-      put_text(y, x + 1, fit_title(title, width - 1, cut), border_attr, title_attr);
+      put_text(w.y, w.x + 1, fit_title(w.title, w.width - 1, cut), w.border_attr, w.title_attr);
   }
   return win;
 }
 
-window_handle *create_window(const window_spec &w) {
-  return create_window(w.y, w.x, w.height, w.width, w.border_attr, w.title_attr, w.fill_attr, w.title,
-                       w.center, w.style, w.mode, w.is_destructive, w.is_shadow);
-}
+int opening_mode() { return exploding_boxes ? WINDOW_EXPLODE : WINDOW_FRAME; }
 
-screen_element *push_status_line() { return get_screen(STATUS_ROW, 0, 1, SCREEN_COLS); }
+const char FIELD_HELP_LINE[] = " |F1| Help  |Tab| Next Field  |Shift-Tab| Previous Field";
+
+screen_element *push_status_line(const char *text) {
+  screen_element *saved = get_screen(STATUS_ROW, 0, 1, SCREEN_COLS);
+  if (text != nullptr) put_status_line(text);
+  return saved;
+}
 
 void pop_status_line(screen_element *saved) {
   if (saved == nullptr) return;

@@ -29,8 +29,10 @@ screen_element *save_row(int y, int x, int width) {
 list_handle *create_xlist(const dialog_handle *d, int y, int x, int height, int width, const char *title,
                           const char *const *list, int count, int *start, int *element_selected,
                           const char *prefix) {
-  remove_window(create_window(d->win->y + y, d->win->x + x, height, width, color_data.not_select_color,
-                              color_data.checkbox_bold_color, color_data.not_select_color, title, 0, 1, 1, 1, 0));
+  remove_window(create_window({.y = d->win->y + y, .x = d->win->x + x, .height = height, .width = width,
+                               .border_attr = color_data.not_select_color,
+                               .title_attr = color_data.checkbox_bold_color, .fill_attr = color_data.not_select_color,
+                               .title = title, .center = 0, .style = FRAME_SINGLE, .is_destructive = 1}));
   return create_list(d, y + 1, x, height - 2, width, list, count, start, element_selected, prefix);
 }
 
