@@ -274,27 +274,41 @@ void file_inject_errors(int err, int count) {
 
 namespace {
 
-bool in_group(gid_t gid) {
-  if (gid == getegid()) return true;
-  gid_t groups[256];
-  int n = getgroups(256, groups);
-  for (int i = 0; i < n; ++i)
-    if (groups[i] == gid) return true;
+// Who is asking, taken once per listing.
+struct file_user {
+  uid_t uid;
+  std::vector<gid_t> groups;  // the effective group first
+};
+
+file_user current_user() {
+  file_user u{geteuid(), {getegid()}};
+  int n = getgroups(0, nullptr);
+  if (n > 0) {
+    std::vector<gid_t> more(static_cast<std::size_t>(n));
+    n = getgroups(n, more.data());
+    if (n > 0) u.groups.insert(u.groups.end(), more.begin(), more.begin() + n);
+  }
+  return u;
+}
+
+bool in_group(const file_user &u, gid_t gid) {
+  for (gid_t g : u.groups)
+    if (g == gid) return true;
   return false;
 }
 
 // The write bit that applies to this user: the owner's, the group's or
 // everyone else's. Root is judged by the bits too, so that a file marked
 // read-only shows R for every user, as a DOS attribute did.
-bool user_may_write(const struct stat &st) {
-  if (st.st_uid == geteuid()) return (st.st_mode & S_IWUSR) != 0;
-  if (in_group(st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
+bool user_may_write(const file_user &u, const struct stat &st) {
+  if (st.st_uid == u.uid) return (st.st_mode & S_IWUSR) != 0;
+  if (in_group(u, st.st_gid)) return (st.st_mode & S_IWGRP) != 0;
   return (st.st_mode & S_IWOTH) != 0;
 }
 
-unsigned attributes_of(const struct stat &st, const char *name) {
+unsigned attributes_of(const file_user &u, const struct stat &st, const char *name) {
   unsigned a = 0;
-  if (!user_may_write(st)) a |= FILE_ATTR_READ_ONLY;
+  if (!user_may_write(u, st)) a |= FILE_ATTR_READ_ONLY;
   if (name[0] == '.') a |= FILE_ATTR_HIDDEN;
   if (S_ISDIR(st.st_mode))
     a |= FILE_ATTR_DIRECTORY;
@@ -308,7 +322,7 @@ unsigned attributes_of(const struct stat &st, const char *name) {
 bool is_not_found(int err) { return err == ENOENT || err == ENOTDIR || err == ENAMETOOLONG || err == ELOOP; }
 
 // An entry that vanished between the listing and its stat is left out.
-bool describe(const std::string &dir, const char *name, file_entry &entry) {
+bool describe(const file_user &u, const std::string &dir, const char *name, file_entry &entry) {
   std::string full = dir;
   if (full.empty() || full.back() != '/') full += '/';
   full += name;
@@ -319,7 +333,7 @@ bool describe(const std::string &dir, const char *name, file_entry &entry) {
   entry.name = name;
   entry.size = static_cast<long long>(st.st_size);
   entry.modified = static_cast<long long>(st.st_mtime);
-  entry.attributes = attributes_of(st, name);
+  entry.attributes = attributes_of(u, st, name);
   return true;
 }
 
@@ -342,11 +356,12 @@ file_listing file_list_dir(const char *path, std::vector<file_entry> &entries) {
     }
     return FILE_LISTED;
   }
+  const file_user user = current_user();
   const char *name = nullptr;
   while (file_readdir(dir, &name) > 0) {
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
     file_entry entry;
-    if (describe(path, name, entry)) entries.push_back(std::move(entry));
+    if (describe(user, path, name, entry)) entries.push_back(std::move(entry));
   }
   file_closedir(dir);
   return FILE_LISTED;

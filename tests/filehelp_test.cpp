@@ -15,6 +15,7 @@
 #include "help/help.h"
 #include "platform/file.h"
 #include "stdpanel/stdpanel.h"
+#include "support/alloc_check.h"
 #include "support/key_rounds.h"
 #include "support/messages.h"
 #include "support/screen.h"
@@ -71,7 +72,7 @@ struct tree {
   }
 };
 
-struct PathTest : ::testing::Test {
+struct FilehelpModify : ::testing::Test {
   void SetUp() override {
     messages.clear();
     set_error_panel_hook(keep_message);
@@ -127,7 +128,7 @@ TEST(FilehelpPattern, MatchesTheDosWayWithoutRegardToCase) {
     EXPECT_EQ(match_pattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
-TEST_F(PathTest, TypedTextBecomesDirectoryAndPattern) {
+TEST_F(FilehelpModify, TypedTextBecomesDirectoryAndPattern) {
   tree t;
   std::string parent = t.root.substr(0, t.root.rfind('/') + 1);
   std::string leaf = t.root.substr(t.root.rfind('/') + 1);
@@ -162,7 +163,7 @@ TEST_F(PathTest, TypedTextBecomesDirectoryAndPattern) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(PathTest, RefusedTextLeavesDirectoryAndPatternAsTheyWere) {
+TEST_F(FilehelpModify, RefusedTextLeavesDirectoryAndPatternAsTheyWere) {
   tree t;
   std::string climb;
   for (int i = 0; i < 40; ++i) climb += "../";
@@ -241,6 +242,38 @@ TEST(FilehelpLists, DateTimeAndAttributesInTheLine) {
   free_file_entries(&files);
 }
 
+// R follows the write bit that applies to this user, so that root (who
+// may write anything) still sees a read-only file as read-only.
+TEST(FilehelpLists, ReadOnlyFollowsTheBitsThatApplyToTheUser) {
+  std::string dir = make_temp_dir() + "/";
+  struct {
+    const char *name;
+    mode_t mode;
+    bool other_owner;
+    bool read_only;
+  } cases[] = {
+      {"a_mine_rw", 0644, false, false}, {"b_mine_ro", 0444, false, true},
+      {"c_others_ro", 0664, true, true}, {"d_others_rw", 0646, true, false},
+  };
+  bool can_give_away = geteuid() == 0;
+  for (const auto &c : cases) {
+    make_file(dir + c.name);
+    ASSERT_EQ(chmod((dir + c.name).c_str(), c.mode), 0);
+    if (c.other_owner && can_give_away) {
+      ASSERT_EQ(chown((dir + c.name).c_str(), 65534, 65534), 0);
+    }
+  }
+  file_entries files{};
+  ASSERT_EQ(load_file_list((dir + "*").c_str(), &files), 1);
+  ASSERT_EQ(files.count, 4);
+  for (int i = 0; i < 4; ++i) {
+    if (cases[i].other_owner && !can_give_away) continue;  // only root may give a file away
+    std::string line = files.lines[i];
+    EXPECT_EQ(line.substr(line.rfind(' ') + 1), cases[i].read_only ? "RA" : "A") << line;
+  }
+  free_file_entries(&files);
+}
+
 TEST(FilehelpLists, NamesShowInCodePage437AndStayRealForOpening) {
   std::string dir = make_temp_dir() + "/";
   make_file(dir + "caf\xC3\xA9.eep");             // é has a PC glyph
@@ -299,7 +332,7 @@ constexpr int INFO_Y = 19, INFO_X = 9;
 
 std::vector<std::string> help_links;
 
-struct PanelTest : ScreenTest {
+struct FilePanel : ScreenTest {
   tree t;
   char path[FILE_PATH_SIZE] = {};
   char spec[FILE_SPEC_SIZE] = "*.*";
@@ -333,7 +366,7 @@ std::string files_title() { return screen_text(FILES_FRAME_Y, FILES_FRAME_X + 1,
 
 }  // namespace
 
-TEST_F(PanelTest, OpenedInTheFileFieldKeepsTheTextAndSelectsTheFileItBegins) {
+TEST_F(FilePanel, OpenedInTheFileFieldKeepsTheTextAndSelectsTheFileItBegins) {
   make_file(t.dir + "untitled.eep");
   set_path(t.dir + "UNTITLED");
   key_rounds({{[&] {
@@ -351,7 +384,7 @@ TEST_F(PanelTest, OpenedInTheFileFieldKeepsTheTextAndSelectsTheFileItBegins) {
   EXPECT_EQ(path, t.dir + "UNTITLED");
 }
 
-TEST_F(PanelTest, TypedTextAppliedOnTabIntoTheFileList) {
+TEST_F(FilePanel, TypedTextAppliedOnTabIntoTheFileList) {
   make_dir(t.dir + "empty");
   struct {
     std::string text;
@@ -381,7 +414,7 @@ TEST_F(PanelTest, TypedTextAppliedOnTabIntoTheFileList) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(PanelTest, ClimbingAboveTheRootIsRefusedAndTheFocusReturnsToTheField) {
+TEST_F(FilePanel, ClimbingAboveTheRootIsRefusedAndTheFocusReturnsToTheField) {
   set_path(t.dir);
   std::string climb;
   for (int i = 0; i < 40; ++i) climb += "../";
@@ -401,7 +434,7 @@ TEST_F(PanelTest, ClimbingAboveTheRootIsRefusedAndTheFocusReturnsToTheField) {
   EXPECT_EQ(run(), KEY_ESC);
 }
 
-TEST_F(PanelTest, StatusCountsTheFilesWithoutADriveLetter) {
+TEST_F(FilePanel, StatusCountsTheFilesWithoutADriveLetter) {
   std::string one = make_temp_dir() + "/";
   make_file(one + "only.eep");
   std::string none = make_temp_dir() + "/";
@@ -426,7 +459,7 @@ TEST_F(PanelTest, StatusCountsTheFilesWithoutADriveLetter) {
   }
 }
 
-TEST_F(PanelTest, TheInformationLineShowsTheTwelveHourTime) {
+TEST_F(FilePanel, TheInformationLineShowsTheTwelveHourTime) {
   std::string dir = make_temp_dir() + "/";
   make_file(dir + "late.eep", "12345");
   set_changed(dir + "late.eep", 1993, 3, 15, 13, 5);
@@ -436,7 +469,7 @@ TEST_F(PanelTest, TheInformationLineShowsTheTwelveHourTime) {
   run();
 }
 
-TEST_F(PanelTest, EscLeavesPathSpecAndHistoryAlone) {
+TEST_F(FilePanel, EscLeavesPathSpecAndHistoryAlone) {
   add_history(&history, "/earlier/choice.eep");
   set_path(t.dir + "alpha.eep");
   std::strcpy(spec, "*.EEP");
@@ -451,7 +484,7 @@ TEST_F(PanelTest, EscLeavesPathSpecAndHistoryAlone) {
   EXPECT_EQ(key_rounds_left(), 0);
 }
 
-TEST_F(PanelTest, TheDirectoryListGoesUpAndCtrlBackspaceToo) {
+TEST_F(FilePanel, TheDirectoryListGoesUpAndCtrlBackspaceToo) {
   set_path(t.dir + "sub/");
   key_rounds({{[&] { EXPECT_EQ(file_cell(0), "inner.eep   "); }, {KEY_ALT_D}},
               {[&] { EXPECT_EQ(screen_text(DIRS_Y, DIRS_X, 3), "../"); }, {KEY_ENTER}},
@@ -468,7 +501,7 @@ TEST_F(PanelTest, TheDirectoryListGoesUpAndCtrlBackspaceToo) {
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(PanelTest, OpenedInTheFileListTakesItsFirstFile) {
+TEST_F(FilePanel, OpenedInTheFileListTakesItsFirstFile) {
   set_path(t.dir + "*.txt");
   std::strcpy(spec, "*.EEP");  // the pattern comes from the path
   key_rounds({{[&] { EXPECT_EQ(field_text(t.dir.size() + 9), t.dir + "notes.txt"); }, {KEY_ENTER}}});
@@ -477,7 +510,7 @@ TEST_F(PanelTest, OpenedInTheFileListTakesItsFirstFile) {
   EXPECT_STREQ(spec, "*.txt");
 }
 
-TEST_F(PanelTest, ButtonsHelpAndTheWayRound) {
+TEST_F(FilePanel, ButtonsHelpAndTheWayRound) {
   set_path(t.dir);
   // Field, Shift-Tab to Help, F1 there and Space on it; arrows between the
   // buttons; Space on Cancel.
@@ -495,7 +528,7 @@ TEST_F(PanelTest, ButtonsHelpAndTheWayRound) {
   EXPECT_EQ(key_rounds_left(), 0);
 }
 
-TEST_F(PanelTest, TheRootListsNoParent) {
+TEST_F(FilePanel, TheRootListsNoParent) {
   set_path("/");
   key_rounds({{[&] {
                  EXPECT_EQ(files_title().find("/*.*"), 12u) << files_title();
@@ -505,7 +538,7 @@ TEST_F(PanelTest, TheRootListsNoParent) {
   run();
 }
 
-TEST_F(PanelTest, AnInvalidStartNeverOpensThePanel) {
+TEST_F(FilePanel, AnInvalidStartNeverOpensThePanel) {
   set_path(t.dir + "missing/x.eep");
   screen_state before = backdrop(10, 10, 0x0607);
   EXPECT_EQ(run(), KEY_ESC);
@@ -513,7 +546,7 @@ TEST_F(PanelTest, AnInvalidStartNeverOpensThePanel) {
   EXPECT_TRUE(screen_state_is(before));
 }
 
-TEST_F(PanelTest, ThePanelPutsBackWhatItCovered) {
+TEST_F(FilePanel, ThePanelPutsBackWhatItCovered) {
   set_path(t.dir);
   screen_state before = backdrop(10, 10, 0x0607);
   key_rounds({{nullptr, {KEY_TAB}}, {nullptr, {KEY_ENTER}}});
@@ -522,7 +555,7 @@ TEST_F(PanelTest, ThePanelPutsBackWhatItCovered) {
   EXPECT_TRUE(screen_state_is(before));
 }
 
-TEST_F(PanelTest, ARelativeNameStartsInTheCurrentDirectory) {
+TEST_F(FilePanel, ARelativeNameStartsInTheCurrentDirectory) {
   char was[PATH_MAX];
   ASSERT_NE(getcwd(was, sizeof was), nullptr);
   ASSERT_EQ(chdir(t.dir.c_str()), 0);
@@ -532,4 +565,38 @@ TEST_F(PanelTest, ARelativeNameStartsInTheCurrentDirectory) {
   ASSERT_EQ(chdir(was), 0);
   EXPECT_EQ(key, KEY_ENTER);
   EXPECT_EQ(path, t.dir + "alpha.eep");
+}
+
+TEST_F(FilePanel, AnExtraButtonClosesWithItsKey) {
+  set_path(t.dir);
+  key_rounds({{[&] { EXPECT_EQ(screen_text(14, 59, 7), "Preview"); }, {KEY_SHIFT_TAB}},
+              {[&] { EXPECT_EQ(console_cursor_y(), 14); }, {KEY_SPACE}}});
+  EXPECT_EQ(file_panel("SELECT", 1, path, spec, &history, KEY_F5, " |P|review "), KEY_F5);
+  EXPECT_EQ(path, t.dir);
+  ASSERT_EQ(history.count, 1);
+}
+
+// ---- Allocation failures -----------------------------------------------------------
+
+TEST(FilehelpAllocation, FailuresNameTheirCheck) {
+  tree t;
+  struct {
+    bool dirs;
+    int nth;
+    int check;
+  } cases[] = {{false, 1, 70}, {false, 3, 75}, {true, 1, 138}, {true, 3, 147}};
+  for (const auto &c : cases) {
+    EXPECT_EXIT(
+        {
+          open_test_screen();
+          expect_the_assertion_handler();
+          file_entries e{};
+          tuix_fail_allocation(c.nth);
+          if (c.dirs)
+            load_dir_list(t.dir.c_str(), &e);
+          else
+            load_file_list((t.dir + "*.*").c_str(), &e);
+        },
+        ::testing::ExitedWithCode(3), check_pattern("filehelp", c.check));
+  }
 }

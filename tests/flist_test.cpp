@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/alloc_check.h"
 #include "support/key_rounds.h"
 #include "support/screen.h"
 #include "tuix/tuix.h"
@@ -260,4 +261,28 @@ TEST_F(FlistTest, ManyEntriesShowAScrollBarInTheRightFrame) {
   f = make(many);
   EXPECT_NE(screen_char(INNER_Y, FRAME_X + 30), 0xBA);
   remove_flist(f);
+}
+
+TEST(FlistAllocation, FailuresNameTheirCheck) {
+  struct {
+    bool in_dialog;  // the search buffer of the loop, else the record
+    int check;
+  } cases[] = {{false, 46}, {true, 89}};
+  for (const auto &c : cases) {
+    EXPECT_EXIT(
+        {
+          open_test_screen();
+          expect_the_assertion_handler();
+          dialog_handle *d = create_dialog(DIALOG_Y, DIALOG_X, 19, 64, "FILES", FLIST_DIALOG_KEYS, 5);
+          entries e = numbered(3);
+          int start = 1;
+          int sel = 1;
+          if (!c.in_dialog) tuix_fail_allocation(1);
+          flist_handle *f = create_flist(d, LIST_Y, LIST_X, LIST_HEIGHT, "*.*", "", e.lines.data(), e.names.data(),
+                                         3, &start, &sel, INFO_Y, INFO_X, "/", nullptr);
+          tuix_fail_allocation(1);
+          dialog_flist(f);
+        },
+        ::testing::ExitedWithCode(3), check_pattern("flist", c.check));
+  }
 }
