@@ -14,30 +14,39 @@ screen_element video_memory[SCREEN_ROWS * SCREEN_COLS];
 
 namespace {
 
-console_kind active = console_kind::none;
+constexpr unsigned COLOUR_CURSOR = 0x0607;  // the thin cursor of a colour adapter
+constexpr unsigned MONO_CURSOR = 0x0B0C;    // and of the monochrome one
 
-// As the BIOS keeps them: position of page 0 and the shape scan lines.
-int cursor_row = 0;
-int cursor_col = 0;
-unsigned cursor_shape = 0x0607;
+// Which back end is open, and the cursor as the BIOS keeps it: position of
+// page 0 and the shape scan lines.
+struct bios_state {
+  console_kind active = console_kind::none;
+  int cursor_row = 0;
+  int cursor_col = 0;
+  unsigned cursor_shape = COLOUR_CURSOR;
+};
+bios_state bios;
 
 // A keyboard buffer deeper than the BIOS's 15 keys: tests queue whole
 // sessions, and a paste into the terminal should not be cut short.
 constexpr std::size_t KEY_QUEUE_SIZE = 4096;
-unsigned key_ring[KEY_QUEUE_SIZE];
-std::size_t key_head = 0;
-std::size_t key_count = 0;
+struct key_ring {
+  unsigned keys[KEY_QUEUE_SIZE] = {};
+  std::size_t head = 0;
+  std::size_t count = 0;
+};
+key_ring ring;
 
 void clear_video_memory() {
   for (screen_element &cell : video_memory) cell = {' ', 0x07};
 }
 
-void reset_machine(bool monochrome) {
+// The one way a console starts, whichever back end was opened: a blank
+// screen, the cursor home in the adapter's thin shape, no key waiting.
+void start_machine(console_kind kind, bool monochrome) {
+  bios = {.active = kind, .cursor_shape = monochrome ? MONO_CURSOR : COLOUR_CURSOR};
+  ring = {};
   clear_video_memory();
-  cursor_row = 0;
-  cursor_col = 0;
-  cursor_shape = monochrome ? 0x0B0C : 0x0607;
-  key_queue_clear();
 }
 
 int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
@@ -53,67 +62,68 @@ void sleep_ms(unsigned ms) {
 // ---- key queue ---------------------------------------------------------------
 
 bool key_queue_push(unsigned key) {
-  if (key_count == KEY_QUEUE_SIZE) return false;
-  key_ring[(key_head + key_count) % KEY_QUEUE_SIZE] = key & 0xFFFF;
-  ++key_count;
+  if (ring.count == KEY_QUEUE_SIZE) return false;
+  ring.keys[(ring.head + ring.count) % KEY_QUEUE_SIZE] = key & 0xFFFF;
+  ++ring.count;
   return true;
 }
 
-bool key_queue_empty() { return key_count == 0; }
+bool key_queue_empty() { return ring.count == 0; }
 
-unsigned key_queue_front() { return key_count == 0 ? 0 : key_ring[key_head]; }
+unsigned key_queue_front() { return ring.count == 0 ? 0 : ring.keys[ring.head]; }
 
 unsigned key_queue_pop() {
-  if (key_count == 0) return 0;
-  unsigned key = key_ring[key_head];
-  key_head = (key_head + 1) % KEY_QUEUE_SIZE;
-  --key_count;
+  if (ring.count == 0) return 0;
+  unsigned key = ring.keys[ring.head];
+  ring.head = (ring.head + 1) % KEY_QUEUE_SIZE;
+  --ring.count;
   return key;
 }
 
-std::size_t key_queue_size() { return key_count; }
-
-void key_queue_clear() {
-  key_head = 0;
-  key_count = 0;
-}
+std::size_t key_queue_size() { return ring.count; }
 
 // ---- opening and closing ---------------------------------------------------------
 
-console_kind console_active() { return active; }
+console_kind console_active() { return bios.active; }
 
 bool console_open_terminal() {
-  if (active != console_kind::none) console_close();
+  console_close();
   if (!terminal_open()) return false;
   // However the program ends, the terminal is given back.
   static bool exit_hook = false;
   if (!exit_hook) exit_hook = std::atexit(console_close) == 0;
-  active = console_kind::terminal;
-  reset_machine(terminal_is_monochrome());
+  start_machine(console_kind::terminal, terminal_is_monochrome());
   return true;
 }
 
 void console_open_capture(std::string *sink, int rows, int cols, terminal_colours colours) {
-  if (active != console_kind::none) console_close();
+  console_close();
   terminal_open_capture(sink, rows, cols, colours);
-  active = console_kind::terminal;
-  reset_machine(colours == terminal_colours::mono);
+  start_machine(console_kind::terminal, colours == terminal_colours::mono);
 }
 
 void console_open_headless(bool monochrome) {
-  if (active != console_kind::none) console_close();
+  console_close();
   headless_open(monochrome);
-  active = console_kind::headless;
-  reset_machine(monochrome);
+  start_machine(console_kind::headless, monochrome);
 }
 
 void console_close() {
-  if (active == console_kind::terminal) terminal_close();
-  active = console_kind::none;
+  if (bios.active == console_kind::terminal) terminal_close();
+  bios.active = console_kind::none;
+}
+
+void console_reset() {
+  console_close();
+  terminal_close();  // a capture opened without the console
+  bios = {};
+  ring = {};
+  for (screen_element &cell : video_memory) cell = {};
+  headless_reset();
 }
 
 bool console_is_monochrome() {
-  switch (active) {
+  switch (bios.active) {
     case console_kind::headless: return headless_is_monochrome();
     case console_kind::terminal:
     case console_kind::none: return terminal_is_monochrome();
@@ -124,20 +134,20 @@ bool console_is_monochrome() {
 // ---- cursor --------------------------------------------------------------------
 
 void console_set_cursor(int y, int x) {
-  cursor_row = clamp(y, 0, 255);
-  cursor_col = clamp(x, 0, 255);
+  bios.cursor_row = clamp(y, 0, 255);
+  bios.cursor_col = clamp(x, 0, 255);
 }
 
-int console_cursor_y() { return cursor_row; }
-int console_cursor_x() { return cursor_col; }
+int console_cursor_y() { return bios.cursor_row; }
+int console_cursor_x() { return bios.cursor_col; }
 
-void console_set_cursor_shape(unsigned shape) { cursor_shape = shape & 0xFFFF; }
-unsigned console_cursor_shape() { return cursor_shape; }
+void console_set_cursor_shape(unsigned shape) { bios.cursor_shape = shape & 0xFFFF; }
+unsigned console_cursor_shape() { return bios.cursor_shape; }
 
 // ---- output ---------------------------------------------------------------------
 
 void console_flush() {
-  switch (active) {
+  switch (bios.active) {
     case console_kind::terminal: terminal_flush(); break;
     case console_kind::headless: headless_count_flush(); break;
     case console_kind::none: break;
@@ -147,7 +157,7 @@ void console_flush() {
 void console_beep(unsigned hz, unsigned ms) {
   (void)hz;  // a terminal bell has one pitch
   console_flush();
-  switch (active) {
+  switch (bios.active) {
     case console_kind::terminal:
       terminal_bell();
       sleep_ms(ms);
@@ -159,7 +169,7 @@ void console_beep(unsigned hz, unsigned ms) {
 
 void console_delay_ms(unsigned ms) {
   console_flush();
-  if (active == console_kind::headless)
+  if (bios.active == console_kind::headless)
     headless_count_delay(ms);
   else
     sleep_ms(ms);
@@ -170,7 +180,7 @@ void console_delay_ms(unsigned ms) {
 unsigned console_wait_key() {
   console_flush();
   while (key_queue_empty()) {
-    switch (active) {
+    switch (bios.active) {
       case console_kind::terminal: terminal_read_keys(true); break;
       case console_kind::headless: headless_key_needed(); break;
       case console_kind::none:
@@ -185,6 +195,6 @@ unsigned console_wait_key() {
 
 unsigned console_peek_key() {
   console_flush();
-  if (key_queue_empty() && active == console_kind::terminal) terminal_read_keys(false);
+  if (key_queue_empty() && bios.active == console_kind::terminal) terminal_read_keys(false);
   return key_queue_front();
 }

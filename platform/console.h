@@ -1,7 +1,7 @@
 // The PC's text screen, cursor, keyboard, speaker and millisecond timer.
 //
 // The video memory is what every drawing call writes and reads back; a back
-// end puts it on a real terminal (terminal.cpp) or keeps it for tests
+// end puts it on a real terminal (terminal*.cpp) or keeps it for tests
 // (headless.cpp). Everything above this header sees only PC concepts: cells
 // of code page 437 characters with PC attributes, BIOS key codes, BIOS
 // cursor shapes.
@@ -35,6 +35,12 @@ bool console_open_terminal();
 void console_open_headless(bool monochrome = false);
 // Puts the terminal back as it was found; safe to call more than once.
 void console_close();
+// Closes the console and puts all of its state, and the back ends', back
+// as the program found it (between tests).
+void console_reset();
+// After console_close: clears the terminal the program was started in (when
+// standard output is one), for a farewell line on a clean screen.
+void console_clear_terminal();
 
 // Colour or monochrome "adapter": monochrome for a terminal without colours
 // or with NO_COLOR set.

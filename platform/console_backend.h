@@ -12,9 +12,8 @@ bool key_queue_empty();
 unsigned key_queue_front();
 unsigned key_queue_pop();
 std::size_t key_queue_size();
-void key_queue_clear();
 
-// ---- terminal back end (terminal.cpp) -------------------------------------
+// ---- terminal back end (terminal*.cpp) ------------------------------------
 bool terminal_open();
 void terminal_close();
 bool terminal_is_monochrome();
@@ -35,6 +34,8 @@ void console_open_capture(std::string *sink, int rows, int cols, terminal_colour
 
 // ---- headless back end (headless.cpp) -------------------------------------
 void headless_open(bool monochrome);
+// Counts, colours and the empty-queue hook as at start-up.
+void headless_reset();
 bool headless_is_monochrome();
 // Called when a key is wanted and none is queued; returns only once one is.
 void headless_key_needed();

@@ -9,11 +9,6 @@
 
 namespace {
 
-bool mono = false;
-unsigned beeps = 0;
-unsigned long elapsed = 0;
-unsigned long flushes = 0;
-
 void report_empty_queue() {
   std::fputs(
       "headless console: the program waits for a key but the test queued no more keys "
@@ -23,7 +18,19 @@ void report_empty_queue() {
   std::abort();
 }
 
-headless_empty_hook empty_hook = report_empty_queue;
+// Time and sound only counted, for the test to read.
+struct headless_counts {
+  unsigned beeps = 0;
+  unsigned long elapsed = 0;  // milliseconds
+  unsigned long flushes = 0;
+};
+
+struct headless_state {
+  bool mono = false;
+  headless_counts counts;
+  headless_empty_hook empty_hook = report_empty_queue;
+};
+headless_state headless;
 
 void push_or_fail(unsigned key) {
   if (key_queue_push(key)) return;
@@ -34,27 +41,27 @@ void push_or_fail(unsigned key) {
 }  // namespace
 
 void headless_open(bool monochrome) {
-  mono = monochrome;
-  beeps = 0;
-  elapsed = 0;
-  flushes = 0;
+  headless.mono = monochrome;
+  headless.counts = {};
 }
 
-bool headless_is_monochrome() { return mono; }
+void headless_reset() { headless = {}; }
+
+bool headless_is_monochrome() { return headless.mono; }
 
 void headless_key_needed() {
-  empty_hook();
+  headless.empty_hook();
   if (key_queue_empty()) report_empty_queue();
 }
 
 void headless_count_beep(unsigned ms) {
-  ++beeps;
-  elapsed += ms;
+  ++headless.counts.beeps;
+  headless.counts.elapsed += ms;
 }
 
-void headless_count_delay(unsigned ms) { elapsed += ms; }
+void headless_count_delay(unsigned ms) { headless.counts.elapsed += ms; }
 
-void headless_count_flush() { ++flushes; }
+void headless_count_flush() { ++headless.counts.flushes; }
 
 void headless_push_key(unsigned key) { push_or_fail(key); }
 
@@ -71,10 +78,12 @@ void headless_push_text(const char *text) {
 
 std::size_t headless_pending_keys() { return key_queue_size(); }
 
-void headless_set_empty_hook(headless_empty_hook hook) { empty_hook = hook != nullptr ? hook : report_empty_queue; }
+void headless_set_empty_hook(headless_empty_hook hook) {
+  headless.empty_hook = hook != nullptr ? hook : report_empty_queue;
+}
 
-unsigned headless_beep_count() { return beeps; }
+unsigned headless_beep_count() { return headless.counts.beeps; }
 
-unsigned long headless_elapsed_ms() { return elapsed; }
+unsigned long headless_elapsed_ms() { return headless.counts.elapsed; }
 
-unsigned long headless_flush_count() { return flushes; }
+unsigned long headless_flush_count() { return headless.counts.flushes; }

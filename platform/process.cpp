@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,4 +42,14 @@ bool platform_run_to_file(const char *program, const char *out_path) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return true;
+}
+
+unsigned long long platform_free_memory() {
+  struct mallinfo2 info = mallinfo2();
+  unsigned long long free_bytes = info.fordblks;
+  long pages = sysconf(_SC_AVPHYS_PAGES);
+  long page_size = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && page_size > 0)
+    free_bytes += static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page_size);
+  return free_bytes;
 }

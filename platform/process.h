@@ -1,4 +1,5 @@
-// Running the speed test and finding our own program file.
+// Running the speed test, finding our own program file, and the memory
+// left to the process.
 #pragma once
 
 #include <cstddef>
@@ -14,3 +15,7 @@ bool platform_program_path(char *path, std::size_t size);
 // output file cannot be made or the program cannot be started; the output
 // file is then left empty.
 bool platform_run_to_file(const char *program, const char *out_path);
+
+// Bytes the process could still allocate: what is free inside the
+// allocator plus the physical memory the heap could still grow into.
+unsigned long long platform_free_memory();

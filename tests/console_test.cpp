@@ -2,7 +2,10 @@
 // keyboard of the headless back end.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/console.h"
+#include "platform/console_backend.h"
 
 namespace {
 struct HeadlessConsole : ::testing::Test {
@@ -82,4 +85,41 @@ TEST(HeadlessMonochrome, HasTheMonochromeCursor) {
   EXPECT_EQ(console_cursor_shape(), 0x0B0Cu);
   console_close();
   EXPECT_EQ(console_active(), console_kind::none);
+}
+
+// What one test leaves in the console is gone for the next: the machine,
+// the key queue, the counts and the empty-queue hook are as the program
+// found them, and a session still open is ended.
+TEST(ConsoleReset, PutsEverythingBackAsTheProgramFoundIt) {
+  console_open_headless(true);
+  headless_push_text("abc");
+  console_set_cursor(5, 10);
+  console_beep(1000, 100);
+  headless_set_empty_hook([] { headless_push_key(0x1C0D); });
+  video_memory[0] = {'X', 0x1F};
+
+  console_reset();
+
+  EXPECT_EQ(console_active(), console_kind::none);
+  EXPECT_EQ(headless_pending_keys(), 0u);
+  EXPECT_EQ(console_cursor_y(), 0);
+  EXPECT_EQ(console_cursor_x(), 0);
+  EXPECT_EQ(console_cursor_shape(), 0x0607u);
+  EXPECT_EQ(headless_beep_count(), 0u);
+  EXPECT_EQ(headless_elapsed_ms(), 0u);
+  EXPECT_EQ(headless_flush_count(), 0u);
+  EXPECT_EQ(video_memory[0].ch, 0);
+  EXPECT_EQ(video_memory[0].attr, 0);
+  console_open_headless();
+  EXPECT_FALSE(console_is_monochrome());
+  EXPECT_DEATH(console_wait_key(), "queued no more keys");
+
+  std::string sent;
+  console_open_capture(&sent, 25, 80, terminal_colours::mono);
+  console_reset();
+  sent.clear();
+  video_memory[0] = {'X', 0x07};
+  console_flush();
+  terminal_flush();
+  EXPECT_EQ(sent, "") << "an ended session draws nothing";
 }

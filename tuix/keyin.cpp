@@ -3,11 +3,7 @@
 // The console delivers enhanced key codes (grey keys with low byte 0xE0,
 // keypad Enter 0xE00D); my_getch and my_poll_keyboard hand out the
 // compatible codes the widgets compare with, GETKEY the enhanced ones.
-#include <malloc.h>
-#include <unistd.h>
-
-#include <cstdio>
-
+#include "platform/process.h"
 #include "tuix/tuix.h"
 
 namespace {
@@ -78,15 +74,9 @@ int my_isalpha(unsigned key) {
 }
 
 // A near heap never held more than 64 KB, and callers only compare the
-// answer with small thresholds: report the free bytes inside the allocator
-// plus the memory the heap could still grow into, capped at 0xFFFF.
+// answer with small thresholds: the memory left, capped at 0xFFFF.
 unsigned my_coreleft() {
-  struct mallinfo2 info = mallinfo2();
-  unsigned long long free_bytes = info.fordblks;
-  long pages = sysconf(_SC_AVPHYS_PAGES);
-  long page_size = sysconf(_SC_PAGESIZE);
-  if (pages > 0 && page_size > 0)
-    free_bytes += static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page_size);
+  unsigned long long free_bytes = platform_free_memory();
   return free_bytes > 0xFFFF ? 0xFFFF : static_cast<unsigned>(free_bytes);
 }
 
@@ -106,8 +96,5 @@ void clrscr() {
     console_flush();
     return;
   }
-  if (isatty(STDOUT_FILENO)) {
-    std::fputs("\033[H\033[2J", stdout);
-    std::fflush(stdout);
-  }
+  console_clear_terminal();
 }

@@ -1,0 +1,100 @@
+// What the terminal sends, decoded into BIOS key codes for the key queue.
+// A lone ESC is told from the start of a sequence by the pause after it.
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/keydecode.h"
+#include "platform/terminal_private.h"
+
+namespace {
+
+// Keyboard bytes not yet decoded, and when the last of them came.
+struct pending_bytes {
+  unsigned char bytes[256] = {};
+  std::size_t count = 0;
+  timespec last_byte{};
+};
+pending_bytes pending;
+
+long ms_since(const timespec &then) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - then.tv_sec) * 1000L + (now.tv_nsec - then.tv_nsec) / 1000000L;
+}
+
+// Turns the bytes that have come into keys; an unfinished sequence stays
+// until more bytes or the pause completes it.
+void decode_pending() {
+  bool quiet = pending.count > 0 && ms_since(pending.last_byte) >= KEY_ESC_PAUSE_MS;
+  std::size_t start = 0;
+  while (start < pending.count) {
+    key_step step = decode_key(pending.bytes + start, pending.count - start, quiet);
+    if (step.used == 0) break;
+    start += step.used;
+    // Keys typed while the screen cannot be shown act on nothing the user sees.
+    if (step.key != 0 && !session.too_small) key_queue_push(step.key);
+  }
+  std::memmove(pending.bytes, pending.bytes + start, pending.count - start);
+  pending.count -= start;
+}
+
+void terminal_gone() {
+  console_close();
+  std::fputs("The terminal has gone away.\n", stderr);
+  std::exit(1);
+}
+
+// Takes what is waiting on the tty (after at most timeout_ms).
+void read_input(int timeout_ms) {
+  int wake = tty_wake_fd();
+  pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake, POLLIN, 0}};
+  int ready = poll(fds, wake >= 0 ? 2 : 1, timeout_ms);
+  if (ready <= 0) return;
+  if (fds[1].revents & POLLIN) tty_drain_wake();
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    if (pending.count == sizeof pending.bytes) pending.count = 0;  // noise nobody could decode
+    ssize_t n = read(STDIN_FILENO, pending.bytes + pending.count, sizeof pending.bytes - pending.count);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_gone();
+    if (n > 0) {
+      pending.count += static_cast<std::size_t>(n);
+      clock_gettime(CLOCK_MONOTONIC, &pending.last_byte);
+    }
+  }
+}
+
+// Resized or continued meanwhile: the screen is put right before keys act on it.
+void answer_requests() {
+  if (requests.resize || requests.repaint) terminal_flush();
+}
+
+}  // namespace
+
+void input_reset() { pending = {}; }
+
+void terminal_read_keys(bool wait) {
+  if (!session.is_open || session.capture != nullptr) return;
+  if (!wait) {
+    answer_requests();
+    read_input(0);
+    decode_pending();
+    return;
+  }
+  while (key_queue_empty()) {
+    answer_requests();
+    decode_pending();
+    if (!key_queue_empty()) return;
+    // An unfinished sequence waits only for the rest of the pause.
+    int timeout = -1;
+    if (pending.count > 0) {
+      long left = KEY_ESC_PAUSE_MS - ms_since(pending.last_byte);
+      timeout = left > 0 ? static_cast<int>(left) + 1 : 0;
+    }
+    read_input(timeout);
+  }
+}

@@ -1,0 +1,292 @@
+// The video memory onto the terminal: each flush sends only the cells that
+// changed since the last one, in one write. Characters go out as the
+// Unicode glyphs of code page 437, attributes as colours (or, on a terminal
+// without colours, as the monochrome adapter's plain, bold, reverse and
+// underline).
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/cp437.h"
+#include "platform/terminal_private.h"
+
+namespace {
+
+// ---- state ------------------------------------------------------------------------
+
+struct pen {
+  bool known;
+  unsigned char fg, bg;  // colour indices; NO_COLOUR for the terminal's own
+  bool bold, underline, reverse, blink;
+};
+constexpr unsigned char NO_COLOUR = 0xFF;
+constexpr pen PLAIN_PEN{true, NO_COLOUR, NO_COLOUR, false, false, false, false};
+
+enum class cursor_look { unknown, hidden, thin, block };
+
+// The pen, the terminal cursor and the cursor's look as last sent; all
+// unknown after anything that may have changed them.
+struct sent_state {
+  pen current{};
+  int at_row = -1, at_col = -1;                   // -1: not known
+  cursor_look shown_shape = cursor_look::unknown;  // thin or block as last sent
+  int shown_visible = -1;                          // -1: not known
+};
+
+struct output_state {
+  // What the terminal shows: valid once a full repaint has gone out.
+  screen_element shown[SCREEN_ROWS * SCREEN_COLS] = {};
+  bool shown_valid = false;
+  sent_state sent;
+  std::string out;  // one flush, written at once
+};
+output_state output;
+
+// ---- attributes ---------------------------------------------------------------------
+
+// Where the PC counts blue as 1 and red as 4, ANSI counts red as 1 and blue as 4.
+constexpr unsigned char pc_to_ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The VGA text palette; brown is a dimmed yellow, not dark yellow.
+constexpr unsigned char vga_rgb[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+bool is_mono() { return session.colours == terminal_colours::mono; }
+
+// The monochrome adapter draws black on black as nothing.
+bool invisible(unsigned char attr) { return is_mono() && (attr & 0x77) == 0; }
+
+pen pen_of(unsigned char attr) {
+  pen p{true, NO_COLOUR, NO_COLOUR, false, false, false, (attr & 0x80) != 0};
+  unsigned char fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  if (is_mono()) {
+    if (invisible(attr)) return PLAIN_PEN;
+    p.bold = (attr & 0x08) != 0;
+    p.reverse = bg == 7 && (fg & 7) == 0;
+    p.underline = !p.reverse && bg == 0 && (fg & 7) == 1;
+    return p;
+  }
+  if (session.colours == terminal_colours::ansi16 && session.family->bold_for_bright) {
+    p.bold = (fg & 0x08) != 0;
+    fg &= 0x07;
+  }
+  p.fg = fg;
+  p.bg = bg;
+  return p;
+}
+
+void append_number(std::string &s, unsigned n) {
+  char digits[12];
+  int length = std::snprintf(digits, sizeof digits, "%u", n);
+  s.append(digits, static_cast<std::size_t>(length));
+}
+
+void append_colour(std::string &codes, unsigned char colour, bool background) {
+  if (session.colours == terminal_colours::truecolor) {
+    codes += background ? "48;2;" : "38;2;";
+    for (int i = 0; i < 3; ++i) {
+      if (i > 0) codes += ';';
+      append_number(codes, vga_rgb[colour][i]);
+    }
+    return;
+  }
+  unsigned ansi = pc_to_ansi[colour & 7];
+  unsigned base = background ? 40 : (colour & 8) ? 90 : 30;
+  append_number(codes, base + ansi);
+}
+
+struct switch_code {
+  bool pen::*field;
+  unsigned on, off;
+};
+constexpr switch_code switches[] = {
+    {&pen::bold, 1, 22}, {&pen::underline, 4, 24}, {&pen::reverse, 7, 27}, {&pen::blink, 5, 25}};
+
+// One SGR with only what differs from the pen in use.
+void set_pen(const pen &to) {
+  std::string codes;
+  pen from = output.sent.current;
+  if (!from.known) {
+    codes = "0";
+    from = PLAIN_PEN;
+  }
+  auto add = [&codes](auto &&append) {
+    if (!codes.empty()) codes += ';';
+    append();
+  };
+  if (to.fg != from.fg && to.fg != NO_COLOUR) add([&] { append_colour(codes, to.fg, false); });
+  if (to.bg != from.bg && to.bg != NO_COLOUR) add([&] { append_colour(codes, to.bg, true); });
+  for (const switch_code &sw : switches)
+    if (to.*sw.field != from.*sw.field) add([&] { append_number(codes, to.*sw.field ? sw.on : sw.off); });
+  output.sent.current = to;
+  if (codes.empty()) return;
+  output.out += "\033[";
+  output.out += codes;
+  output.out += 'm';
+}
+
+bool same_pen(const pen &a, const pen &b) {
+  return a.known && b.known && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold && a.underline == b.underline &&
+         a.reverse == b.reverse && a.blink == b.blink;
+}
+
+// ---- drawing ------------------------------------------------------------------------
+
+void move_to(int row, int col) {
+  sent_state &sent = output.sent;
+  if (row == sent.at_row && col == sent.at_col) return;
+  output.out += "\033[";
+  append_number(output.out, static_cast<unsigned>(row + 1));
+  if (col > 0) {
+    output.out += ';';
+    append_number(output.out, static_cast<unsigned>(col + 1));
+  }
+  output.out += 'H';
+  sent.at_row = row;
+  sent.at_col = col;
+}
+
+void put_cell(int row, int col, screen_element cell) {
+  move_to(row, col);
+  pen p = pen_of(cell.attr);
+  if (!same_pen(p, output.sent.current)) set_pen(p);
+  char glyph[4] = {' '};
+  std::size_t length = invisible(cell.attr) ? 1 : cp437_to_utf8(cell.ch, glyph);
+  output.out.append(glyph, length);
+  // Past the last column the terminal's own idea of the cursor is not ours.
+  output.sent.at_col = col + 1 < SCREEN_COLS ? col + 1 : -1;
+  if (output.sent.at_col < 0) output.sent.at_row = -1;
+}
+
+cursor_look wanted_look() {
+  unsigned shape = console_cursor_shape();
+  unsigned first = (shape >> 8) & 0x1F, last = shape & 0x1F;
+  int row = console_cursor_y(), col = console_cursor_x();
+  if ((shape & 0x2000) != 0 || first > last || row >= SCREEN_ROWS || col >= SCREEN_COLS) return cursor_look::hidden;
+  // A cursor that starts in the upper half of the cell is a block.
+  return first * 2 <= last ? cursor_look::block : cursor_look::thin;
+}
+
+void hide_cursor() {
+  if (output.sent.shown_visible != 0) output.out += "\033[?25l";
+  output.sent.shown_visible = 0;
+}
+
+void show_cursor() {
+  cursor_look look = wanted_look();
+  if (look == cursor_look::hidden) {
+    hide_cursor();
+    return;
+  }
+  sent_state &sent = output.sent;
+  move_to(console_cursor_y(), console_cursor_x());
+  if (look != sent.shown_shape)
+    output.out += look == cursor_look::thin ? session.family->underline_cursor : session.family->block_cursor;
+  sent.shown_shape = look;
+  if (sent.shown_visible != 1) output.out += "\033[?25h";
+  sent.shown_visible = 1;
+}
+
+// To the terminal, or into the capture of a test or the benchmark.
+void emit(const char *bytes, std::size_t length) {
+  if (session.capture != nullptr)
+    session.capture->append(bytes, length);
+  else
+    tty_write(bytes, length);
+}
+
+void send() {
+  if (output.out.empty()) return;
+  emit(output.out.data(), output.out.size());
+  output.out.clear();
+}
+
+void forget_terminal_state() { output.sent = {}; }
+
+void append_line(int row, const char *text) {
+  move_to(row, 0);
+  output.out += text;
+  output.sent.at_row = output.sent.at_col = -1;
+}
+
+// Too small for the screen: say so in short lines, which even a tiny
+// terminal shows, until it is made large enough.
+void show_size_message() {
+  forget_terminal_state();
+  hide_cursor();
+  output.out += "\033[0m\033[H\033[2J";
+  char size_line[48];
+  std::snprintf(size_line, sizeof size_line, "Now %d x %d.", session.cols, session.rows);
+  append_line(0, "Terminal too small.");
+  append_line(1, "Please make it at least 80 x 25.");
+  append_line(2, size_line);
+  output.sent.current.known = false;
+}
+
+void draw() {
+  if (requests.resize) {
+    requests.resize = 0;
+    output_update_size();
+  }
+  if (requests.repaint) {
+    requests.repaint = 0;
+    output.shown_valid = false;
+  }
+  if (session.too_small) {
+    // shown_valid stands for the message here; growing the terminal clears
+    // it, and the screen is then drawn in full.
+    if (output.shown_valid) return;
+    show_size_message();
+    output.shown_valid = true;
+    send();
+    return;
+  }
+  bool full = !output.shown_valid;
+  if (full) {
+    forget_terminal_state();
+    hide_cursor();
+    output.out += "\033[0m\033[H\033[2J";
+    output.sent.current = PLAIN_PEN;
+    output.sent.at_row = output.sent.at_col = 0;
+  }
+  for (int row = 0; row < SCREEN_ROWS; ++row)
+    for (int col = 0; col < SCREEN_COLS; ++col) {
+      int i = row * SCREEN_COLS + col;
+      screen_element cell = video_memory[i];
+      if (!full && cell.ch == output.shown[i].ch && cell.attr == output.shown[i].attr) continue;
+      hide_cursor();  // while cells are drawn, so that it does not flit about
+      put_cell(row, col, cell);
+      output.shown[i] = cell;
+    }
+  show_cursor();
+  output.shown_valid = true;
+  send();
+}
+
+}  // namespace
+
+void output_reset() { output = {}; }
+
+void output_update_size() {
+  winsize size{};
+  if (session.capture == nullptr && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
+      size.ws_col > 0) {
+    session.rows = size.ws_row;
+    session.cols = size.ws_col;
+  }
+  session.too_small = session.rows < SCREEN_ROWS || session.cols < SCREEN_COLS;
+  output.shown_valid = false;
+}
+
+void terminal_flush() {
+  if (session.is_open) draw();
+}
+
+void terminal_bell() {
+  if (session.is_open) emit("\a", 1);
+}
