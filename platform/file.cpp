@@ -149,11 +149,22 @@ int device_error(int error, int allowed) {
 }
 
 int file_open(const char *path, file_mode mode) {
-  // In the order of file_mode.
-  constexpr int OPEN_FLAGS[] = {O_RDONLY, O_RDONLY | O_NOFOLLOW, O_WRONLY | O_CREAT | O_TRUNC};
-  bool writing = mode == FILE_CREATE;
-  int flags = OPEN_FLAGS[mode] | O_CLOEXEC;
-  return static_cast<int>(with_answers(writing, RETRY_OR_FAIL, [&] { return long{open(path, flags, 0666)}; }));
+  struct open_mode {
+    file_mode mode;
+    int flags;
+    bool writing;
+  };
+  constexpr open_mode OPEN_MODES[] = {
+      {FILE_READ, O_RDONLY, false},
+      {FILE_READ_NOFOLLOW, O_RDONLY | O_NOFOLLOW, false},
+      {FILE_CREATE, O_WRONLY | O_CREAT | O_TRUNC, true},
+  };
+  for (const open_mode &m : OPEN_MODES)
+    if (m.mode == mode)
+      return static_cast<int>(
+          with_answers(m.writing, RETRY_OR_FAIL, [&] { return long{open(path, m.flags | O_CLOEXEC, 0666)}; }));
+  errno = EINVAL;
+  return -1;
 }
 
 long file_read(int fd, void *buffer, std::size_t size) {
