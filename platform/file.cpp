@@ -396,3 +396,9 @@ int file_current_dir(char *buf, std::size_t size) {
   }
   return 1;
 }
+
+void platform_file_reset() {
+  handler = nullptr;
+  given_answer = NO_ANSWER;
+  file_inject_errors(0, 0);
+}

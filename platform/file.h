@@ -152,3 +152,7 @@ long long file_free_bytes(const char *path);
 // The process's current directory into buf (size bytes); 1, or 0 with errno
 // (a directory that was removed, a path longer than the buffer).
 int file_current_dir(char *buf, std::size_t size);
+
+// No device-error handler and no injected errors, as at start-up (between
+// tests).
+void platform_file_reset();

@@ -256,3 +256,9 @@ emulator_state *lpt_emulator(int lpt) {
     return nullptr;
   return &emulators[lpt - 1];
 }
+
+void lpt_reset() {
+  lpt_end();
+  for (lpt_entry &entry : table) entry = lpt_entry{};
+  for (emulator_state &e : emulators) emulator_reset(&e);
+}

@@ -84,3 +84,7 @@ bool ppdev_read_status(int fd, std::uint8_t *value);
 enum class ppdev_step { open, not_ppdev, claim, transfer };
 void ppdev_message(char *message, std::size_t size, const char *path, ppdev_step step, int err,
                    const char *group = "lp");
+
+// The port table as at start-up (no port configured, none taken, the
+// emulated radios fresh), between tests.
+void lpt_reset();

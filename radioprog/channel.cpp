@@ -1,6 +1,7 @@
 // The channel table, its line layout, the tone tables and the frequency rules.
 #include "radioprog/channel.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -112,8 +113,10 @@ int parse_frequency(const char *text, std::uint16_t *mhz, std::uint16_t *khz) {
   return 1;
 }
 
+// Only checked frequencies come here; the bounds say so to the compiler,
+// which otherwise fears that the text outgrows its eight characters.
 void format_frequency(char *formatted, unsigned mhz, unsigned khz) {
-  std::snprintf(formatted, FRQ_TEXT_SIZE, "%3.3u.%4.4u", mhz, khz);
+  std::snprintf(formatted, FRQ_TEXT_SIZE, "%3.3u.%4.4u", std::min(mhz, 999u), std::min(khz, 9999u));
 }
 
 // Everything one pair check finds out, for the globals of validate_send_frq.
@@ -309,4 +312,17 @@ void merge_channel(char *channel, int number, const char *rev_frq, int rev_frq_s
   std::snprintf(channel, CHANNEL_LINE_SIZE, FILLED_FORMAT, number, rev_frq, pair_text(rev_frq_select),
                 send_frq, pair_text(send_frq_select), tone_text(dec_list, dec_select),
                 tone_text(enc_list, enc_select));
+}
+
+void channel_reset() {
+  for (char *&line : channel_list) {
+    tuix_free(line);
+    line = nullptr;
+  }
+  channel_start = 1;
+  channel_select = 1;
+  is_saved = 1;
+  rev_fmhz = rev_fkhz = send_fmhz = send_fkhz = 0;
+  offset_sign = ' ';
+  offset_fmhz = offset_fkhz = 0;
 }

@@ -28,6 +28,9 @@ extern int is_saved;                       // 1 while the table has no unsaved c
 void new_channel_list();
 // 1 when all 200 lines are blank.
 int is_blank_channel_list();
+// No lines at all, as before the program makes them, and the list and the
+// frequency rules' results as at start-up (between tests).
+void channel_reset();
 // The one blank test every reader of the table uses: column 10 is a blank.
 int is_blank_channel(const char *channel);
 // Writes the blank line of channel number into the 47-byte block channel.

@@ -1,5 +1,6 @@
 // The radio's 8-byte channel record: its layout, encoding a channel line into
 // it, and decoding (with the validity test) a record read back from the radio.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -176,7 +177,8 @@ void split_channel_eep(const char *channel, char *rev_frq, int *rev_frq_select, 
   // A filled line without a send frequency sends on its receive frequency.
   long send = send_frq[0] == '\0' ? rev : frq_value(send_frq);
   char sign = send < rev ? '-' : send > rev ? '+' : ' ';
-  long offset = send < rev ? rev - send : send - rev;
+  // Both frequencies have seven digits, and so has their distance.
+  long offset = std::min(send < rev ? rev - send : send - rev, 9999999L);
   std::snprintf(offset_frq, FRQ_TEXT_SIZE, "%c%7.7ld", sign, offset);
   int found = pair_select(offset_frq + 6);
   if (found != 0) *offset_select = found;

@@ -408,3 +408,9 @@ void information() {
   }
   remove_dialog(d);
 }
+
+void eeprom_reset() {
+  port = 0;
+  info_block = {};
+  max_channel = 0;
+}

@@ -81,6 +81,8 @@ extern _info_block info_block;
 // The radio's capacity plus one: channels 1 .. max_channel - 1 are in the
 // radio. Set only by a successful parse_info_block; 0 before the first.
 extern std::uint16_t max_channel;
+// No port selected, no information block read, as at start-up (between tests).
+void eeprom_reset();
 
 void info_block_from_bytes(const std::uint8_t bytes[INFO_BLOCK_SIZE]);
 void info_block_to_bytes(std::uint8_t bytes[INFO_BLOCK_SIZE]);

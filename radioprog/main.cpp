@@ -237,3 +237,11 @@ int radioprog_main(int argc, char **argv) {
   std::fputs("Thank-you for using Tesmar products!\n", stdout);
   return 0;
 }
+
+void main_reset() {
+  delay_time = 0;
+  program_dir[0] = '\0';
+  default_path[0] = '\0';
+  std::memset(buffer1, 0, sizeof buffer1);
+  std::memset(buffer2, 0, sizeof buffer2);
+}

@@ -12,6 +12,8 @@ extern char program_dir[PROGRAM_PATH_SIZE];
 extern char default_path[PROGRAM_PATH_SIZE];
 extern unsigned char buffer1[256];
 extern unsigned char buffer2[256];
+// No calibration, no program directory, as at start-up (between tests).
+void main_reset();
 
 // The whole program; entry.cpp only calls this.
 int radioprog_main(int argc, char **argv);

@@ -14,6 +14,8 @@ extern int ch_step;       // index 0..5 = 5.0 10.0 12.5 15.0 20.0 25.0 kHz
 extern int bclo;
 extern int monitor;
 extern int sql;
+// The settings as at start-up, before EEP.CFG is read (between tests).
+void options_reset();
 
 constexpr int TOT_COUNT = 16;
 constexpr int PENALTY_COUNT = 16;

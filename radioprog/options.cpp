@@ -247,3 +247,14 @@ void ch_step_panel(int) { run_option(OPTION_CH_STEP); }
 void bclo_panel() { run_option(OPTION_BCLO); }
 void monitor_panel() { run_option(OPTION_MONITOR); }
 void sql_panel() { run_option(OPTION_SQL); }
+
+void options_reset() {
+  printer_port = 1;
+  tot = 0;
+  write_protect = 2;
+  penalty = 0;
+  ch_step = 2;
+  bclo = 1;
+  monitor = 1;
+  sql = 1;
+}

@@ -66,3 +66,5 @@ int error_panel(const char *message) {
   tuix_free(copy);
   return 0;
 }
+
+void stdpanel_reset() { hook = nullptr; }

@@ -15,6 +15,8 @@ int error_panel(const char *message);
 // instead of drawing (logic tests need no screen or keys).
 using error_panel_hook = void (*)(const char *message);
 void set_error_panel_hook(error_panel_hook hook);
+// No hook, as at start-up (between tests).
+void stdpanel_reset();
 
 // Yes/no question; 1 for Yes, 0 for No or Esc. row is the dialog's top row.
 int confirmation_panel(int row, const char *question);

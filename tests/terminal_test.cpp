@@ -370,51 +370,11 @@ TEST(Terminal, NoTerminalNoInterface) {
 #include "support/tmux.h"
 
 namespace {
-
-std::string own_path() {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
-}
-
-void put_attr_string(int y, int x, const char *text, unsigned char attr) {
-  for (int i = 0; text[i] != '\0' && x + i < SCREEN_COLS; ++i)
-    cell_at(y, x + i) = {static_cast<unsigned char>(text[i]), attr};
-}
-
-}  // namespace
-
-// Not a test of its own: the program that Tmux.* runs in the pane. It shows
-// code page 437 and a few colours, and echoes every key until q.
-TEST(TerminalChild, EchoesKeys) {
-  if (std::getenv("RADIOPROG_TERMINAL_CHILD") == nullptr) GTEST_SKIP() << "run in a pane by the Tmux tests";
-  if (!console_open_terminal()) _exit(2);
-  console_set_cursor_shape(0x2000);
-  fill(' ', 0x07);
-  put_string(0, 0, "READY");
-  for (int i = 1; i < 256; ++i) cell_at(5 + (i - 1) / 64, i % 64 == 0 ? 63 : (i % 64) - 1).ch = static_cast<unsigned char>(i);
-  put_attr_string(3, 0, "WHITE-ON-BLUE", 0x1F);
-  put_attr_string(3, 20, "BROWN", 0x06);
-  for (int n = 1;; ++n) {
-    unsigned key = console_wait_key();
-    if (key == 0x1071) break;
-    char text[32];
-    std::snprintf(text, sizeof text, "n=%d key=%04X  ", n, key);
-    put_string(1, 0, text);
-  }
-  console_close();
-  std::fputs("CHILD DONE\n", stdout);
-  std::fflush(stdout);
-  _exit(0);
-}
-
-namespace {
 struct Tmux : ::testing::Test {
   tmux_session term;
   void SetUp() override {
     if (!tmux_available()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(tmux_start(term, "'" + own_path() + "' --gtest_filter=TerminalChild.EchoesKeys", "",
-                           {"RADIOPROG_TERMINAL_CHILD=1"}));
+    ASSERT_TRUE(tmux_start(term, std::string("'") + TERMINAL_CHILD + "'", ""));
     std::string seen;
     ASSERT_TRUE(tmux_wait_for(term, "READY", 10000, &seen)) << seen;
   }

@@ -90,3 +90,23 @@ void init_tuix(int adapter, int help_line) {
 void set_color_palette(int adapter) {
   if (is_adapter(adapter)) color_data = video_data[adapter].palette;
 }
+
+// The library as a program finds it: not started (no reserve taken), its
+// switches as shipped, no dialog open, no critical keys, no test seam armed.
+void tuix_reset() {
+  tuix_free(tuix_assertfail_heapspace);
+  tuix_assertfail_heapspace = nullptr;
+  screen = nullptr;
+  video_adapter = 0;
+  color_data = {};
+  default_insert_mode = 1;
+  insert_status = 1;
+  exploding_boxes = 1;
+  beep_errors = 1;
+  immediate_dirs = 1;
+  is_help_line = 0;
+  dialog_level = 0;
+  clear_critical_key_list();
+  tuix_fail_allocation(0);
+  set_window_pause_hook(nullptr);
+}

@@ -145,6 +145,8 @@ enum : int { WRITE_CHAR = 1, WRITE_ATTR = 2, WRITE_CELL = WRITE_CHAR | WRITE_ATT
 constexpr int STATUS_ROW = 24;
 
 void init_tuix(int adapter, int help_line);
+// Back to before init_tuix, everything of the library as at start-up (between tests).
+void tuix_reset();
 void set_color_palette(int adapter);
 void put_char(int y, int x, unsigned char ch, unsigned char attr);
 void put_area(int y, int x, int height, int width, int what, unsigned char ch, unsigned char attr);

@@ -22,3 +22,8 @@ void key_rounds(std::vector<key_round> rounds) {
 }
 
 int key_rounds_left() { return static_cast<int>(waiting.size()); }
+
+void forget_key_rounds() {
+  waiting.clear();
+  headless_set_empty_hook(nullptr);
+}

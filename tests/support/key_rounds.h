@@ -19,3 +19,5 @@ struct key_round {
 void key_rounds(std::vector<key_round> rounds);
 // Rounds not yet used (a test that ended early left keys untyped).
 int key_rounds_left();
+// Drops the rounds not used yet.
+void forget_key_rounds();

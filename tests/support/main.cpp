@@ -1,0 +1,10 @@
+// The main of every test program.
+#include <gtest/gtest.h>
+
+#include "support/reset.h"
+
+int main(int argc, char **argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  install_module_resets();
+  return RUN_ALL_TESTS();
+}
