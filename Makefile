@@ -3,6 +3,7 @@ BUILD      ?= build
 RUN_DIR    := $(BUILD)/run
 TEST_DIR   := $(BUILD)/test
 SCRATCH    := $(BUILD)/scratch
+SAMPLE     := SAMPLE.CHN
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test bench build clean
@@ -12,8 +13,10 @@ build:
 	cmake --build $(RUN_DIR) -j $(JOBS)
 
 # Started from a scratch directory, so clock.dat and the emulated radio stay out of the sources.
+# A first run finds the sample channel file there, ready for F3; later runs keep the user's copy.
 run: build
 	mkdir -p $(SCRATCH)
+	test -e $(SCRATCH)/$(SAMPLE) || cp $(RUN_DIR)/bin/$(SAMPLE) $(SCRATCH)/$(SAMPLE)
 	cd $(SCRATCH) && exec $(abspath $(RUN_DIR))/bin/radioprog --lpt1=emulator:$(abspath $(SCRATCH))/radio.eep $(ARGS)
 
 test:

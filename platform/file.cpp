@@ -402,3 +402,85 @@ void platform_file_reset() {
   given_answer = NO_ANSWER;
   file_inject_errors(0, 0);
 }
+
+// ===== Writing a file in place of another ====================================
+
+namespace {
+
+file_kind kind_of(mode_t mode) {
+  if (S_ISREG(mode)) return FILE_KIND_REGULAR;
+  if (S_ISDIR(mode)) return FILE_KIND_DIRECTORY;
+  if (S_ISLNK(mode)) return FILE_KIND_LINK;
+  return FILE_KIND_OTHER;
+}
+
+int open_for_writing(const char *path, int flags, mode_t mode) {
+  return static_cast<int>(
+      with_answers(true, RETRY_OR_FAIL, [&] { return long{open(path, O_WRONLY | O_CLOEXEC | flags, mode)}; }));
+}
+
+}  // namespace
+
+int file_lstat(const char *path, file_node *node) {
+  struct stat st {};
+  if (with_answers(false, RETRY_OR_FAIL, [&] { return long{lstat(path, &st)}; }) < 0) return -1;
+  node->kind = kind_of(st.st_mode);
+  node->mode = static_cast<unsigned>(st.st_mode & 07777);
+  node->owner = static_cast<unsigned>(st.st_uid);
+  node->group = static_cast<unsigned>(st.st_gid);
+  return 0;
+}
+
+int file_read_link(const char *path, std::string &target) {
+  target.clear();
+  std::string text(256, '\0');
+  for (;;) {
+    long n = with_answers(false, RETRY_OR_FAIL, [&] { return long{readlink(path, text.data(), text.size())}; });
+    if (n < 0) return 0;
+    if (static_cast<std::size_t>(n) < text.size()) {
+      target.assign(text.data(), static_cast<std::size_t>(n));
+      return 1;
+    }
+    text.resize(text.size() * 2);  // it may have been cut: read again with more room
+  }
+}
+
+int file_create_new(const char *path, unsigned mode) {
+  return open_for_writing(path, O_CREAT | O_EXCL, static_cast<mode_t>(mode));
+}
+
+int file_open_existing(const char *path) { return open_for_writing(path, 0, 0); }
+
+int file_reserve(int fd, long long size) {
+  // The size stays as it is: a failure must leave the old file unchanged.
+  long result = with_answers(true, RETRY_OR_FAIL,
+                             [&] { return long{fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size))}; });
+  if (result < 0 && (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)) return 0;
+  return result < 0 ? -1 : 0;
+}
+
+int file_truncate(int fd, long long size) {
+  long result = with_answers(true, RETRY_OR_FAIL, [&] { return long{ftruncate(fd, static_cast<off_t>(size))}; });
+  return result < 0 ? -1 : 0;
+}
+
+int file_sync(int fd) {
+  long result = with_answers(true, RETRY_OR_FAIL, [&] { return long{fsync(fd)}; });
+  return result < 0 ? -1 : 0;
+}
+
+int file_take_attributes(int fd, const file_node *node) {
+  // Owner and group first: changing them clears the set-user-ID bits that
+  // the mode then puts back. Only root may give a file away; a plain user
+  // may still give it one of his own groups.
+  const uid_t NO_UID = static_cast<uid_t>(-1);
+  const gid_t NO_GID = static_cast<gid_t>(-1);
+  const uid_t uids[] = {static_cast<uid_t>(node->owner), NO_UID};
+  const gid_t gids[] = {NO_GID, static_cast<gid_t>(node->group)};
+  for (int i = 0; i < 2; ++i) {
+    long owned = with_answers(true, RETRY_OR_FAIL, [&] { return long{fchown(fd, uids[i], gids[i])}; });
+    if (owned < 0 && errno != EPERM) return -1;
+  }
+  long result = with_answers(true, RETRY_OR_FAIL, [&] { return long{fchmod(fd, static_cast<mode_t>(node->mode))}; });
+  return result < 0 ? -1 : 0;
+}

@@ -156,3 +156,41 @@ int file_current_dir(char *buf, std::size_t size);
 // No device-error handler and no injected errors, as at start-up (between
 // tests).
 void platform_file_reset();
+
+// ===== Writing a file in place of another ====================================
+// A channel file is saved by writing a new file beside it and renaming that
+// over the old one, so that a failure at any point leaves the old file
+// whole; where no new file may be made beside it, the old one is rewritten
+// in place. These are the pieces.
+
+enum file_kind : int { FILE_KIND_REGULAR, FILE_KIND_DIRECTORY, FILE_KIND_LINK, FILE_KIND_OTHER };
+
+// A name itself, a symbolic link not followed.
+struct file_node {
+  file_kind kind;
+  unsigned mode;  // permission bits, 07777
+  unsigned owner;
+  unsigned group;
+};
+// 0, or -1 with errno (ENOENT: no such name).
+int file_lstat(const char *path, file_node *node);
+// The text of symbolic link path; 1, or 0 with errno.
+int file_read_link(const char *path, std::string &target);
+// Writing without emptying anything: file_create_new makes a new file with
+// the permission bits mode less the user's mask, and fails with EEXIST when
+// the name is taken; file_open_existing opens a file that is there. A
+// descriptor, or -1 with errno.
+int file_create_new(const char *path, unsigned mode = 0666);
+int file_open_existing(const char *path);
+// Sets aside room for size bytes before they are written, so that a full
+// disk shows before the first old byte is overwritten. A file system that
+// cannot set room aside counts as success. 0, or -1 with errno.
+int file_reserve(int fd, long long size);
+// Cuts or extends the file to size bytes. 0, or -1 with errno.
+int file_truncate(int fd, long long size);
+// Returns once what was written is on the device. 0, or -1 with errno.
+int file_sync(int fd);
+// Gives the file the permission bits of node, and its owner and group where
+// this user may set them (a plain user's new file stays his own). 0, or -1
+// with errno.
+int file_take_attributes(int fd, const file_node *node);

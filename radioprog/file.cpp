@@ -1,10 +1,159 @@
+// The File commands: Open, Save and Save As, and the current file name.
 #include "radioprog/file.h"
 
-char filename[81] = "UNTITLED";
-char filespec[10] = "*.*";
+#include <cstdio>
+#include <cstring>
+#include <string>
 
-// The file commands are not built yet: until they are, they do nothing.
-void open_file(const char *) {}
-void save_file() {}
-void saveas_file() {}
-void update_title() {}
+#include "platform/cp437.h"
+#include "platform/file.h"
+#include "radioprog/channel.h"
+#include "radioprog/main.h"
+#include "radioprog/questions.h"
+#include "stdpanel/stdpanel.h"
+#include "tuix/tuix.h"
+
+char filename[FILE_PATH_SIZE] = "UNTITLED";
+char filespec[FILE_SPEC_SIZE] = "*.*";
+_history_data filename_history = {};
+
+namespace {
+
+const char INITIAL_FILENAME[] = "UNTITLED";
+const char INITIAL_FILESPEC[] = "*.*";
+const char HELP_LINE[] = " |F1| Help  |Tab| Next Field  |Shift-Tab| Previous Field";
+const char OPEN_TITLE[] = "OPEN FILE";
+const char SAVE_AS_TITLE[] = "SAVE FILE AS";
+const char MSG_NAME_TOO_LONG[] = "File Name Too Long";
+constexpr int QUESTION_ROW = 8;
+
+// The main window: its frame, and the room its title has between the corners.
+constexpr int WINDOW_Y = 1, WINDOW_X = 1, WINDOW_HEIGHT = 12, WINDOW_WIDTH = 50;
+constexpr int TITLE_ROOM = WINDOW_WIDTH - 2;
+const char CUT_MARK[] = "...";
+
+template <std::size_t N>
+bool copy_text(char (&to)[N], const char *from) {
+  return std::snprintf(to, N, "%s", from) < static_cast<int>(N);
+}
+
+// The names a command works on until it succeeds.
+struct names {
+  char file[FILE_PATH_SIZE];
+  char spec[FILE_SPEC_SIZE];
+};
+
+names current_names() {
+  names n;
+  copy_text(n.file, filename);
+  copy_text(n.spec, filespec);
+  return n;
+}
+
+void take_names(const names &n) {
+  copy_text(filename, n.file);
+  copy_text(filespec, n.spec);
+  update_title();
+}
+
+// The panel with the help line of the fields below it; its closing key.
+unsigned ask_name(const char *title, names &n) {
+  screen_element *row = push_status_line();
+  put_area(STATUS_ROW, 0, 1, 80, WRITE_CELL, ' ', color_data.menu_text_color);
+  put_text(STATUS_ROW, 0, HELP_LINE, color_data.menu_text_color, color_data.menu_bold_color);
+  unsigned key = file_panel(title, 1, n.file, n.spec, &filename_history, 0, nullptr);
+  pop_status_line(row);
+  return key;
+}
+
+bool exists_as_file(const char *path) {
+  file_info info{};
+  return file_stat(path, &info) == 0 && !info.is_directory;
+}
+
+// The next character of a Linux name (UTF-8) as the PC shows it: its code
+// page 437 byte, or '?' where the PC has no such character.
+unsigned char next_shown(const unsigned char *&p) {
+  unsigned long cp = *p++;
+  int more = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+  if (cp >= 0x80 && more == 0) return '?';  // a byte that cannot start a character
+  if (more > 0) cp &= 0x3Fu >> more;
+  for (; more > 0; --more, ++p) {
+    if ((*p & 0xC0) != 0x80) return '?';
+    cp = (cp << 6) | (*p & 0x3Fu);
+  }
+  if (cp < 0x20 || cp == 0x7F) return '?';
+  int byte = cp < 0x80 ? static_cast<int>(cp) : cp437_from_unicode(cp);
+  return byte < 0 ? '?' : static_cast<unsigned char>(byte);
+}
+
+// What the title shows of name: the whole of it, or its end after the mark.
+std::string shown_title(const char *name) {
+  std::string shown;
+  for (const auto *p = reinterpret_cast<const unsigned char *>(name); *p != '\0';) shown += char(next_shown(p));
+  if (shown.size() > static_cast<std::size_t>(TITLE_ROOM))
+    shown = CUT_MARK + shown.substr(shown.size() - (TITLE_ROOM - (sizeof CUT_MARK - 1)));
+  return shown;
+}
+
+}  // namespace
+
+void open_file(const char *file) {
+  if (!are_you_sure_dialog()) return;
+  names n = current_names();
+  unsigned key = KEY_ENTER;
+  if (file == nullptr) {
+    key = ask_name(OPEN_TITLE, n);
+  } else if (!copy_text(n.file, file)) {
+    error_panel(MSG_NAME_TOO_LONG);
+    return;
+  }
+  if (key == KEY_ESC) return;
+  channel_file_result result = read_channel_file(n.file);
+  if (result.message != nullptr) {
+    show_channel_file_result(result);
+    return;
+  }
+  take_names(n);
+  take_new_settings();
+  update_status();
+}
+
+void save_file() {
+  if (exists_as_file(filename) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_OVERWRITE])) return;
+  save_it();
+}
+
+void saveas_file() {
+  names n = current_names();
+  if (ask_name(SAVE_AS_TITLE, n) == KEY_ESC) return;
+  if (exists_as_file(n.file) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_OVERWRITE])) return;
+  std::string created;
+  if (!check_output_file(n.file, created)) return;
+  if (!save_channel_file(n.file)) {
+    // What this command made for the save goes again with it.
+    if (!created.empty()) file_remove(created.c_str());
+    return;
+  }
+  is_saved = 1;
+  take_names(n);
+}
+
+void update_title() {
+  put_box(WINDOW_Y, WINDOW_X, WINDOW_HEIGHT, WINDOW_WIDTH, FRAME_DIALOG, color_data.menu_border_color);
+  // Put cell by cell: a name is no markup, whatever characters it holds.
+  std::string shown = shown_title(filename);
+  int x = WINDOW_X + (WINDOW_WIDTH - static_cast<int>(shown.size())) / 2;
+  for (char c : shown) put_char(WINDOW_Y, x++, static_cast<unsigned char>(c), color_data.menu_text_color);
+}
+
+int is_directory(const char *path) { return file_is_dir(path); }
+
+void file_reset() {
+  copy_text(filename, INITIAL_FILENAME);
+  copy_text(filespec, INITIAL_FILESPEC);
+  for (int i = 0; i < filename_history.count; ++i) tuix_free(filename_history.list[i]);
+  tuix_free(filename_history.list);
+  filename_history = {};
+  new_settings_from_defaults();
+}

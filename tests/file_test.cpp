@@ -1,0 +1,351 @@
+// The File commands on the headless screen: Open, Save and Save As with
+// their questions and messages, the window title, and what each failure
+// leaves behind.
+#include <gtest/gtest.h>
+
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "radioprog/channel.h"
+#include "radioprog/file.h"
+#include "radioprog/main.h"
+#include "radioprog/menu.h"
+#include "stdpanel/stdpanel.h"
+#include "support/messages.h"
+#include "support/screen.h"
+#include "support/support.h"
+#include "support/waiting.h"
+#include "tuix/tuix.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char QUESTION[] = "File Exists.  Overwrite?";
+const char CANNOT_CREATE[] = "Cannot Open File For Output";
+
+std::string read_bytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string chan(const char *number, const char *rev, const char *send, const char *dec = " NONE",
+                 const char *enc = " NONE") {
+  return with_separators(std::string("  ") + number + "   | " + rev + " | " + send + " | " + dec + " | " + enc);
+}
+
+bool screen_shows(const std::string &text) { return screen_dump().find(text) != std::string::npos; }
+
+// Answers the question that comes next, after checking it is the overwrite question.
+void answer_overwrite(const char *answer) {
+  when_waiting([answer] {
+    EXPECT_TRUE(screen_shows(QUESTION)) << screen_dump();
+    queue_text(answer);
+  });
+}
+
+struct FileCommands : ScreenTest {
+  std::string dir = make_temp_dir();
+  std::string sample = dir + "/SAMPLE.CHN";
+  void SetUp() override {
+    ScreenTest::SetUp();
+    messages.clear();
+    set_error_panel_hook(keep_message);
+    tot = 0, write_protect = 2, penalty = 0, ch_step = 2, bclo = 1, monitor = 1, sql = 1;
+    file_reset();
+    new_channel_list();
+    clear_screen(0xB0, 0x1E);
+    status();
+    fs::copy_file(source_path("data/SAMPLE.CHN"), sample);
+  }
+  void TearDown() override {
+    set_error_panel_hook(nullptr);
+    ScreenTest::TearDown();
+  }
+  std::string path(const std::string &name) const { return dir + "/" + name; }
+  // The title as it stands between the corners of the main window.
+  static std::string title_row() { return screen_text(1, 2, 48); }
+  void edit_channel_five() {
+    ASSERT_EQ(store_channel_line(5, chan("005", "147.0000", "147.6000", " NONE", "100.0").c_str(), "TEST", 1), 1);
+    is_saved = 0;
+  }
+};
+
+// What the title cells hold where a title is written, ignoring the rest.
+std::string title_cells(const std::string &text) {
+  int left = (50 - static_cast<int>(text.size())) / 2 + 1;
+  return screen_text(1, left, static_cast<int>(text.size()));
+}
+
+// ===== Open ==================================================================
+
+TEST_F(FileCommands, OpenByNameBringsTheChannelsTheSettingsAndTheTitle) {
+  open_file(sample.c_str());  // a blank table: no question, and no key is read
+  EXPECT_TRUE(messages.empty());
+  EXPECT_STREQ(filename, sample.c_str());
+  EXPECT_EQ(std::string(channel_list[2]), chan("003", "145.6000", "145.0000", " NONE", " 88.5"));
+  EXPECT_EQ(is_saved, 1);
+  EXPECT_EQ(tot, 6);
+  EXPECT_EQ(penalty, 10);
+  EXPECT_EQ(bclo, 0);
+  EXPECT_EQ(screen_text(6, 61, 3), "180") << "the STATUS box is redrawn";
+  EXPECT_EQ(screen_text(10, 62, 3), "Yes");
+  EXPECT_EQ(title_cells(sample), sample);
+  EXPECT_TRUE(screen_attr_is(1, (50 - static_cast<int>(sample.size())) / 2 + 1, static_cast<int>(sample.size()),
+                             color_data.menu_text_color));
+  EXPECT_EQ(screen_char(1, 1), box_data[FRAME_DIALOG][0]);
+  EXPECT_TRUE(screen_attr_is(1, 1, 1, color_data.menu_border_color));
+}
+
+TEST_F(FileCommands, NamesKeepTheirCaseAndLongOnesShowTheirEnd) {
+  std::string deep = dir;
+  for (const char *part : {"Radio Club", "Repeater Lists", "Spring 2024", "Northern Region"}) {
+    deep += std::string("/") + part;
+    fs::create_directory(deep);
+  }
+  deep += "/Repeaters-Mixed.Case.chn";
+  fs::copy_file(sample, deep);
+  open_file(deep.c_str());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_STREQ(filename, deep.c_str());
+  ASSERT_GT(deep.size(), 48u);
+  EXPECT_EQ(title_row(), "..." + deep.substr(deep.size() - 45));
+  EXPECT_EQ(screen_char(1, 50), box_data[FRAME_DIALOG][2]) << "the corner stays";
+}
+
+TEST_F(FileCommands, TitleShowsNamesInCodePage437AndNeverAsMarkup) {
+  struct title_case {
+    std::string name;
+    std::string shown;
+  };
+  const title_case cases[] = {
+      {"Kan\xC3\xA4le.chn", "Kan\x84le.chn"},    // a with diaeresis is a PC character
+      {"Euro\xE2\x82\xAC.chn", "Euro?.chn"},     // the euro sign is not
+      {"bad\xFF" "byte.chn", "bad?byte.chn"},    // nor is a byte that is no UTF-8
+      {"a|b|c.chn", "a|b|c.chn"},                // a bar is a bar, not a colour switch
+  };
+  for (const title_case &c : cases) {
+    SCOPED_TRACE(c.shown);
+    std::snprintf(filename, sizeof filename, "%s", c.name.c_str());
+    update_title();
+    EXPECT_EQ(title_cells(c.shown), c.shown);
+  }
+}
+
+TEST_F(FileCommands, AFailedOpenLeavesABlankTableAndKeepsNameAndSettings) {
+  open_file(sample.c_str());
+  std::string bad = path("bad.chn");
+  write_bytes(bad, read_bytes(sample) + chan("020", "145.0000", "145.0000", " 66.6", " NONE") + "\r\n");
+  std::string title = title_row();
+  open_file(bad.c_str());
+  EXPECT_EQ(messages, std::vector<std::string>{"Bad DEC; Line 21"});
+  EXPECT_EQ(is_blank_channel_list(), 1);
+  EXPECT_STREQ(filename, sample.c_str());
+  EXPECT_EQ(title_row(), title);
+  EXPECT_EQ(tot, 6) << "the settings of the file opened before";
+
+  messages.clear();
+  open_file(path("missing.chn").c_str());
+  EXPECT_EQ(messages, std::vector<std::string>{"File Not Found or Cannot Open File"});
+  EXPECT_STREQ(filename, sample.c_str());
+}
+
+TEST_F(FileCommands, ANameLongerThanAPathIsRefusedNotCut) {
+  open_file(sample.c_str());
+  std::string too_long = "/" + std::string(FILE_PATH_SIZE, 'x');
+  open_file(too_long.c_str());
+  EXPECT_EQ(messages, std::vector<std::string>{"File Name Too Long"});
+  EXPECT_STREQ(filename, sample.c_str());
+  EXPECT_EQ(is_blank_channel_list(), 0) << "nothing was given up for it";
+}
+
+TEST_F(FileCommands, OpenAsksAboutUnsavedChangesAndNoKeepsTheTable) {
+  edit_channel_five();
+  std::string line = channel_list[4];
+  when_waiting([] {
+    EXPECT_TRUE(screen_shows("Channel Table Not Saved.  Are You Sure?")) << screen_dump();
+    queue_text("n");
+  });
+  open_file(sample.c_str());
+  EXPECT_EQ(std::string(channel_list[4]), line);
+  EXPECT_EQ(is_saved, 0);
+  EXPECT_STREQ(filename, "UNTITLED");
+
+  queue_text("y");
+  open_file(sample.c_str());
+  EXPECT_EQ(std::string(channel_list[4]), chan("005", "146.9400", "146.3400", " NONE", "100.0"));
+  EXPECT_EQ(is_saved, 1);
+}
+
+TEST_F(FileCommands, EscapeInTheOpenPanelLeavesTheTableAsItWas) {
+  edit_channel_five();
+  std::string line = channel_list[4];
+  when_waiting([] { queue_text("y"); });                // the unsaved-changes question
+  when_waiting([] { queue_keys({KEY_ESC}); });          // the panel
+  open_file(nullptr);
+  forget_waiting_checks();
+  EXPECT_EQ(std::string(channel_list[4]), line);
+  EXPECT_STREQ(filename, "UNTITLED");
+  EXPECT_EQ(is_saved, 1) << "the question was answered";
+  EXPECT_TRUE(messages.empty());
+}
+
+// ===== Save ==================================================================
+
+TEST_F(FileCommands, SaveWritesANewFileAtOnceAndAsksBeforeOverwriting) {
+  std::snprintf(filename, sizeof filename, "%s", path("new.chn").c_str());
+  edit_channel_five();
+  save_file();  // no such file yet: no question
+  EXPECT_EQ(is_saved, 1);
+  std::string first = read_bytes(filename);
+  EXPECT_EQ(first, channel_file_text());
+
+  ASSERT_EQ(store_channel_line(6, chan("006", "145.0000", "145.0000").c_str(), "TEST", 1), 1);
+  is_saved = 0;
+  answer_overwrite("n");
+  save_file();
+  EXPECT_EQ(read_bytes(filename), first);
+  EXPECT_EQ(is_saved, 0);
+
+  answer_overwrite("y");
+  save_file();
+  EXPECT_EQ(read_bytes(filename), channel_file_text());
+  EXPECT_NE(read_bytes(filename), first);
+  EXPECT_EQ(is_saved, 1);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(FileCommands, SaveOfTheOpenedFileAsksToo) {
+  open_file(sample.c_str());
+  answer_overwrite("y");
+  save_file();
+  EXPECT_EQ(forget_waiting_checks(), 0) << "the question was asked";
+  EXPECT_EQ(read_bytes(sample), read_bytes(source_path("data/SAMPLE.CHN")));
+}
+
+TEST_F(FileCommands, AFailedSaveKeepsTheTableUnsaved) {
+  std::snprintf(filename, sizeof filename, "%s", path("no such dir/x.chn").c_str());
+  edit_channel_five();
+  save_file();
+  EXPECT_EQ(messages, std::vector<std::string>{CANNOT_CREATE});
+  EXPECT_EQ(is_saved, 0);
+}
+
+// ===== Save As ===============================================================
+
+// Types name into the panel's File field and accepts it.
+void choose_in_panel(const std::string &name) {
+  when_waiting([name] {
+    EXPECT_TRUE(screen_shows("SAVE FILE AS")) << screen_dump();
+    queue_text(name.c_str());
+    queue_keys({KEY_ENTER});
+  });
+}
+
+TEST_F(FileCommands, SaveAsWritesTheChosenNameAndTakesIt) {
+  edit_channel_five();
+  std::string name = path("Chosen Name.chn");
+  choose_in_panel(name);
+  saveas_file();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_STREQ(filename, name.c_str());
+  EXPECT_EQ(read_bytes(name), channel_file_text());
+  EXPECT_EQ(is_saved, 1);
+  EXPECT_EQ(title_cells(name), name);
+  ASSERT_EQ(filename_history.count, 1);
+  EXPECT_STREQ(filename_history.list[0], name.c_str());
+}
+
+TEST_F(FileCommands, SaveAsOverAnExistingFileAsksAndNoChangesNothing) {
+  edit_channel_five();
+  std::string old = path("old.chn");
+  write_bytes(old, "precious\r\n");
+  choose_in_panel(old);
+  answer_overwrite("n");
+  saveas_file();
+  EXPECT_EQ(read_bytes(old), "precious\r\n");
+  EXPECT_STREQ(filename, "UNTITLED");
+  EXPECT_EQ(is_saved, 0);
+
+  choose_in_panel(old);
+  answer_overwrite("y");
+  saveas_file();
+  EXPECT_EQ(read_bytes(old), channel_file_text());
+  EXPECT_STREQ(filename, old.c_str());
+}
+
+TEST_F(FileCommands, SaveAsOntoADirectoryAsksNothingAndFails) {
+  edit_channel_five();
+  fs::create_directory(path("sub"));
+  choose_in_panel(path("sub"));
+  saveas_file();
+  EXPECT_EQ(messages, std::vector<std::string>{CANNOT_CREATE});
+  EXPECT_STREQ(filename, "UNTITLED");
+  EXPECT_EQ(is_saved, 0);
+}
+
+TEST_F(FileCommands, SaveAsThatFailsRemovesTheFileItMade) {
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    GTEST_SKIP() << "no private mount namespace here: " << std::strerror(errno);
+  std::string disk = path("disk");
+  fs::create_directory(disk);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  {
+    std::ofstream filler(disk + "/filler", std::ios::binary);
+    std::string block(4096, 'f');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+  }
+  harderr([](int, int, int, int) { return hardresume(DEVICE_FAIL); });
+  edit_channel_five();
+  choose_in_panel(disk + "/new.chn");
+  saveas_file();
+  harderr(nullptr);
+  EXPECT_EQ(messages, std::vector<std::string>{"Cannot Write File; Old File Kept"});
+  EXPECT_FALSE(fs::exists(disk + "/new.chn"));
+  EXPECT_STREQ(filename, "UNTITLED");
+  EXPECT_EQ(is_saved, 0);
+  std::vector<std::string> left;
+  for (const auto &e : fs::directory_iterator(disk)) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"filler"});
+  umount2(disk.c_str(), MNT_DETACH);
+}
+
+// ===== State =================================================================
+
+TEST_F(FileCommands, ResetGivesTheNamesOfAStartAndForgetsTheHistory) {
+  std::snprintf(filename, sizeof filename, "%s", "/somewhere/x.chn");
+  std::snprintf(filespec, sizeof filespec, "%s", "*.chn");
+  add_history(&filename_history, "/somewhere/x.chn");
+  add_history(&filename_history, "/somewhere/y.chn");
+  file_reset();
+  EXPECT_STREQ(filename, "UNTITLED");
+  EXPECT_STREQ(filespec, "*.*");
+  EXPECT_EQ(filename_history.count, 0);
+  EXPECT_EQ(filename_history.list, nullptr);
+}
+
+TEST_F(FileCommands, IsDirectoryTellsDirectoriesFromEverythingElse) {
+  fs::create_directory(path("sub"));
+  fs::create_directory_symlink(path("sub"), path("link"));
+  EXPECT_EQ(is_directory(path("sub").c_str()), 1);
+  EXPECT_EQ(is_directory(path("link").c_str()), 1);
+  EXPECT_EQ(is_directory(sample.c_str()), 0);
+  EXPECT_EQ(is_directory(path("missing").c_str()), 0);
+}
+
+}  // namespace
