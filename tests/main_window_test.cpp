@@ -35,16 +35,13 @@ TEST_F(MainWindowScreen, BarsCarryTheirTextsAndMarks) {
   EXPECT_EQ(screen_attr(0, 2), color_data.menu_bold_color);   // F
   EXPECT_EQ(screen_attr(0, 3), color_data.menu_text_color);   // ile
   EXPECT_EQ(screen_attr(0, 79), color_data.menu_text_color);  // row filled out
-  EXPECT_EQ(std::strlen(STATUS_LINE_TEXT), 91u);
-  EXPECT_EQ(text_length(STATUS_LINE_TEXT), 77);
-  EXPECT_EQ(screen_text(24, 0, 41), " F1 Help  F2 Save  F3 Open  Del Blank Cha");
-  EXPECT_EQ(screen_text(24, 47, 3), "\x11\xC4\xD9");
+  // 77 characters shown; the marks take no room.
+  EXPECT_EQ(screen_row(24), " F1 Help  F2 Save  F3 Open  Del Blank Channel  \x11\xC4\xD9 Edit  Alt-X Exit  F10 Menu   ");
   EXPECT_EQ(screen_attr(24, 1), color_data.menu_bold_color);
 }
 
 TEST_F(MainWindowScreen, HeadingBoxStandsInTheDesktop) {
   heading();
-  EXPECT_EQ(std::strlen(MAKERS_NOTICE), 38u);
   EXPECT_EQ(screen_char(15, 17), 0xC9);  // double frame
   EXPECT_EQ(screen_char(22, 60), 0xBC);
   EXPECT_EQ(screen_char(16, 18), 0x09);
@@ -52,7 +49,7 @@ TEST_F(MainWindowScreen, HeadingBoxStandsInTheDesktop) {
   EXPECT_EQ(screen_text(16, 26, 26), "EEPROM Programmer Software");
   EXPECT_EQ(screen_text(17, 27, 23), "For EEPROM Writer MZT-4");
   EXPECT_EQ(screen_text(19, 28, 20), "Version 1.0 (HB-731)");
-  EXPECT_EQ(screen_text(21, 20, 38), MAKERS_NOTICE);
+  EXPECT_EQ(screen_text(21, 19, 40), " Copyright (C) Tesmar Products Co. Ltd. ");
   EXPECT_TRUE(screen_attr_is(18, 18, 42, color_data.menu_highlight_color));
   EXPECT_EQ(screen_attr(23, 19), 0x07);  // no shadow
 }

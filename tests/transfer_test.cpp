@@ -224,9 +224,11 @@ TEST_F(Transfer, ChannelFailuresBlankTheTableAndTakeTheSettings) {
     const char *message;
     int channel;
     bool invalid_record;
+    const char *percent;  // the progress window after the channels before it
+    int cells;
   };
-  for (const failure &c : {failure{"Invalid Data; Channel 3", 3, true},
-                           failure{"Read Operation Failed; Channel 7", 7, false}}) {
+  for (const failure &c : {failure{"Invalid Data; Channel 3", 3, true, "  2%", 1},
+                           failure{"Read Operation Failed; Channel 7", 7, false, "  6%", 2}}) {
     SCOPED_TRACE(c.message);
     messages.clear();
     screens.clear();
@@ -258,13 +260,8 @@ TEST_F(Transfer, ChannelFailuresBlankTheTableAndTakeTheSettings) {
     EXPECT_EQ(text_in(s, 9, 23, 33), activity);
     EXPECT_EQ(text_in(s, 8, 37, 4), "READ");
     EXPECT_EQ(text_in(s, 11, 23, 17), "Channels Complete");
-    int done = c.channel - 1;  // channels finished
-    int percent = (done + 1) * 100 / 101;
-    int cells = (done + 1) * 34 / 101;
-    char figure[16];
-    std::snprintf(figure, sizeof figure, "%3d%%", percent);
-    EXPECT_EQ(text_in(s, 11, 51, 4), figure);
-    EXPECT_EQ(text_in(s, 12, 22, 34), std::string(cells, '\xB0') + std::string(34 - cells, ' '));
+    EXPECT_EQ(text_in(s, 11, 51, 4), c.percent);
+    EXPECT_EQ(text_in(s, 12, 22, 34), std::string(c.cells, '\xB0') + std::string(34 - c.cells, ' '));
     for (int x = 22; x < 56; ++x) EXPECT_EQ(s[12 * SCREEN_COLS + x].attr, color_data.menu_highlight_color) << x;
     EXPECT_EQ(forget_waiting_checks(), 0);
   }
