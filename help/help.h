@@ -20,9 +20,9 @@ extern const char HELP_LIBRARY[];  // "Help System", in the assertion reports
 // Room for a full path: the help file lives in the program directory. The
 // file part of every link is held in a buffer of this size.
 constexpr std::size_t HELP_FILE_SIZE = 4096;
-constexpr std::size_t HELP_CHAPTER_SIZE = 22;   // 21 characters
-constexpr std::size_t HELP_SEARCH_SIZE = 82;    // 81 characters
-constexpr std::size_t HELP_TITLE_SIZE = 81;     // 80 characters
+constexpr std::size_t HELP_CHAPTER_SIZE = 22;  // 21 characters
+constexpr std::size_t HELP_SEARCH_SIZE = 82;   // 81 characters
+constexpr std::size_t HELP_TITLE_SIZE = 81;    // 80 characters
 constexpr std::size_t HELP_GLOBAL_FILE_SIZE = 80;
 
 // The application's help file, default of every help call; set at start-up

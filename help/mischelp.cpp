@@ -140,8 +140,8 @@ bool add_global(const std::string &line) {
   if (first == std::string::npos || first == 0) return false;
   std::size_t second = line.find(',', first + 1);
   if (second == std::string::npos || second == first + 1 || second + 1 >= line.size()) return false;
-  auto *g = static_cast<help_global *>(
-      tuix_alloc(sizeof(help_global), HELP_LIBRARY, MISCHELP_MODULE, CHECK_GLOBAL_RECORD));
+  auto *g =
+      static_cast<help_global *>(tuix_alloc(sizeof(help_global), HELP_LIBRARY, MISCHELP_MODULE, CHECK_GLOBAL_RECORD));
   g->name = tuix_strdup(line.substr(0, first).c_str(), HELP_LIBRARY, MISCHELP_MODULE, CHECK_GLOBAL_NAME);
   g->type = line[first + 1];
   g->value = tuix_strdup(line.c_str() + second + 1, HELP_LIBRARY, MISCHELP_MODULE, CHECK_GLOBAL_VALUE);
@@ -231,8 +231,10 @@ int split_hypertext_link(const char *link, char *file, char *chapter, char *sear
   std::string collected;
   for (const char *p = link != nullptr ? link : ""; *p != '\0'; ++p) {
     if (*p == '^') {
-      if (!complete_file_name(collected, file)) result = LINK_FILE_TOO_LONG;
-      else if (result == LINK_FILE_TOO_LONG) result = LINK_SPLIT;  // a later file part replaces the default
+      if (!complete_file_name(collected, file))
+        result = LINK_FILE_TOO_LONG;
+      else if (result == LINK_FILE_TOO_LONG)
+        result = LINK_SPLIT;  // a later file part replaces the default
       collected.clear();
     } else if (*p == '%') {
       chapter_text = collected;
@@ -249,8 +251,7 @@ int split_hypertext_link(const char *link, char *file, char *chapter, char *sear
     chapter_text = collected;
   if (chapter_text.empty()) chapter_text = default_chapter != nullptr ? default_chapter : "";
 
-  if (!copy_bounded(chapter, HELP_CHAPTER_SIZE, chapter_text) && result == LINK_SPLIT)
-    result = LINK_CHAPTER_TOO_LONG;
+  if (!copy_bounded(chapter, HELP_CHAPTER_SIZE, chapter_text) && result == LINK_SPLIT) result = LINK_CHAPTER_TOO_LONG;
   if (!copy_bounded(search, HELP_SEARCH_SIZE, search_text) && result == LINK_SPLIT) result = LINK_SEARCH_TOO_LONG;
   return result;
 }

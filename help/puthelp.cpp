@@ -223,9 +223,8 @@ void put_help_link() {
 
   // A link that starts beyond the page could never be seen or chosen.
   int start = page.column;
-  link_node *node = start <= HELP_LAST_COLUMN
-                        ? create_link_node(target.c_str(), page.row, start, 1, upper(quick_key))
-                        : nullptr;
+  link_node *node =
+      start <= HELP_LAST_COLUMN ? create_link_node(target.c_str(), page.row, start, 1, upper(quick_key)) : nullptr;
   for (;;) {
     get_help_char(&c);
     if (c == ']' || c == END_OF_FILE) break;
@@ -292,8 +291,8 @@ void highlight_search_text(int row, const char *text) {
   unsigned char hit = static_cast<unsigned char>(reversed(color_data.help_text_color) | 0x80);
   for (int column = 1; column + n - 1 <= HELP_LAST_COLUMN; ++column) {
     int i = 0;
-    while (i < n && std::tolower(screen[row * SCREEN_COLS + column + i].ch) ==
-                        std::tolower(static_cast<unsigned char>(text[i])))
+    while (i < n &&
+           std::tolower(screen[row * SCREEN_COLS + column + i].ch) == std::tolower(static_cast<unsigned char>(text[i])))
       ++i;
     if (i == n) {
       put_area(row, column, 1, n, WRITE_ATTR, 0, hit);

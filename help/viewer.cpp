@@ -39,7 +39,6 @@ char *new_link(const std::string &text) {
 bool has_more_lines(int lines) { return lines > HELP_PAGE_LINES; }
 
 struct page_state {
-  const char *file;
   int lines;
   int top;
   link_node *selected;
@@ -229,15 +228,24 @@ void draw_chapter_frame(const char *file, const char *title, int lines, int top)
   put_text(23, 36, "Back-track|<BackSpace>|", color_data.button_color, color_data.button_key_color);
 }
 
-void refuse_link(int fit, const char *file, const char *chapter, const char *search) {
+// What keeps a chapter from being shown; each has its message.
+enum class refusal { no_file, no_chapter, no_search };
+
+void refuse(refusal why, const char *file, const char *chapter, const char *search) {
   std::string message;
-  if (fit == LINK_FILE_TOO_LONG)
+  if (why == refusal::no_file)
     message = std::string("cannot open help file \"") + file + "\"";
-  else if (fit == LINK_CHAPTER_TOO_LONG)
+  else if (why == refusal::no_chapter)
     message = std::string("chapter \"") + chapter + "\" not found in file \"" + file + "\"";
   else
     message = std::string("search string \"") + search + "\" not found";
   error_panel(message.c_str());
+}
+
+// A link part too long for its buffer names nothing that could be found.
+refusal refusal_of_split(int fit) {
+  if (fit == LINK_FILE_TOO_LONG) return refusal::no_file;
+  return fit == LINK_CHAPTER_TOO_LONG ? refusal::no_chapter : refusal::no_search;
 }
 
 // The first line shown for a hit: on the page's 11th row, or the chapter's end.
@@ -247,14 +255,13 @@ int top_for_hit(int hit_line, int lines) {
   return lines - HELP_PAGE_LINES > 0 ? lines - HELP_PAGE_LINES : 0;
 }
 
-
 }  // namespace
 
 void set_help_system_hook(help_system_hook hook) { system_hook = hook; }
 
 char *dialog_help(const char *file, long offset, int lines, int *top, int *link_row, int *link_column, int hit_line,
                   const char *search, unsigned *key) {
-  page_state p{file, lines, *top, nullptr, *link_row, *link_column, top, link_row, link_column, nullptr};
+  page_state p{lines, *top, nullptr, *link_row, *link_column, top, link_row, link_column, nullptr};
   bool first = true;
   unsigned last = 0;
   for (;;) {
@@ -302,8 +309,8 @@ int show_chapter(int depth, const char *file, const char *chapter, const char *s
   int hit_line = -1;
   int found = get_help_info(file, chapter, search, title, &offset, &lines, &hit_line);
   if (found != 1 || (search[0] != '\0' && hit_line < 0)) {
-    int why = found == -1 ? LINK_FILE_TOO_LONG : found == 0 ? LINK_CHAPTER_TOO_LONG : LINK_SEARCH_TOO_LONG;
-    refuse_link(why, file, chapter, search);
+    refusal why = found == -1 ? refusal::no_file : found == 0 ? refusal::no_chapter : refusal::no_search;
+    refuse(why, file, chapter, search);
     return -1;
   }
   int top = top_for_hit(hit_line, lines);
@@ -330,7 +337,7 @@ int help(int depth, const char *link, const char *default_file, const char *defa
   char file[HELP_FILE_SIZE], chapter[HELP_CHAPTER_SIZE], search[HELP_SEARCH_SIZE];
   int fit = split_hypertext_link(link, file, chapter, search, default_file, default_chapter);
   if (fit != LINK_SPLIT) {
-    refuse_link(fit, file, chapter, search);
+    refuse(refusal_of_split(fit), file, chapter, search);
     return -1;
   }
   // A help call opened from inside another counts with it.

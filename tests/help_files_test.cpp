@@ -30,8 +30,8 @@ const char *const HELP_FILES[] = {"TESMAR.HLP", "HYPE.HLP"};
 
 // Chapters the program's panels and commands name.
 const char *const NAMED_CHAPTERS[] = {
-    "*",        "INDEX",        "MENU",      "CHANNEL_EDIT", "FILE_PROMPT", "CONFIRM",   "PRINTER_PORT",
-    "TOT",      "PROTECT",      "PENALTY",   "CHANNEL_STEP", "BCLO",        "MONITOR",   "SQL",
+    "*",         "INDEX",      "MENU",        "CHANNEL_EDIT", "FILE_PROMPT", "CONFIRM", "PRINTER_PORT",
+    "TOT",       "PROTECT",    "PENALTY",     "CHANNEL_STEP", "BCLO",        "MONITOR", "SQL",
     "FILE_MENU", "RADIO_MENU", "OPTION_MENU", "HELP_MENU",
 };
 
@@ -208,7 +208,8 @@ TEST_F(HelpFiles, EveryLinkInTheFilesLeadsSomewhere) {
 
 TEST_F(HelpFiles, ContentsLeadToEveryChapterAndTheIndexHasQuickKeys) {
   std::set<std::string> from_contents;
-  for (const std::string &target : links_of(help_file, "*")) from_contents.insert(locate(target, help_file, "*").chapter);
+  for (const std::string &target : links_of(help_file, "*"))
+    from_contents.insert(locate(target, help_file, "*").chapter);
   for (const std::string &chapter : chapters_of(help_file))
     if (chapter != "*") {
       EXPECT_TRUE(from_contents.count(chapter)) << chapter << " is not in the contents";

@@ -62,7 +62,10 @@ struct HelpFormat : ::testing::Test {
 // ---- reading ---------------------------------------------------------------------
 
 TEST_F(HelpFormat, LinesEndWithCrLfOrLfAndCtrlZEndsTheFile) {
-  std::string file = write_help(dir, "T.HLP", "one\r\ntwo\nthr\ree\r\n\x1A" "after\n", false);
+  const std::string bytes =
+      "one\r\ntwo\nthr\ree\r\n\x1A"
+      "after\n";
+  std::string file = write_help(dir, "T.HLP", bytes, false);
   help_stream s;
   ASSERT_TRUE(help_open(s, file.c_str()));
   std::vector<std::string> lines;
@@ -91,9 +94,8 @@ TEST_F(HelpFormat, HeadersNameTitleAndBoundTheirChapters) {
                                 "\fBARE\n"
                                 "\fSPACE \n"
                                 "only line\n"
-                                "\fEMPTY\n"
-                                "\fLAST " + std::string(90, 'T') + "\n"
-                                "end");
+                                "\fEMPTY\n" +
+                                    ("\fLAST " + std::string(90, 'T') + "\nend"));
   struct header_case {
     const char *chapter;
     int found;
@@ -145,16 +147,16 @@ TEST_F(HelpFormat, SearchSkipsLinkTargetsButNotLinkText) {
     const char *text;
     int hit_line;
   } cases[] = {
-      {"search", 0},     // the first line is line 0, and a hit like any other
-      {"ok", 2},         // the link text
-      {"OK_HELP", -1},   // only in a target
-      {"_HELP", -1},
-      {"home", 3},       // "@@" starts no link
-      {"TARGET", -1},    // a target without its [ runs to the line end
-      {"upper LOWER", 4},
-      {"continue", 2},
-      {"absent", -1},
-      {"", -1},
+      {"search", 0},       // the first line is line 0, and a hit like any other
+      {"ok", 2},           // the link text
+      {"OK_HELP", -1},     // only in a target
+      {"_HELP", -1},       // nor any part of one
+      {"home", 3},         // "@@" starts no link
+      {"TARGET", -1},      // a target without its [ runs to the line end
+      {"upper LOWER", 4},  // letter case does not count
+      {"continue", 2},     // after a link
+      {"absent", -1},      // nowhere
+      {"", -1},            // no search, no hit
   };
   for (const search_case &c : cases) {
     SCOPED_TRACE(c.text);

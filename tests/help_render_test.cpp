@@ -66,28 +66,36 @@ TEST_F(HelpRender, LinesAreCutAtColumn78AndPaddedInTheTextColour) {
   EXPECT_TRUE(screen_attr_is(3, 3, 76, text_color())) << "the rest of the line in the text colour";
 }
 
+// The chapter search counts a long line as one; so does the page.
+TEST_F(HelpRender, LongLinesTakeOneRow) {
+  draw(std::string(600, 'x') + "\r\nnext\r\n");
+  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(screen_text(3, 1, 5), "next ");
+  EXPECT_EQ(screen_text(4, 1, 4), "    ");
+}
+
 TEST_F(HelpRender, MarkupCodes) {
   struct markup_case {
     const char *line;
     const char *shown;           // from column 1
     unsigned char attr_of_last;  // attribute of the last shown character; 0: the text colour
   } cases[] = {
-      {"a^^b", "a^b", 0},
-      {"a^Qb", "ab", 0},
-      {"^A1Ex", "x", 0x1E},
+      {"a^^b", "a^b", 0},        // "^^" is one ^
+      {"a^Qb", "ab", 0},         // an unknown code goes with its letter
+      {"^A1Ex", "x", 0x1E},      // yellow on blue
       {"^AZ1x", "1x", 0},        // Z is lost, 1 is drawn, the colour stays
       {"^A1Zx", "x", 0},         // both lost
       {"^A9F^Rx", "x", 0x71},    // reverse clears bright and blink
-      {"^A9F^rx", "x", 0x71},
-      {"^A17^Bx", "x", 0x1F},
-      {"^A1F^bx", "x", 0x17},
-      {"^A17^Kx", "x", 0x97},
-      {"^A97^kx", "x", 0x17},
+      {"^A9F^rx", "x", 0x71},    // in either case
+      {"^A17^Bx", "x", 0x1F},    // bright on
+      {"^A1F^bx", "x", 0x17},    // bright off
+      {"^A17^Kx", "x", 0x97},    // blinking on
+      {"^A97^kx", "x", 0x17},    // blinking off
       {"^2x", "x", 0},           // checked against attr_2 below
-      {"^C41^CB3", "A\xB3", 0},
-      {"^CZZx", "Zx", 0},
-      {"a@@b", "a@b", 0},
-      {"tail^", "tail", 0},
+      {"^C41^CB3", "A\xB3", 0},  // characters by their code
+      {"^CZZx", "Zx", 0},        // the first Z is lost
+      {"a@@b", "a@b", 0},        // "@@" is one @
+      {"tail^", "tail", 0},      // a ^ at the line's end
   };
   for (const markup_case &c : cases) {
     SCOPED_TRACE(c.line);
@@ -107,15 +115,10 @@ TEST_F(HelpRender, GlobalsArePaddedToTheirWidth) {
     const char *line;
     std::string shown;
   } cases[] = {
-      {"[^G\"NAME\"]", "[abc]"},
-      {"[^G6\"NAME\"]", "[abc   ]"},
-      {"[^G-6\"NAME\"]", "[   abc]"},
-      {"[^G2\"NAME\"]", "[abc]"},
-      {"[^G\"NONE\"]", "[]"},
-      {"[^G4\"NONE\"]", "[    ]"},
-      {"[^G6x]", "[x]"},
-      {"[^G\"NAME]", "["},        // no closing quote: the rest of the line is the name
-      {"[^G\"MARK\"]", "[^1@x]"},  // values are plain text
+      {"[^G\"NAME\"]", "[abc]"},  {"[^G6\"NAME\"]", "[abc   ]"}, {"[^G-6\"NAME\"]", "[   abc]"},
+      {"[^G2\"NAME\"]", "[abc]"}, {"[^G\"NONE\"]", "[]"},        {"[^G4\"NONE\"]", "[    ]"},
+      {"[^G6x]", "[x]"},          {"[^G\"NAME]", "["},  // no closing quote: the rest of the line is the name
+      {"[^G\"MARK\"]", "[^1@x]"},                       // values are plain text
   };
   for (const global_case &c : cases) {
     SCOPED_TRACE(c.line);
@@ -134,10 +137,11 @@ TEST_F(HelpRender, GlobalWidthIsCappedAtThePage) {
 }
 
 TEST_F(HelpRender, LinksAreDrawnAndChained) {
-  draw("See @INDEX[!Index] or @*[the ^G\"V\" ^^ ^CB3 @@ @xcontents].\r\n"
-       "@INDEX\r\n"
-       "after\r\n",
-       0, "V,s,1.0\r\n");
+  draw(
+      "See @INDEX[!Index] or @*[the ^G\"V\" ^^ ^CB3 @@ @xcontents].\r\n"
+      "@INDEX\r\n"
+      "after\r\n",
+      0, "V,s,1.0\r\n");
   EXPECT_EQ(screen_text(2, 1, 37), "See Index or the 1.0 ^ \xB3 @ contents. ");
   EXPECT_TRUE(screen_attr_is(2, 5, 5, link_color()));
   EXPECT_EQ(screen_attr(2, 10), text_color());
@@ -159,8 +163,8 @@ TEST_F(HelpRender, LinksAreDrawnAndChained) {
 }
 
 TEST_F(HelpRender, LinkEdgeCases) {
-  draw(std::string(70, '.') + "@A[!long link text]\r\n" +
-       std::string(78, '.') + "@B[beyond]\r\n"
+  draw(std::string(70, '.') + "@A[!long link text]\r\n" + std::string(78, '.') +
+       "@B[beyond]\r\n"
        "@C[!]\r\n"
        "@D[!unclosed\r\n"
        "@E[]\r\n"

@@ -256,11 +256,9 @@ TEST_F(HelpViewer, PageKeysScrollOnlyLongChapters) {
 }
 
 TEST_F(HelpViewer, LinksAreChosenByTabArrowsAndQuickKeys) {
-  write("TESMAR.HLP", chapter("*", "Contents", 12,
-                              {{3, "@A[!Alpha]   @B[!beta]"},
-                               {5, "@C[!Another]"},
-                               {7, "         @D[d]"},
-                               {9, "@E[e]"}}));
+  write("TESMAR.HLP",
+        chapter("*", "Contents", 12,
+                {{3, "@A[!Alpha]   @B[!beta]"}, {5, "@C[!Another]"}, {7, "         @D[d]"}, {9, "@E[e]"}}));
   // Rows: A (5, 1), B (5, 14), C (7, 1), D (9, 10), E (11, 1).
   when_waiting([] {
     EXPECT_EQ(selected(), "A") << "a fresh page selects its first link";
@@ -359,12 +357,10 @@ TEST_F(HelpViewer, EscFromTheFifthChapterLeavesAtOnce) {
 
 TEST_F(HelpViewer, AMissingLinkedChapterKeepsThePage) {
   write("TESMAR.HLP", chapter("*", "Contents", 30, {{25, "@GONE[gone]"}}));
-  when_waiting([] {
-    press({KEY_END, KEY_ENTER});
-  });
+  when_waiting([] { press({KEY_END, KEY_ENTER}); });
   when_waiting([this] {
-    EXPECT_EQ(messages, (std::vector<std::string>{"chapter \"GONE\" not found in file \"" + std::string(help_file) +
-                                                  "\""}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"chapter \"GONE\" not found in file \"" + std::string(help_file) + "\""}));
     EXPECT_EQ(title(), "Contents");
     EXPECT_EQ(shown_top(), 9);
     EXPECT_EQ(selected(), "GONE");
@@ -430,8 +426,7 @@ TEST_F(HelpViewer, FollowingIsCappedAt64Chapters) {
 // ---- the search panel -------------------------------------------------------------------
 
 TEST_F(HelpViewer, SearchFindsTextInTheCurrentChapter) {
-  write("TESMAR.HLP", chapter("*", "Contents", 2) +
-                          chapter("FILES", "Files", 40, {{33, "How to Save a file"}}));
+  write("TESMAR.HLP", chapter("*", "Contents", 2) + chapter("FILES", "Files", 40, {{33, "How to Save a file"}}));
   when_waiting([] { press({KEY_F6}); });
   when_waiting([] {
     EXPECT_EQ(screen_text(8, 36, 6), "SEARCH");
@@ -442,9 +437,8 @@ TEST_F(HelpViewer, SearchFindsTextInTheCurrentChapter) {
   when_waiting([] {
     EXPECT_EQ(title(), "Files");
     EXPECT_EQ(shown_top(), 19);
-    EXPECT_EQ(screen_attr(16, 8), static_cast<unsigned char>(
-                                      ((color_data.help_text_color & 0x07) << 4) |
-                                      ((color_data.help_text_color & 0x70) >> 4) | 0x80));
+    EXPECT_EQ(screen_attr(16, 8), static_cast<unsigned char>(((color_data.help_text_color & 0x07) << 4) |
+                                                             ((color_data.help_text_color & 0x70) >> 4) | 0x80));
     press({KEY_BACKSPACE});
   });
   when_waiting([] {
@@ -456,8 +450,7 @@ TEST_F(HelpViewer, SearchFindsTextInTheCurrentChapter) {
     press({KEY_ENTER});
   });
   when_waiting([] {
-    EXPECT_EQ(messages,
-              (std::vector<std::string>{"Special characters %,^,! and @ are prohibited in search strings"}));
+    EXPECT_EQ(messages, (std::vector<std::string>{"Special characters %,^,! and @ are prohibited in search strings"}));
     EXPECT_EQ(screen_text(8, 36, 6), "SEARCH") << "the field again";
     press({KEY_ESC});
   });
