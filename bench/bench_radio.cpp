@@ -32,14 +32,19 @@ constexpr double WRITE_CYCLE_S = 10e-3;
 
 long block_read_delays(int len) { return WAKE_UP_DELAYS + READ_BYTE_DELAYS * len; }
 
+// Every read is made twice so that a flipped bit shows as a disagreement:
+// the information block before either transfer, and each record of a Read.
+constexpr int COPIES = 2;
+
 double read_floor() {
-  return double(block_read_delays(INFO_BLOCK_SIZE) + MAP_CHANNELS * block_read_delays(CHANNEL_EEP_SIZE)) *
+  return double(COPIES * block_read_delays(INFO_BLOCK_SIZE) +
+                MAP_CHANNELS * COPIES * block_read_delays(CHANNEL_EEP_SIZE)) *
          HALF_PERIOD_S;
 }
 
 double write_floor() {
   long bytes = INFO_BLOCK_SIZE + MAP_CHANNELS * CHANNEL_EEP_SIZE;
-  return double(block_read_delays(INFO_BLOCK_SIZE) + bytes * WRITE_BYTE_DELAYS) * HALF_PERIOD_S +
+  return double(COPIES * block_read_delays(INFO_BLOCK_SIZE) + bytes * WRITE_BYTE_DELAYS) * HALF_PERIOD_S +
          double(bytes) * WRITE_CYCLE_S;
 }
 

@@ -58,6 +58,12 @@ void check(emulator_state *e, emulator_rule rule, std::int64_t since, std::int64
   if (now - since < LIMITS[int(rule)].ns) e->violations[int(rule)]++;
 }
 
+// Byte count n is the first one a fault names, or a repeat of it.
+bool strikes(long n, long first, long every) {
+  if (first == 0 || n < first) return false;
+  return n == first || (every > 0 && (n - first) % every == 0);
+}
+
 bool line_sda(const emulator_state *e) { return e->master_sda && e->device_sda; }
 bool present(const emulator_state *e) { return !e->faults.no_device && !e->vanished; }
 
@@ -123,7 +129,7 @@ void commit(emulator_state *e, std::int64_t t) {
 void send_next(emulator_state *e) {
   std::uint8_t value = e->image[e->counter];
   e->sent++;
-  if (e->faults.flip_read != 0 && e->sent == e->faults.flip_read) value ^= e->faults.flip_mask;
+  if (strikes(e->sent, e->faults.flip_read, e->faults.flip_every)) value ^= e->faults.flip_mask;
   e->counter = (e->counter + 1) & ADDRESS_MASK;
   e->shift = value;
   e->bit = 0;
@@ -135,7 +141,7 @@ void send_next(emulator_state *e) {
 bool take_byte(emulator_state *e) {
   e->received++;
   if (e->faults.vanish_byte != 0 && e->received >= e->faults.vanish_byte) e->vanished = true;
-  if (e->vanished || e->received == e->faults.nack_byte) return false;
+  if (e->vanished || strikes(e->received, e->faults.nack_byte, e->faults.nack_every)) return false;
   std::uint8_t byte = e->shift;
   switch (e->phase) {
     case emulator_phase::device_address:

@@ -38,10 +38,12 @@ struct emulator_faults {
   bool no_device = false;      // nothing on the bus answers
   bool write_protect = false;  // writes are acknowledged but never stored
   long nack_byte = 0;          // this received byte gets no acknowledge; 0 = none
+  long nack_every = 0;         // and so does every nack_every-th after it; 0 = only that one
   long vanish_byte = 0;        // the device is gone from this received byte on; 0 = never
   long port_error_byte = 0;    // the port refuses every register access (EIO, as a pulled
                                // cable or an unloaded driver) from this received byte on; 0 = never
   long flip_read = 0;          // this byte sent to the master has flip_mask applied; 0 = none
+  long flip_every = 0;         // and so has every flip_every-th after it; 0 = only that one
   std::uint8_t flip_mask = 0;
 };
 

@@ -110,21 +110,31 @@ void channel_failed(const char *format, int number) {
   diagnostic_error(format, number);
 }
 
-int read_twice(std::uint8_t *buf, std::uint16_t addr, int len) {
-  return block_read(buf, addr, len) || block_read(buf, addr, len);
-}
-
 int write_twice(const std::uint8_t *buf, std::uint16_t addr, int len) {
   return block_write(buf, addr, len) || block_write(buf, addr, len);
 }
 
-// One read of the block; info_block holds what came, even from a failed read.
-int read_info_block() {
-  std::uint8_t bytes[INFO_BLOCK_SIZE] = {};
-  info_block_to_bytes(bytes);
-  int ok = block_read(bytes, INFO_BLOCK_ADDRESS, INFO_BLOCK_SIZE);
-  info_block_from_bytes(bytes);
-  return ok;
+// A long printer cable may flip a bit on the way in, and a flipped byte can
+// look as valid as the real one: a block is believed only when two reads in
+// a row agree, and both carry the check byte.
+constexpr int INFO_BLOCK_READS = 4;
+
+bool checked_block(const std::uint8_t *bytes) { return bytes[0] == INFO_CHECK_BYTE; }
+
+// One read of the block into bytes; 1 when the bus gave all of it.
+int read_info_block(std::uint8_t *bytes) { return block_read(bytes, INFO_BLOCK_ADDRESS, INFO_BLOCK_SIZE); }
+
+// How one read attempt of a record ended.
+enum class record_read { ok, bus_failed, invalid };
+
+// Two copies of the record, which must agree: a flip that leaves a valid
+// record would otherwise reach the table unseen.
+record_read read_record_copies(int number, std::uint8_t *record) {
+  std::uint8_t copy[CHANNEL_EEP_SIZE];
+  std::uint16_t addr = calc_addr(number - 1);
+  if (!block_read(record, addr, CHANNEL_EEP_SIZE) || !block_read(copy, addr, CHANNEL_EEP_SIZE))
+    return record_read::bus_failed;
+  return std::memcmp(record, copy, CHANNEL_EEP_SIZE) == 0 ? record_read::ok : record_read::invalid;
 }
 
 // The exclusive end of the channel numbers a transfer reaches: the radio's
@@ -228,14 +238,24 @@ std::uint16_t calc_addr(int number) {
 }
 
 int parse_info_block() {
-  int ok = read_info_block() || read_info_block();
-  if (ok && info_block.check_byte != INFO_CHECK_BYTE) ok = read_info_block();
-  if (!ok || info_block.check_byte != INFO_CHECK_BYTE) {
-    transfer_failed(NOT_RESPONDING);
-    return 0;
+  std::uint8_t bytes[INFO_BLOCK_SIZE] = {};
+  std::uint8_t previous[INFO_BLOCK_SIZE] = {};
+  bool have_previous = false;
+  info_block_to_bytes(bytes);
+  for (int n = 0; n < INFO_BLOCK_READS; ++n) {
+    bool good = read_info_block(bytes) && checked_block(bytes);
+    if (good && have_previous && std::memcmp(bytes, previous, INFO_BLOCK_SIZE) == 0) {
+      info_block_from_bytes(bytes);
+      max_channel = std::uint16_t(bcd_to_bin(info_block.memo_size) + 1);
+      return 1;
+    }
+    have_previous = good;
+    std::memcpy(previous, bytes, INFO_BLOCK_SIZE);
   }
-  max_channel = std::uint16_t(bcd_to_bin(info_block.memo_size) + 1);
-  return 1;
+  // What the last read delivered stays, as after any failed read.
+  info_block_from_bytes(bytes);
+  transfer_failed(NOT_RESPONDING);
+  return 0;
 }
 
 // ===== BCD ======================================================================
@@ -298,20 +318,19 @@ int read_channel(int number) {
   }
   std::uint8_t record[CHANNEL_EEP_SIZE];
   char line[CHANNEL_LINE_SIZE];
-  // A record that fails its checks gets one more read: a bit may have
-  // been lost on the way.
+  // Two attempts; the message tells how the last one failed.
+  record_read outcome = record_read::invalid;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!read_twice(record, calc_addr(number - 1), CHANNEL_EEP_SIZE)) {
-      channel_failed(READ_FAILED, number);
-      return 0;
-    }
+    outcome = read_record_copies(number, record);
+    if (outcome != record_read::ok) continue;
     if (!is_used_channel_eep(record)) return 1;
     if (decode_channel_eep(record, number, line)) {
       store_channel_line(number, line, EEPROM_MODULE, CHECK_CHANNEL_LINE);
       return 1;
     }
+    outcome = record_read::invalid;
   }
-  diagnostic_error(INVALID_DATA, number);
+  channel_failed(outcome == record_read::bus_failed ? READ_FAILED : INVALID_DATA, number);
   return 0;
 }
 

@@ -91,9 +91,10 @@ void info_block_to_bytes(std::uint8_t bytes[INFO_BLOCK_SIZE]);
 // other index gives 0, which no record uses.
 std::uint16_t calc_addr(int number);
 
-// Reads the information block into info_block and sets max_channel. 1 when
-// the radio answered with the check byte; 0 after "The Unit is Not
-// Responding" (at most three reads). Needs set_port and lpt_begin first.
+// Reads the information block into info_block and sets max_channel. 1 once
+// two reads in a row gave the same block with the check byte; 0 after "The
+// Unit is Not Responding" when four reads did not. Needs set_port and
+// lpt_begin first.
 int parse_info_block();
 
 // BCD as the radio writes it; none of them checks its input (a nibble
@@ -111,8 +112,9 @@ void store_settings_eep();
 void take_settings_eep();
 
 // One channel (1..100) between the radio and its line of channel_list,
-// each bus transfer tried twice. 1 when done; 0 after its message.
-// read_channel leaves the line alone for a record marked unused.
+// each tried twice. 1 when done; 0 after its message. A read attempt reads
+// the record twice and takes it only when both copies agree and pass the
+// checks; read_channel leaves the line alone for a record marked unused.
 int read_channel(int number);
 int write_channel(int number);
 

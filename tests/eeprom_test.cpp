@@ -209,6 +209,12 @@ emulator_faults flip(long byte, std::uint8_t mask) {
   f.flip_mask = mask;
   return f;
 }
+// This sent byte, and every every-th after it.
+emulator_faults flip_every(long byte, long every, std::uint8_t mask) {
+  emulator_faults f = flip(byte, mask);
+  f.flip_every = every;
+  return f;
+}
 emulator_faults no_device() {
   emulator_faults f;
   f.no_device = true;
@@ -217,15 +223,23 @@ emulator_faults no_device() {
 
 TEST_F(Eeprom, ParseInfoBlockCases) {
   // Received byte 1 is the wake-up address of the first read (not asked to
-  // be acknowledged), byte 2 the first address of its first byte.
+  // be acknowledged), byte 2 the first address of its first byte; a read of
+  // the block is 49 received bytes and 16 sent.
   const parse_case cases[] = {
-      {"factory radio", {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00}, {}, 1, 101, 0, 16},
-      {"capacity 50", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x50}, {}, 1, 51, 0, 16},
-      {"nibble A counts ten", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x1A}, {}, 1, 21, 0, 16},
-      {"first read fails, second passes", {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00}, nack(2), 1, 101, 0, 16},
-      {"check byte wrong once", {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00}, flip(1, 0xFF), 1, 101, 0, 32},
-      {"check byte wrong twice", {0x00, 0x00, 0x00, 0x00, 0x01, 0x00}, {}, 0, 77, 1, 32},
-      {"failed read, then a wrong check byte twice", {0x5A, 0x00, 0x00, 0x00, 0x01, 0x00}, nack(2), 0, 77, 1, 32},
+      {"factory radio", {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00}, {}, 1, 101, 0, 32},
+      {"capacity 50", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x50}, {}, 1, 51, 0, 32},
+      {"nibble A counts ten", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x1A}, {}, 1, 21, 0, 32},
+      {"first read fails, two more agree", {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00}, nack(2), 1, 101, 0, 32},
+      {"check byte wrong once", {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00}, flip(1, 0xFF), 1, 101, 0, 48},
+      // A flipped capacity bit in the first read: the next two agree on the truth.
+      {"capacity flipped in the first read", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x03}, flip(5, 0x01), 1, 4, 0, 48},
+      // In the second: the first and second differ, so do the second and third.
+      {"capacity flipped in the second read", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x03}, flip(16 + 5, 0x01), 1, 4, 0,
+       64},
+      {"setting flipped in the first read", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x03}, flip(9, 0x04), 1, 4, 0, 48},
+      {"no two reads agree", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x03}, flip_every(5, 32, 0x01), 0, 77, 1, 64},
+      {"check byte wrong in every read", {0x00, 0x00, 0x00, 0x00, 0x01, 0x00}, {}, 0, 77, 1, 64},
+      {"failed read, then a wrong check byte", {0x5A, 0x00, 0x00, 0x00, 0x01, 0x00}, nack(2), 0, 77, 1, 48},
       {"no radio", {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00}, no_device(), 0, 77, 1, 0},
   };
   for (const parse_case &c : cases) {
@@ -247,8 +261,36 @@ TEST_F(Eeprom, ParseInfoBlockCases) {
       EXPECT_EQ(messages[0], "The Unit is Not Responding");
     }
     EXPECT_EQ(radio->sent, c.sent);
+    if (c.result == 1) {
+      EXPECT_EQ(block_bytes(), radio_image(image.begin() + INFO_BLOCK_ADDRESS, image.begin() + INFO_BLOCK_ADDRESS + 16));
+    }
     EXPECT_EQ(emulator_timing_violations(radio), 0);
   }
+}
+
+// Any one bit flipped on the way in, in the first read or the second, is
+// outvoted: the block that is taken is the radio's own.
+TEST_F(Eeprom, NoSingleFlippedBitOfTheBlockIsBelieved) {
+  radio_image image = radio_factory_image();
+  radio_poke(image, INFO_BLOCK_ADDRESS, {0xA5, 0x5A, 0x12, 0x34, 0x00, 0x03, 0x56, 0x78,
+                                         0x07, 0x04, 0x12, 0x9A, 0x04, 0x50, 0xBC, 0xDE});
+  const radio_image want(image.begin() + INFO_BLOCK_ADDRESS, image.begin() + INFO_BLOCK_ADDRESS + 16);
+  emulator_state *radio = radio_attach(radio_create(image));
+  ASSERT_NE(radio, nullptr);
+  set_port();
+  for (int read = 0; read < 2; ++read)
+    for (int bit = 0; bit < 8 * INFO_BLOCK_SIZE; ++bit) {
+      SCOPED_TRACE(testing::Message() << "read " << read + 1 << ", bit " << bit);
+      emulator_set_faults(radio, flip(read * INFO_BLOCK_SIZE + bit / 8 + 1, std::uint8_t(1 << bit % 8)));
+      max_channel = 77;
+      ASSERT_EQ(lpt_begin(port), 1);
+      EXPECT_EQ(parse_info_block(), 1);
+      lpt_end();
+      EXPECT_EQ(block_bytes(), want);
+      EXPECT_EQ(max_channel, 4);
+    }
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(emulator_timing_violations(radio), 0);
 }
 
 TEST_F(Eeprom, ProtectionIsReadFromTheBlock) {

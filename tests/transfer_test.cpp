@@ -44,10 +44,14 @@ std::string text_in(const std::vector<screen_element> &cells, int y, int x, int 
 
 // Received bytes of the bus operations, for faults at a chosen place: the
 // wake-up address of a read, then three address bytes for every byte read;
-// three bytes for every byte written and three for its read-back.
-constexpr long INFO_READ_BYTES = 1 + 3 * INFO_BLOCK_SIZE;
-constexpr long CHANNEL_READ_BYTES = 1 + 3 * CHANNEL_EEP_SIZE;
+// three bytes for every byte written and three for its read-back. The block
+// is read twice, and so is every record in each attempt.
+constexpr long INFO_READ_BYTES = 2 * (1 + 3 * INFO_BLOCK_SIZE);
+constexpr long CHANNEL_READ_BYTES = 2 * (1 + 3 * CHANNEL_EEP_SIZE);
 constexpr long WRITTEN_BYTE_BYTES = 6;
+// Bytes the radio sends for the two reads of the block and of a record.
+constexpr long INFO_SENT = 2 * INFO_BLOCK_SIZE;
+constexpr long RECORD_SENT = 2 * CHANNEL_EEP_SIZE;
 
 // A factory radio of this capacity. Write tests fill the record areas with
 // 0xFF (used, and invalid), so that a record written as zeros shows.
@@ -80,7 +84,9 @@ std::vector<std::uint8_t> record_of(const std::string &line, int number) {
   return {r, r + CHANNEL_EEP_SIZE};
 }
 
-void program(radio_image &image, int number) { radio_poke(image, calc_addr(number - 1), record_of(sample_line(number), number)); }
+void program(radio_image &image, int number) {
+  radio_poke(image, calc_addr(number - 1), record_of(sample_line(number), number));
+}
 
 std::string blank_line(int number) {
   char line[CHANNEL_LINE_SIZE];
@@ -184,8 +190,8 @@ TEST_F(Transfer, ReadTakesTheChannelsAndTheSettings) {
   EXPECT_EQ(settings_in_use(), RADIO_SETTINGS);
   EXPECT_EQ(is_saved, 0);
   EXPECT_EQ(max_channel, 101);
-  // The block once and every record once; nothing written.
-  EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + 100 * CHANNEL_EEP_SIZE);
+  // The block and every record twice; nothing written.
+  EXPECT_EQ(radio->sent, INFO_SENT + 100 * RECORD_SENT);
   expect_same_image(radio_read(path), image);
   // The STATUS box shows the radio's settings; the window is gone again.
   EXPECT_EQ(screen_text(6, 61, 3), "120");
@@ -204,7 +210,7 @@ TEST_F(Transfer, RecordFailingItsChecksOnceIsReadAgain) {
   program(image, 2);
   // The second byte of channel 2's first copy arrives with its digits ruined.
   emulator_faults f;
-  f.flip_read = INFO_BLOCK_SIZE + CHANNEL_EEP_SIZE + 2;
+  f.flip_read = INFO_SENT + RECORD_SENT + 2;
   f.flip_mask = 0xFF;
   plug(image, f);
 
@@ -212,8 +218,31 @@ TEST_F(Transfer, RecordFailingItsChecksOnceIsReadAgain) {
 
   EXPECT_TRUE(messages.empty()) << messages[0];
   expect_table({1, 2});
-  EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + 101 * CHANNEL_EEP_SIZE);
+  EXPECT_EQ(radio->sent, INFO_SENT + 101 * RECORD_SENT);
   EXPECT_EQ(settings_in_use(), RADIO_SETTINGS);
+}
+
+// A flip that leaves a valid record (a digit, a tone) would pass every
+// check: no single flipped bit of either copy may reach the table.
+TEST_F(Transfer, NoSingleFlippedBitOfARecordReachesTheTable) {
+  radio_image image = radio_with_settings(3);
+  for (int n = 1; n <= 3; ++n) program(image, n);
+  plug(image);
+  for (int copy = 0; copy < 2; ++copy)
+    for (int bit = 0; bit < 8 * CHANNEL_EEP_SIZE; ++bit) {
+      SCOPED_TRACE(testing::Message() << "copy " << copy + 1 << ", bit " << bit);
+      emulator_faults f;
+      f.flip_read = INFO_SENT + RECORD_SENT + copy * CHANNEL_EEP_SIZE + bit / 8 + 1;  // channel 2
+      f.flip_mask = std::uint8_t(1 << bit % 8);
+      emulator_set_faults(radio, f);
+      new_channel_list();
+
+      read_all();
+
+      ASSERT_TRUE(messages.empty()) << messages[0];
+      expect_table({1, 2, 3});
+      EXPECT_EQ(radio->sent, INFO_SENT + 4 * RECORD_SENT);  // channel 2 read again
+    }
 }
 
 // A record whose check fails twice, and a record the radio does not give
@@ -252,7 +281,7 @@ TEST_F(Transfer, ChannelFailuresBlankTheTableAndTakeTheSettings) {
     EXPECT_EQ(is_saved, 0);
     // Nothing after the failing channel was asked for.
     long records = c.invalid_record ? c.channel + 1 : c.channel - 1;
-    EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + records * CHANNEL_EEP_SIZE);
+    EXPECT_EQ(radio->sent, INFO_SENT + records * RECORD_SENT);
 
     // The progress window as the failure found it.
     const std::vector<screen_element> &s = screens[0];
@@ -281,7 +310,7 @@ TEST_F(Transfer, ReadStoppedByAKeyKeepsWhatWasRead) {
   expect_table({1});
   EXPECT_EQ(settings_in_use(), OWN_SETTINGS);
   EXPECT_EQ(is_saved, 1);
-  EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + CHANNEL_EEP_SIZE);
+  EXPECT_EQ(radio->sent, INFO_SENT + RECORD_SENT);
 }
 
 TEST_F(Transfer, ReadAsksBeforeAnUnsavedTableIsReplaced) {
@@ -313,7 +342,7 @@ TEST_F(Transfer, RadioClaimingMoreChannelsIsReadUpToTheMapsEnd) {
   EXPECT_TRUE(messages.empty());
   expect_table({100});
   EXPECT_EQ(max_channel, 151);
-  EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + 100 * CHANNEL_EEP_SIZE);
+  EXPECT_EQ(radio->sent, INFO_SENT + 100 * RECORD_SENT);
 }
 
 // ----- Write --------------------------------------------------------------------
@@ -345,6 +374,32 @@ TEST_F(Transfer, WriteSendsTheSettingsAndEveryChannelUpToTheCapacity) {
   EXPECT_EQ(screen_text(8, 20, 38), std::string(38, ' '));
 }
 
+// One bit of the capacity flipped while the block is read would turn a
+// 3-channel radio into a 103-channel one for good, with blank records
+// written past its end.
+TEST_F(Transfer, WriteNeverTakesAFlippedCapacityIntoTheRadio) {
+  for (long read : {0L, 1L}) {
+    SCOPED_TRACE(read + 1);
+    radio_image image = radio_with_settings(3, 0xFF);
+    emulator_faults f;
+    f.flip_read = read * INFO_BLOCK_SIZE + 5;  // the capacity's high byte
+    f.flip_mask = 0x01;
+    plug(image, f);
+    use_settings(RADIO_SETTINGS);
+    new_channel_list();
+    put_channels({1});
+
+    write_all();
+
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(max_channel, 4);
+    radio_image want = image;
+    radio_poke(want, calc_addr(0), record_of(sample_line(1), 1));
+    radio_poke(want, calc_addr(1), std::vector<std::uint8_t>(16, 0x00));
+    expect_same_image(radio_read(path), want);
+  }
+}
+
 TEST_F(Transfer, WriteOfABlankTableEmptiesAllHundredRecords) {
   radio_image image = radio_with_settings(100, 0xFF);
   plug(image);
@@ -374,8 +429,8 @@ TEST_F(Transfer, WriteToARadioClaimingMoreChannelsStopsAtTheMapsEnd) {
   for (int n = 0; n < MAP_CHANNELS; ++n) radio_poke(want, calc_addr(n), std::vector<std::uint8_t>(8, 0x00));
   radio_poke(want, calc_addr(99), record_of(sample_line(100), 100));
   expect_same_image(radio_read(path), want);
-  // Sent: the block read, then one read-back per byte written.
-  EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE + INFO_BLOCK_SIZE + 100 * CHANNEL_EEP_SIZE);
+  // Sent: the block's two reads, then one read-back per byte written.
+  EXPECT_EQ(radio->sent, INFO_SENT + INFO_BLOCK_SIZE + 100 * CHANNEL_EEP_SIZE);
 }
 
 TEST_F(Transfer, ChannelBeyondTheCapacityIsRefusedWithNothingWritten) {
@@ -405,7 +460,7 @@ TEST_F(Transfer, ChannelBeyondTheCapacityIsRefusedWithNothingWritten) {
 
     EXPECT_EQ(forget_waiting_checks(), 0);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(radio->sent, INFO_BLOCK_SIZE);  // the block was read, nothing more
+    EXPECT_EQ(radio->sent, INFO_SENT);  // the block was read, nothing more
     expect_same_image(radio_read(path), image);
     EXPECT_EQ(screen_text(4, 12, 10), std::string(10, ' '));
   }
@@ -547,7 +602,8 @@ TEST_F(Transfer, EveryCommandTellsOfARadioThatDoesNotAnswer) {
     const char *name;
     void (*run)();
   };
-  for (const command &c : {command{"read", read_all}, command{"write", write_all}, command{"information", information}}) {
+  for (const command &c :
+       {command{"read", read_all}, command{"write", write_all}, command{"information", information}}) {
     for (bool port_absent : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (port_absent ? " on an absent port" : " without a radio"));
       messages.clear();
