@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "help/help.h"
 #include "platform/console.h"
 #include "platform/file.h"
 #include "platform/lpt.h"
 #include "radioprog/channel.h"
 #include "radioprog/eeprom.h"
+#include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
@@ -27,14 +29,16 @@ void support_reset() {
 // Every module with state, the lower layers first: a port still taken or a
 // console still open is given back before the modules above are cleared.
 constexpr void (*RESETS[])() = {
-    console_close,
+    console_reset,
     lpt_reset,
     platform_file_reset,
     tuix_reset,
     stdpanel_reset,
+    help_reset,
     channel_reset,
     options_reset,
     eeprom_reset,
+    file_reset,
     main_reset,
     support_reset,
 };
