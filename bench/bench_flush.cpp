@@ -17,7 +17,8 @@ screen_element &cell(int y, int x) { return video_memory[y * SCREEN_COLS + x]; }
 // framed window of channel lines, a status line.
 void draw_screen() {
   for (screen_element &c : video_memory) c = {0xB0, 0x71};
-  for (int x = 0; x < SCREEN_COLS; ++x) cell(0, x) = {static_cast<unsigned char>(" File  Radio  Options  Help"[x % 27]), 0x70};
+  for (int x = 0; x < SCREEN_COLS; ++x)
+    cell(0, x) = {static_cast<unsigned char>(" File  Radio  Options  Help"[x % 27]), 0x70};
   for (int y = 1; y < 13; ++y)
     for (int x = 1; x < 51; ++x) {
       bool frame = y == 1 || y == 12 || x == 1 || x == 50;

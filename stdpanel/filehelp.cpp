@@ -259,7 +259,15 @@ const char DIRS_TITLE[] = "|D|irectories";
 constexpr int WORKING_ROW = 0, WORKING_COLUMN = 69, WORKING_WIDTH = 9;
 const char WORKING[] = " WORKING ";
 
-enum : int { ITEM_FILE = 1, ITEM_FILES = 2, ITEM_DIRS = 3, ITEM_OK = 4, ITEM_CANCEL = 5, ITEM_HELP = 6, ITEM_EXTRA = 7 };
+enum : int {
+  ITEM_FILE = 1,
+  ITEM_FILES = 2,
+  ITEM_DIRS = 3,
+  ITEM_OK = 4,
+  ITEM_CANCEL = 5,
+  ITEM_HELP = 6,
+  ITEM_EXTRA = 7
+};
 
 // The panel's critical keys; the tenth place is the extra button's key
 // when there is one.
@@ -575,9 +583,8 @@ int match_pattern(const char *pattern, const char *name) {
   const char *p_stem, *p_ext, *n_stem, *n_ext;
   halves(pattern, p_stem, p_ext);
   halves(name, n_stem, n_ext);
-  return glob(pattern, p_stem, name, n_stem) && glob(p_ext, p_ext + std::strlen(p_ext), n_ext, n_ext + std::strlen(n_ext))
-             ? 1
-             : 0;
+  bool stems = glob(pattern, p_stem, name, n_stem);
+  return stems && glob(p_ext, p_ext + std::strlen(p_ext), n_ext, n_ext + std::strlen(n_ext)) ? 1 : 0;
 }
 
 int load_file_list(const char *pattern, file_entries *files) {

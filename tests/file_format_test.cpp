@@ -582,7 +582,8 @@ TEST_F(MountedChannelFile, AFullDiskKeepsTheOldFile) {
   if (!private_mounts(why)) GTEST_SKIP() << why;
   std::string disk = path("disk");
   fs::create_directory(disk);
-  if (!mount_at("tmpfs", disk, "tmpfs", 0, "size=64k")) GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
+  if (!mount_at("tmpfs", disk, "tmpfs", 0, "size=64k"))
+    GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
   std::string name = disk + "/radio.chn";
   write_bytes(name, "the old table\r\n");
   {

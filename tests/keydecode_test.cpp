@@ -58,7 +58,8 @@ void check(const std::vector<fixture> &fixtures) {
   for (const fixture &f : fixtures) {
     std::string shown;
     for (const std::string &chunk : f.chunks) {
-      for (unsigned char c : chunk) shown += c < 0x20 || c >= 0x7F ? "\\x" + std::to_string(c) + " " : std::string(1, c);
+      for (unsigned char c : chunk)
+        shown += c < 0x20 || c >= 0x7F ? "\\x" + std::to_string(c) + " " : std::string(1, c);
       shown += " | ";
     }
     EXPECT_EQ(hex(decode(f.chunks)), hex(f.keys)) << f.family << ": " << shown;

@@ -36,7 +36,8 @@ TEST_F(MainWindowScreen, BarsCarryTheirTextsAndMarks) {
   EXPECT_EQ(screen_attr(0, 3), color_data.menu_text_color);   // ile
   EXPECT_EQ(screen_attr(0, 79), color_data.menu_text_color);  // row filled out
   // 77 characters shown; the marks take no room.
-  EXPECT_EQ(screen_row(24), " F1 Help  F2 Save  F3 Open  Del Blank Channel  \x11\xC4\xD9 Edit  Alt-X Exit  F10 Menu   ");
+  EXPECT_EQ(screen_row(24),
+            " F1 Help  F2 Save  F3 Open  Del Blank Channel  \x11\xC4\xD9 Edit  Alt-X Exit  F10 Menu   ");
   EXPECT_EQ(screen_attr(24, 1), color_data.menu_bold_color);
 }
 

@@ -231,7 +231,8 @@ TEST(TachyraReport, ElapsedTimeFromHundredths) {
     long hundredths;
     int minutes, seconds, rest;
   };
-  const row rows[] = {{507, 0, 5, 7}, {6500, 1, 5, 0}, {5999, 0, 59, 99}, {6000, 1, 0, 0}, {0, 0, 0, 0}, {-20, 0, 0, 0}};
+  const row rows[] = {{507, 0, 5, 7},  {6500, 1, 5, 0}, {5999, 0, 59, 99},
+                      {6000, 1, 0, 0}, {0, 0, 0, 0},    {-20, 0, 0, 0}};
   for (const row &r : rows) {
     elapsed_time t = to_elapsed(r.hundredths);
     EXPECT_EQ(t.minutes, r.minutes) << r.hundredths;

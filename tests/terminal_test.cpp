@@ -29,7 +29,8 @@ void fill(unsigned char ch, unsigned char attr) {
 screen_element &cell_at(int y, int x) { return video_memory[y * SCREEN_COLS + x]; }
 
 void put_string(int y, int x, const char *text) {
-  for (int i = 0; text[i] != '\0' && x + i < SCREEN_COLS; ++i) cell_at(y, x + i) = {static_cast<unsigned char>(text[i]), 0x07};
+  for (int i = 0; text[i] != '\0' && x + i < SCREEN_COLS; ++i)
+    cell_at(y, x + i) = {static_cast<unsigned char>(text[i]), 0x07};
 }
 
 struct Captured : ::testing::Test {
@@ -84,7 +85,8 @@ TEST_F(Captured, NeighbouringCellsNeedNoSecondPosition) {
 
 TEST_F(Captured, NoCellByteReachesTheTerminalRaw) {
   open(terminal_colours::truecolor);
-  for (int i = 0; i < 256; ++i) cell_at(i / 80, i % 80) = {static_cast<unsigned char>(i), static_cast<unsigned char>(i)};
+  for (int i = 0; i < 256; ++i)
+    cell_at(i / 80, i % 80) = {static_cast<unsigned char>(i), static_cast<unsigned char>(i)};
   console_flush();
   for (unsigned char c : without_sequences(sent)) EXPECT_GE(c, 0x20) << "control byte " << int(c) << " sent raw";
   EXPECT_NE(without_sequences(sent).find("\u263A\u263B\u2665"), std::string::npos);

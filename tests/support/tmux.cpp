@@ -259,7 +259,8 @@ bool tmux_wait_dead(const tmux_session &session, int timeout_ms, int *status) {
 }
 
 void tmux_resize(const tmux_session &session, int width, int height) {
-  run_tmux(on(session, {"resize-window", "-t", session.name, "-x", std::to_string(width), "-y", std::to_string(height)}));
+  run_tmux(
+      on(session, {"resize-window", "-t", session.name, "-x", std::to_string(width), "-y", std::to_string(height)}));
 }
 
 void tmux_kill(tmux_session &session) {
