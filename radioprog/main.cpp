@@ -4,24 +4,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "help/help.h"
 #include "platform/file.h"
 #include "platform/lpt.h"
 #include "platform/process.h"
+#include "platform/xdg.h"
 #include "radioprog/channel.h"
+#include "radioprog/version.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
 
 std::uint32_t delay_time = 0;
 char program_dir[PROGRAM_PATH_SIZE] = "";
 char default_path[PROGRAM_PATH_SIZE] = "";
+char clock_file[PROGRAM_PATH_SIZE] = "clock.dat";
 unsigned char buffer1[256];
 unsigned char buffer2[256];
 
 namespace {
 
-const char VERSION_TEXT[] = "radioprog 1.0\n";
 const char USAGE_TEXT[] =
     "usage: radioprog [--lpt1=DEV] [--lpt2=DEV] [--lpt3=DEV] [--help] [--version] [FILE]\n"
     "  FILE               channel file to open at start\n"
@@ -66,7 +69,7 @@ int parse_command_line(int argc, char **argv, command_line &cl) {
       std::fputs(USAGE_TEXT, stdout);
       return 0;
     } else if (std::strcmp(arg, "--version") == 0) {
-      std::fputs(VERSION_TEXT, stdout);
+      std::printf("radioprog %s\n", RADIOPROG_VERSION);
       return 0;
     } else if (const char *dev = nullptr; int port = port_option(arg, &dev)) {
       if (!valid_port_device(dev)) return bad_option(arg, "not a port device:");
@@ -127,10 +130,21 @@ std::size_t read_text(int fd, unsigned char *buf, std::size_t size) {
 
 }  // namespace
 
+void choose_clock_file() {
+  std::snprintf(clock_file, sizeof clock_file, "%s", "clock.dat");
+  if (dir_is_writable(".")) return;
+  // Started from / or a read-only mount: the report is made again at every
+  // start, so the user's cache is its place. Without one the current
+  // directory stays, and its failure ends the program as it always did.
+  std::string cache = xdg_made_program_dir(XDG_CACHE);
+  if (!cache.empty() && cache.size() + 10 < sizeof clock_file)
+    std::snprintf(clock_file, sizeof clock_file, "%s/clock.dat", cache.c_str());
+}
+
 void clock_call() {
   // Made just now by the speed test, which refuses a link in its place:
   // a link found here is none of ours.
-  int fd = file_open("clock.dat", FILE_READ_NOFOLLOW);
+  int fd = file_open(clock_file, FILE_READ_NOFOLLOW);
   if (fd < 0) calibration_failed("\nFile(clock.dat) not open !");
   std::size_t count = read_text(fd, buffer1, sizeof buffer1);
   file_close(fd);
@@ -183,7 +197,7 @@ void run_speed_test() {
   std::fflush(stdout);
   char tachyra[PROGRAM_PATH_SIZE + 8];
   std::snprintf(tachyra, sizeof tachyra, "%stachyra", program_dir);
-  platform_run_to_file(tachyra, "clock.dat");
+  platform_run_to_file(tachyra, clock_file);
   std::fputs("\n\t===== CLOCK DATA MAKE END =====", stdout);
   std::fflush(stdout);
 }
@@ -210,6 +224,7 @@ int radioprog_main(int argc, char **argv) {
 
   // The speed test is found beside us, so the directory comes first here.
   find_program_dir(argv[0]);
+  choose_clock_file();
   run_speed_test();
   clock_call();
   std::snprintf(help_file, sizeof help_file, "%s", default_dir("TESMAR.HLP"));
@@ -242,6 +257,7 @@ void main_reset() {
   delay_time = 0;
   program_dir[0] = '\0';
   default_path[0] = '\0';
+  std::snprintf(clock_file, sizeof clock_file, "%s", "clock.dat");
   std::memset(buffer1, 0, sizeof buffer1);
   std::memset(buffer2, 0, sizeof buffer2);
 }

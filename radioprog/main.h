@@ -27,7 +27,12 @@ constexpr int RUN_PROGRAM = -1;
 // RUN_PROGRAM, or the exit status after --help, --version or a bad option.
 int parse_command_line(int argc, char **argv, command_line &cl);
 
-// Reads clock.dat and sets delay_time, or ends the process with status 1.
+// Where the speed report is made and read: "clock.dat" in the current
+// directory, or $XDG_CACHE_HOME/radioprog/clock.dat (by default in
+// ~/.cache/radioprog/) when the current directory cannot be written.
+extern char clock_file[PROGRAM_PATH_SIZE];
+void choose_clock_file();
+// Reads clock_file and sets delay_time, or ends the process with status 1.
 void clock_call();
 // The ratio text after the third ':' of a report, copied into buffer2;
 // false when the bytes hold no such text.

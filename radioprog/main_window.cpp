@@ -27,19 +27,6 @@ void draw_box(window_spec box) {
   remove_window(create_window(box));
 }
 
-// "Default Printer Port: LPTn" in EEP.CFG names the port; anything else keeps it.
-void read_printer_port_config() {
-  static const char PREFIX[] = "Default Printer Port: LPT";
-  int fd = file_open(default_dir("EEP.CFG"), FILE_READ);
-  if (fd < 0) return;
-  char line[80];
-  long n = file_read(fd, line, sizeof line - 1);
-  file_close(fd);
-  if (n < 25 || std::strncmp(line, PREFIX, 25) != 0) return;
-  line[n] = '\0';
-  printer_port = line[25] == '2' ? 2 : line[25] == '3' ? 3 : 1;
-}
-
 const char *yes_no(int value, int yes, int no) {
   return value == yes ? "Yes" : value == no ? "No " : "???";
 }

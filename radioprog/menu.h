@@ -1,6 +1,8 @@
 // Menu bar, command menus, the radio settings and their option panels.
 #pragma once
 
+#include <string>
+
 // ===== Radio settings (options.cpp) =========================================
 
 // The radio's seven operating settings and the writer's printer port.
@@ -45,10 +47,19 @@ void bclo_panel();
 void monitor_panel();
 void sql_panel();
 
-// The line "Default Printer Port: LPTn" CR LF for printer_port into EEP.CFG
-// of the program directory. The new file replaces the old one only once it
-// is completely written; a failure leaves the old one and says nothing.
-// 1 when written.
+// The EEP.CFG to read: the user's own ($XDG_CONFIG_HOME/radioprog/EEP.CFG,
+// by default ~/.config/radioprog/) when it exists, else the program
+// directory's.
+std::string printer_port_config_path();
+// "Default Printer Port: LPTn" in that EEP.CFG sets printer_port; a missing
+// or different file keeps it. Remembers the file for the next write.
+void read_printer_port_config();
+// The line "Default Printer Port: LPTn" CR LF for printer_port into EEP.CFG:
+// back where it was read; without one, in the program directory when the
+// user may write there, else in his own configuration directory (made with
+// mode 0700). An EEP.CFG that cannot be rewritten gives way to the user's
+// own. The new file replaces the old one only once it is completely
+// written; a failure leaves the old one and says nothing. 1 when written.
 int write_printer_port_config();
 
 // ===== Menu bar and command menus (menu.cpp) ================================

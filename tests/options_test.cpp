@@ -1,9 +1,11 @@
 // The option panels of the radio settings and the printer port's EEP.CFG.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
+#include "support/installed.h"
 #include "support/key_rounds.h"
 #include "support/screen.h"
 #include "support/support.h"
@@ -25,9 +28,12 @@ int error_panels = 0;
 
 struct OptionScreen : ScreenTest {
   std::string dir;
+  std::unique_ptr<scoped_env> env;  // the user's own directories in dir, never the real home
   void SetUp() override {
     ScreenTest::SetUp();
     dir = make_temp_dir();
+    env = std::make_unique<scoped_env>(std::initializer_list<std::pair<const char *, const char *>>{
+        {"HOME", (dir + "/home").c_str()}, {"XDG_CONFIG_HOME", (dir + "/config").c_str()}});
     set_program_dir((dir + "/radioprog").c_str());
     chapters.clear();
     error_panels = 0;
@@ -38,9 +44,11 @@ struct OptionScreen : ScreenTest {
   void TearDown() override {
     set_help_system_hook(nullptr);
     set_error_panel_hook(nullptr);
+    env.reset();
     ScreenTest::TearDown();
   }
   std::string config_path() const { return dir + "/EEP.CFG"; }
+  std::string user_config_path() const { return dir + "/config/radioprog/EEP.CFG"; }
   std::string read_config() const {
     std::ifstream in(config_path(), std::ios::binary);
     std::stringstream s;
@@ -415,6 +423,8 @@ TEST_F(OptionScreen, ConfigLineNamesThePortOrGivesLpt1) {
 }
 
 TEST_F(OptionScreen, AFailedWriteKeepsTheOldFileAndSaysNothing) {
+  // The user's own configuration directory cannot be made either.
+  std::ofstream(dir + "/config") << "in the way";
   write_config("Default Printer Port: LPT2\r\n");
   printer_port = 2;
   // The new file cannot be made.
@@ -439,6 +449,86 @@ TEST_F(OptionScreen, AFailedWriteKeepsTheOldFileAndSaysNothing) {
   EXPECT_EQ(write_printer_port_config(), 0);
   EXPECT_EQ(error_panels, 0);
   EXPECT_EQ(headless_pending_keys(), 0u);
+}
+
+std::string file_text(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(OptionScreen, TheUsersOwnConfigComesFirstAndIsWrittenBackThere) {
+  write_config("Default Printer Port: LPT3\r\n");
+  std::filesystem::create_directories(dir + "/config/radioprog");
+  std::ofstream(user_config_path(), std::ios::binary) << "Default Printer Port: LPT2\r\n";
+  printer_port = 1;
+  status();
+  EXPECT_EQ(printer_port, 2);
+  queue_keys({KEY_ALT_1, KEY_ENTER});
+  printer_port_panel();
+  EXPECT_EQ(file_text(user_config_path()), "Default Printer Port: LPT1\r\n");
+  EXPECT_EQ(read_config(), "Default Printer Port: LPT3\r\n") << "the program directory's is left alone";
+}
+
+TEST_F(OptionScreen, TheProgramDirectorysConfigIsWrittenBackThere) {
+  write_config("Default Printer Port: LPT3\r\n");
+  status();
+  EXPECT_EQ(printer_port, 3);
+  queue_keys({KEY_ALT_2, KEY_ENTER});
+  printer_port_panel();
+  EXPECT_EQ(read_config(), "Default Printer Port: LPT2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/config")) << "nothing made in the user's directories";
+}
+
+TEST_F(OptionScreen, AFirstConfigGoesBesideTheProgramWhereItMayBeWrittenElseToTheUser) {
+  struct first_case {
+    const char *program_dir;  // below dir
+    bool beside_program;
+  };
+  const first_case cases[] = {
+      {"/radioprog", true},             // a build tree or a portable copy
+      {"/gone/radioprog", false},        // a directory this user cannot write in
+  };
+  for (const first_case &c : cases) {
+    SCOPED_TRACE(c.program_dir);
+    options_reset();
+    std::filesystem::remove_all(dir + "/config");
+    std::filesystem::remove(config_path());
+    set_program_dir((dir + c.program_dir).c_str());
+    status();  // finds none
+    queue_keys({KEY_ALT_3, KEY_ENTER});
+    printer_port_panel();
+    const std::string written = c.beside_program ? config_path() : user_config_path();
+    const std::string not_written = c.beside_program ? user_config_path() : config_path();
+    EXPECT_EQ(file_text(written), "Default Printer Port: LPT3\r\n");
+    EXPECT_FALSE(std::filesystem::exists(not_written));
+    if (!c.beside_program) {
+      struct stat st;
+      ASSERT_EQ(stat((dir + "/config/radioprog").c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0700u);
+      // The next start finds it there.
+      printer_port = 1;
+      status();
+      EXPECT_EQ(printer_port, 3);
+    }
+  }
+}
+
+TEST_F(OptionScreen, AConfigThatCannotBeRewrittenGivesWayToTheUsersOwn) {
+  write_config("Default Printer Port: LPT2\r\n");
+  status();
+  // Nothing new can be made beside the old one, as beside an installed program.
+  std::filesystem::create_directories(config_path() + ".new/keep");
+  queue_keys({KEY_ALT_3, KEY_ENTER});
+  printer_port_panel();
+  EXPECT_EQ(read_config(), "Default Printer Port: LPT2\r\n");
+  EXPECT_EQ(file_text(user_config_path()), "Default Printer Port: LPT3\r\n");
+  // From now on the user's own is the one.
+  printer_port = 1;
+  status();
+  EXPECT_EQ(printer_port, 3);
+  EXPECT_EQ(error_panels, 0);
 }
 
 TEST(OptionTables, TextsOfTheIndexedSettings) {
