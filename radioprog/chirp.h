@@ -1,0 +1,78 @@
+// CHIRP's generic CSV: the channel table to and from the format in which most
+// channel lists and repeater directories are exchanged.
+//
+// Text in, text out: nothing here shows a panel, writes to the terminal,
+// touches a file or changes channel_list. The editor and radioctl read and
+// write the files and show the refusals their own way.
+//
+// The file: a header line naming the columns, then one line per memory.
+//   Location   channel number, 1..200
+//   Frequency  receive frequency in MHz ("146.52", "146.520000", "146.52 MHz")
+//   Duplex     blank (send on Frequency), "+" or "-" (send Offset above or
+//              below), "split" (Offset is the send frequency), "off"
+//   Offset     MHz
+//   Tone       blank, "Tone" (encode rToneFreq), "TSQL" (encode and decode
+//              cToneFreq), "Cross" (as CrossMode says: "Tone->Tone" encodes
+//              rToneFreq and decodes cToneFreq, "Tone->" only encodes,
+//              "->Tone" only decodes); "DTCS", "DTCS-R", "TSQL-R" and the
+//              cross modes with DTCS are refused
+//   and CHIRP's further columns, of which the radio keeps none.
+// Columns are found by their names, in any order; unknown ones are ignored.
+// Fields may be quoted ("a, b" and "say ""hi"""); lines end in CR LF, LF or
+// CR. Lines whose first field begins with '#' are comments; empty lines and
+// lines with an empty or zero Frequency hold no channel and are passed over.
+// A column the file lacks has CHIRP's default (Offset 0.6 MHz, tones
+// 88.5 Hz); a file with only one of rToneFreq and cToneFreq uses it for both.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What export writes at the end of each line: what CHIRP itself writes.
+extern const char CHIRP_LINE_END[];
+
+// 1 when text begins (after a UTF-8 byte order mark and any '#' comment
+// lines) with a header line that names the columns Location and Frequency.
+int chirp_is_csv(const std::string &text);
+
+// A line of a file the radio cannot hold, or a channel that cannot be
+// written as CSV.
+struct chirp_refusal {
+  int line;             // import: line of the file (1-based; 0 the file as a whole); export: channel number
+  std::string reason;   // plain English, e.g. "DTCS is not supported by the radio"
+  std::string message;  // import: "file:line: reason"; export: "Channel 5: reason"
+};
+
+struct chirp_import_result {
+  int ok;                              // 1: channels may replace the table
+  std::vector<std::string> channels;   // CHANNEL_COUNT channel lines, channel i+1 at index i
+  int filled;                          // channels the file filled
+  std::vector<chirp_refusal> refused;  // every refused line, in file order
+  std::string dropped;                 // the columns dropped, "Name, Comment and Power"; empty for none
+  std::string note;                    // the one note about them, "file: ..."; empty for none
+};
+
+// Reads a whole CSV file's text. A line the radio cannot hold (a DTCS mode, a
+// frequency off its range or grid, a tone not in its list, Duplex "off", a
+// Location beyond 200 or given twice ...) is never changed to fit: it is
+// refused, and its channel stays blank. Without skip_bad any refusal fails
+// the import (ok 0); with it the refused lines are skipped (their messages
+// say so) and the rest is imported. A Location given twice refuses the later
+// line and keeps the first. What the radio has no room for (Name, Comment,
+// Mode, Power, Skip, TStep, the D-STAR columns) is dropped, and the note
+// names the columns that held more than CHIRP's default on an imported line.
+// file names the file in the messages ("-" when null).
+chirp_import_result chirp_import(const std::string &text, const char *file, int skip_bad);
+
+struct chirp_export_result {
+  int ok;                              // 1: every filled channel is in text
+  std::string text;                    // the header and one line per filled channel, in channel order
+  std::vector<chirp_refusal> refused;  // channels whose line cannot be read
+};
+
+// Writes CHANNEL_COUNT channel lines (channel i+1 at index i; null counts as
+// blank) as CSV with CHIRP's columns and defaults: Name empty, frequencies
+// with six decimals, Duplex "+" or "-" with the offset, and the simplest tone
+// mode that says the same ("Tone", "TSQL", "Cross" with "Tone->Tone", and
+// "Cross" with "->Tone" for a decode tone alone).
+chirp_export_result chirp_export(const char *const *channels);
