@@ -6,7 +6,7 @@ SCRATCH    := $(BUILD)/scratch
 SAMPLE     := SAMPLE.CHN
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test bench build clean
+.PHONY: run test bench build deb clean
 
 build:
 	cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -28,6 +28,13 @@ bench:
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DRADIOPROG_BENCH=ON >/dev/null
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	cd $(BUILD)/bench && for b in bin/bench_*; do echo "== $$b"; ./$$b; done
+
+# The Debian package of a release build, left in $(BUILD)/ for dpkg -i.
+deb:
+	cmake -S . -B $(BUILD)/deb -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(BUILD)/deb -j $(JOBS)
+	cd $(BUILD)/deb && cpack -G DEB
+	mv $(BUILD)/deb/radioprog_*.deb $(BUILD)/
 
 clean:
 	rm -rf $(BUILD)
