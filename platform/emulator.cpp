@@ -6,15 +6,15 @@
 // sees START and STOP when the data line moves while the clock is high.
 #include "platform/emulator.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/file.h"
 #include "platform/lpt.h"
+#include "platform/message.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ void go_idle(emulator_state *e) {
 }
 
 bool store_byte(emulator_state *e, std::uint16_t address, std::uint8_t value) {
-  if (e->fd >= 0 && pwrite(e->fd, &value, 1, address) != 1) {
+  if (e->attached && (e->fd < 0 || file_seek(e->fd, address) != address || file_write(e->fd, &value, 1) != 1)) {
     e->file_errors++;
     return false;
   }
@@ -284,53 +284,86 @@ void power_on(emulator_state *e) {
   e->monitor_bits = -1;
 }
 
-bool write_all(int fd, const std::uint8_t *bytes, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = pwrite(fd, bytes + done, count - done, off_t(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += std::size_t(n);
-  }
-  return true;
+// ---- the image file --------------------------------------------------------
+
+// Why the image cannot be used, the reason first: the panel then shows it
+// whatever the length of the path.
+int refuse(char *message, std::size_t size, const char *path, const char *reason) {
+  path_message(message, size, reason, path);
+  return 0;
 }
 
-bool read_all(int fd, std::uint8_t *bytes, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = pread(fd, bytes + done, count - done, off_t(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += std::size_t(n);
-  }
-  return true;
+int refuse_errno(char *message, std::size_t size, const char *path, int err, const char *what = nullptr) {
+  char reason[LPT_MESSAGE_SIZE];
+  if (what != nullptr)
+    std::snprintf(reason, sizeof reason, "%s, %s", std::strerror(err), what);
+  else
+    std::snprintf(reason, sizeof reason, "%s", std::strerror(err));
+  return refuse(message, size, path, reason);
 }
 
-int refuse(int fd, char *message, std::size_t size, const char *format, const char *path,
-           int err) {
-  if (fd >= 0) close(fd);
-  if (message != nullptr && size > 0) std::snprintf(message, size, format, path, std::strerror(err));
-  return -1;
+// A missing image becomes a factory-fresh radio. It is made under another
+// name and given its own only when all of it is written, so that a full
+// disk leaves no short image that every later command would refuse.
+int create_image(const char *path, char *message, std::size_t size) {
+  char temp[sizeof emulator_state::path + 24];
+  if (std::snprintf(temp, sizeof temp, "%s.%ld.new", path, long(getpid())) >= int(sizeof temp))
+    return refuse(message, size, path, "Radio image path too long");
+  std::uint8_t image[EEPROM_SIZE];
+  emulator_factory_image(image);
+  int fd = file_create_new(temp, 0644);
+  if (fd < 0) return refuse_errno(message, size, path, errno, "new radio image not made");
+  int err = 0;
+  if (file_write(fd, image, EEPROM_SIZE) != EEPROM_SIZE || file_sync(fd) != 0) err = errno;
+  if (file_close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && file_rename(temp, path) != 0) err = errno;
+  if (err == 0) return 1;
+  file_remove(temp);
+  return refuse_errno(message, size, path, err, "new radio image not made");
 }
 
-// Opens the image, creating a factory-fresh radio when there is none.
-int open_image(const char *path, std::uint8_t *image, char *message, std::size_t size) {
-  int fd = open(path, O_RDWR | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
-    fd = open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return refuse(fd, message, size, "Cannot create radio image %s: %s", path, errno);
-    emulator_factory_image(image);
-    if (!write_all(fd, image, EEPROM_SIZE))
-      return refuse(fd, message, size, "Cannot write radio image %s: %s", path, errno);
-    return fd;
+// The whole image into e->image: exactly EEPROM_SIZE bytes, or a refusal.
+int load_image(emulator_state *e, const char *path, char *message, std::size_t size) {
+  file_kind kind = FILE_KIND_REGULAR;
+  int fd = file_open_regular(path, FILE_READ, &kind);
+  if (fd < 0 && errno == ENOENT && kind == FILE_KIND_REGULAR) {
+    if (!create_image(path, message, size)) return 0;
+    fd = file_open_regular(path, FILE_READ, &kind);
   }
-  if (fd < 0) return refuse(fd, message, size, "Cannot open radio image %s: %s", path, errno);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != EEPROM_SIZE)
-    return refuse(fd, message, size, "Not a 2048-byte EEPROM image: %s", path, 0);
-  if (!read_all(fd, image, EEPROM_SIZE))
-    return refuse(fd, message, size, "Cannot read radio image %s: %s", path, errno);
-  return fd;
+  if (fd < 0 && kind != FILE_KIND_REGULAR) return refuse(message, size, path, "Not a 2048-byte EEPROM image");
+  if (fd < 0) return refuse_errno(message, size, path, errno);
+  // One byte more than an image has shows a file that is too long.
+  std::uint8_t extra[EEPROM_SIZE + 1];
+  long count = 0;
+  long n = 0;
+  while (count < long(sizeof extra) && (n = file_read(fd, extra + count, sizeof extra - std::size_t(count))) > 0)
+    count += n;
+  int err = errno;
+  file_close(fd);
+  if (n < 0) return refuse_errno(message, size, path, err);
+  if (count != EEPROM_SIZE) return refuse(message, size, path, "Not a 2048-byte EEPROM image");
+  std::memcpy(e->image, extra, EEPROM_SIZE);
+  return 1;
+}
+
+// The descriptor that written bytes go through. An image the user may not
+// write (a read-only file system, a file of someone else's) still serves
+// Read and Information; the writer then refuses to store.
+int open_for_writing(emulator_state *e, const char *path, char *message, std::size_t size) {
+  e->read_only_errno = 0;
+  // Asked first, so that a read-only file system is not taken for a fault
+  // of the disk.
+  if (access(path, W_OK) != 0) {
+    e->read_only_errno = errno;
+    return 1;
+  }
+  e->fd = file_open_existing(path);
+  if (e->fd >= 0) return 1;
+  if (errno == EACCES || errno == EPERM || errno == EROFS) {
+    e->read_only_errno = errno;
+    return 1;
+  }
+  return refuse_errno(message, size, path, errno);
 }
 
 }  // namespace
@@ -348,15 +381,22 @@ int emulator_attach(emulator_state *e, const char *path, char *message, std::siz
     if (message != nullptr && size > 0) std::snprintf(message, size, "Radio image path too long");
     return 0;
   }
-  e->fd = open_image(path, e->image, message, size);
-  if (e->fd < 0) return 0;
+  if (!load_image(e, path, message, size) || !open_for_writing(e, path, message, size)) return 0;
+  e->attached = true;
   power_on(e);
   return 1;
 }
 
 void emulator_detach(emulator_state *e) {
-  if (e->fd >= 0) close(e->fd);
+  if (e->fd >= 0) file_close(e->fd);
   e->fd = -1;
+  e->attached = false;
+}
+
+bool emulator_read_only(const emulator_state *e, char *message, std::size_t size) {
+  if (!e->attached || e->read_only_errno == 0) return false;
+  refuse_errno(message, size, e->path, e->read_only_errno, "radio image is read-only");
+  return true;
 }
 
 void emulator_write_data(emulator_state *e, std::uint8_t value) {

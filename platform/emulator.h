@@ -70,7 +70,9 @@ constexpr std::int64_t EMULATOR_LONG_AGO = -(std::int64_t(1) << 60);
 struct emulator_state {
   // The image and its file.
   char path[256] = "";
-  int fd = -1;
+  bool attached = false;     // plugged in for a command
+  int fd = -1;               // written bytes go through it; -1 while the image is read-only
+  int read_only_errno = 0;   // why the image cannot be written; 0 when it can
   std::uint8_t image[EEPROM_SIZE] = {};
   std::int64_t write_cycle_ns = 5000000;  // a 24C16 takes at most 10 ms, typically about 5
 
@@ -123,10 +125,15 @@ struct emulator_state {
 // Back to a fresh model: no image, no faults, counts zero.
 void emulator_reset(emulator_state *e);
 // The radio is plugged in for a command: loads the image at path, or
-// creates a factory-fresh one when the file is missing. 1 on success; 0
-// with a one-line message for the user (file unreadable, wrong size).
+// creates a factory-fresh one when the file is missing. 1 on success, also
+// for an image the user may not write, which is then read-only; 0 with a
+// one-line message for the user, the reason first (file unreadable, wrong
+// size, no room for a new one).
 int emulator_attach(emulator_state *e, const char *path, char *message, std::size_t size);
 void emulator_detach(emulator_state *e);
+// The attached image cannot be written: true, with a one-line message.
+// Bytes written to such a radio are not stored (the read-back shows it).
+bool emulator_read_only(const emulator_state *e, char *message, std::size_t size);
 
 // The printer port's registers, as the master sees them. A write is
 // stamped with the monotonic clock; the _at form takes the time from the

@@ -23,6 +23,7 @@ int given_answer = NO_ANSWER;
 
 int inject_err = 0;
 int inject_count = 0;
+int inject_skip = 0;
 
 // Faults of the device, with the number DOS gives them on a read and on a
 // write. Everything else (ENOENT, EACCES, EISDIR ...) is an ordinary failure.
@@ -70,6 +71,10 @@ constexpr int IGNORE_OR_FAIL = DEVICE_ALLOW_IGNORE | DEVICE_ALLOW_FAIL;
 
 bool injected() {
   if (inject_count <= 0) return false;
+  if (inject_skip > 0) {
+    --inject_skip;
+    return false;
+  }
   --inject_count;
   errno = inject_err;
   return true;
@@ -272,9 +277,10 @@ int file_closedir(file_dir *dir) {
   return after_release(result, false);
 }
 
-void file_inject_errors(int err, int count) {
+void file_inject_errors(int err, int count, int skip) {
   inject_err = err;
   inject_count = count > 0 ? count : 0;
+  inject_skip = skip > 0 ? skip : 0;
 }
 
 // ===== Directory entries, attributes and free space ==========================
@@ -483,4 +489,49 @@ int file_take_attributes(int fd, const file_node *node) {
   }
   long result = with_answers(true, RETRY_OR_FAIL, [&] { return long{fchmod(fd, static_cast<mode_t>(node->mode))}; });
   return result < 0 ? -1 : 0;
+}
+
+// ===== Opening nothing but a regular file ====================================
+
+int file_open_regular(const char *path, file_mode mode, file_kind *kind) {
+  file_kind seen = FILE_KIND_REGULAR;
+  if (kind == nullptr) kind = &seen;
+  *kind = FILE_KIND_REGULAR;
+  bool follow = mode == FILE_READ;
+  bool creating = mode == FILE_CREATE;
+  // Looked at before opening, so that a FIFO or a device is never opened
+  // at all: opening one may wait for a writer, or rewind a tape.
+  struct stat st {};
+  long looked = with_answers(false, RETRY_OR_FAIL, [&] { return long{follow ? stat(path, &st) : lstat(path, &st)}; });
+  if (looked == 0 && !S_ISREG(st.st_mode)) {
+    *kind = kind_of(st.st_mode);
+    errno = EINVAL;
+    return -1;
+  }
+  if (looked < 0 && !(creating && errno == ENOENT)) return -1;
+  // What is opened may still have been swapped meanwhile: no link is
+  // followed where none may be, no open waits, and the descriptor is
+  // looked at again before anything is emptied.
+  int flags = (creating ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);
+  int fd = static_cast<int>(with_answers(creating, RETRY_OR_FAIL, [&] { return long{open(path, flags, 0666)}; }));
+  if (fd < 0) {
+    if (errno == ELOOP && !follow) *kind = FILE_KIND_LINK;
+    if (errno == ENXIO) *kind = FILE_KIND_OTHER;  // a FIFO nobody reads
+    return -1;
+  }
+  bool known = fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    *kind = known ? kind_of(st.st_mode) : FILE_KIND_OTHER;
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (creating && file_truncate(fd, 0) != 0) {
+    int err = errno;
+    close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
 }

@@ -110,9 +110,10 @@ int file_closedir(file_dir *dir);
 
 // ===== Test seam =============================================================
 
-// The next count system calls made by the calls above fail with err without
-// reaching the system (a close still releases its descriptor). 0 disarms.
-void file_inject_errors(int err, int count);
+// The next count system calls made by the calls of this module, after the
+// next skip ones, fail with err without reaching the system (a close still
+// releases its descriptor). A count of 0 disarms.
+void file_inject_errors(int err, int count, int skip = 0);
 
 // ===== Directory entries, attributes and free space ==========================
 // What the file selection panel reads: a directory's entries with the
@@ -194,3 +195,17 @@ int file_sync(int fd);
 // this user may set them (a plain user's new file stays his own). 0, or -1
 // with errno.
 int file_take_attributes(int fd, const file_node *node);
+
+// ===== Opening nothing but a regular file ====================================
+// For files the program makes or reads on its own (the speed report, the
+// emulated radio's image), where a FIFO would hang it and a planted link
+// would send its writes elsewhere.
+
+// Opens path only when it is a regular file: FILE_READ follows symbolic
+// links, FILE_READ_NOFOLLOW does not, FILE_CREATE makes a missing file and
+// empties an existing one, never through a link. Nothing that is not a
+// regular file is opened, and no open waits. A descriptor; or -1 with
+// errno, and *kind (when given) saying what the name is when it is not a
+// regular file (FILE_KIND_LINK for a link not followed; errno is then EINVAL
+// or ELOOP). FILE_KIND_REGULAR in *kind for every other failure.
+int file_open_regular(const char *path, file_mode mode, file_kind *kind = nullptr);

@@ -209,6 +209,11 @@ bool lpt_ready(std::uint16_t base) {
   return taken.lpt != 0 && !failed() && base != 0 && BASES[taken.lpt - 1] == base;
 }
 
+bool lpt_read_only(char *message, std::size_t size) {
+  if (taken.lpt == 0 || table[taken.lpt - 1].kind != lpt_kind::emulator) return false;
+  return emulator_read_only(taken_emulator(), message, size);
+}
+
 bool lpt_failure(char *message, std::size_t size) {
   if (taken.lpt == 0 || !failed()) return false;
   if (message != nullptr && size > 0)
@@ -259,6 +264,7 @@ emulator_state *lpt_emulator(int lpt) {
 
 void lpt_reset() {
   lpt_end();
+  ppdev_use_calls(nullptr);
   for (lpt_entry &entry : table) entry = lpt_entry{};
   for (emulator_state &e : emulators) emulator_reset(&e);
 }

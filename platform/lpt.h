@@ -12,6 +12,7 @@
 #include <cstdint>
 
 struct emulator_state;
+struct stat;
 
 constexpr int LPT_COUNT = 3;
 
@@ -46,6 +47,9 @@ void lpt_end();
 void lpt_absent_message(int lpt, char *message, std::size_t size);
 // The port with this base address is taken and has not failed.
 bool lpt_ready(std::uint16_t base);
+// The taken port cannot keep what is written to the radio (an emulated
+// radio whose image is read-only): true, with a one-line message.
+bool lpt_read_only(char *message, std::size_t size);
 // Whether the taken port failed under the command: true, with a one-line
 // message naming the device and the cause, once a register access was
 // refused (the cable pulled, the driver gone). Cleared by lpt_end.
@@ -80,10 +84,24 @@ bool ppdev_read_data(int fd, std::uint8_t *value);
 bool ppdev_write_data(int fd, std::uint8_t value);
 bool ppdev_read_status(int fd, std::uint8_t *value);
 
-// Why a device could not be taken, as told to the user.
+// Why a device could not be taken, as told to the user: the reason first,
+// then the device.
 enum class ppdev_step { open, not_ppdev, claim, transfer };
 void ppdev_message(char *message, std::size_t size, const char *path, ppdev_step step, int err,
                    const char *group = "lp");
+
+// The system calls the ppdev code makes, each as the system has it (-1 with
+// errno on failure), so that a test can put a model of the driver behind
+// them. group_name gives the name of group gid: 1, or 0 when there is none.
+struct ppdev_calls {
+  int (*stat)(const char *path, struct stat *st);
+  int (*group_name)(unsigned gid, char *name, std::size_t size);
+  int (*open)(const char *path, int flags);
+  int (*ioctl)(int fd, unsigned long request, void *arg);
+  int (*close)(int fd);
+};
+// Uses these calls from now on; null: the system's own again.
+void ppdev_use_calls(const ppdev_calls *replacement);
 
 // The port table as at start-up (no port configured, none taken, the
 // emulated radios fresh), between tests.

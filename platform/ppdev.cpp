@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/lpt.h"
+#include "platform/message.h"
 
 namespace {
 
@@ -26,13 +27,13 @@ struct failure_text {
   detail second;
 };
 
-constexpr char NO_NODE[] = "%s: no such device (load ppdev: modprobe ppdev)";
-constexpr char NO_RIGHTS[] = "No permission for %s: join group %s and log in again";
-constexpr char NO_PORT[] = "%s: no port behind it (load parport_pc and ppdev)";
-constexpr char BUSY[] = "%s is busy: another driver holds it (unload lp: rmmod lp)";
-constexpr char NOT_PPDEV[] = "%s: not a ppdev parallel port, cannot drive single lines";
-constexpr char LOST[] = "%s stopped answering: %s";
-constexpr char OTHER[] = "%s: %s";
+constexpr char NO_NODE[] = "No such device (load ppdev: modprobe ppdev)";
+constexpr char NO_RIGHTS[] = "No permission (join group %s and log in again)";
+constexpr char NO_PORT[] = "No port behind it (load parport_pc and ppdev)";
+constexpr char BUSY[] = "Busy: held by another program or by lp (rmmod lp)";
+constexpr char NOT_PPDEV[] = "Not a ppdev port, cannot drive single lines";
+constexpr char LOST[] = "Stopped answering (%s)";
+constexpr char OTHER[] = "%s";
 
 // With PPEXCL the claim fails with ENXIO while another driver (lp) has the
 // port registered, so ENXIO at the claim reads as busy.
@@ -58,16 +59,28 @@ const failure_text *text_for(ppdev_step step, int err) {
   return nullptr;
 }
 
-// The group that owns the device node: the one the user has to join.
-void group_of(const struct stat &st, char *name, std::size_t size) {
+// The system's own calls, or what a test put in their place.
+int system_stat(const char *path, struct stat *st) { return stat(path, st); }
+
+int system_group_name(unsigned gid, char *name, std::size_t size) {
   struct group entry;
   struct group *found = nullptr;
   char buffer[1024];
-  if (getgrgid_r(st.st_gid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
-      st.st_gid != 0)
-    std::snprintf(name, size, "%s", found->gr_name);
-  else
-    std::snprintf(name, size, "lp");
+  if (getgrgid_r(gid_t(gid), &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) return 0;
+  std::snprintf(name, size, "%s", found->gr_name);
+  return 1;
+}
+
+int system_open(const char *path, int flags) { return open(path, flags); }
+int system_ioctl(int fd, unsigned long request, void *arg) { return ioctl(fd, request, arg); }
+int system_close(int fd) { return close(fd); }
+
+constexpr ppdev_calls SYSTEM_CALLS = {system_stat, system_group_name, system_open, system_ioctl, system_close};
+const ppdev_calls *calls = &SYSTEM_CALLS;
+
+// The group that owns the device node: the one the user has to join.
+void group_of(const struct stat &st, char *name, std::size_t size) {
+  if (st.st_gid == 0 || !calls->group_name(unsigned(st.st_gid), name, size)) std::snprintf(name, size, "lp");
 }
 
 void fail(char *message, std::size_t size, const char *path, ppdev_step step, int err,
@@ -81,14 +94,18 @@ void ppdev_message(char *message, std::size_t size, const char *path, ppdev_step
                    const char *group) {
   const failure_text *t = text_for(step, err);
   const char *format = t != nullptr ? t->format : OTHER;
-  const char *second = std::strerror(err);
-  if (t != nullptr && t->second == detail::group) second = group;
-  std::snprintf(message, size, format, path, second);
+  const char *detail_text = std::strerror(err);
+  if (t != nullptr && t->second == detail::group) detail_text = group;
+  char reason[LPT_MESSAGE_SIZE];
+  std::snprintf(reason, sizeof reason, format, detail_text);
+  path_message(message, size, reason, path);
 }
+
+void ppdev_use_calls(const ppdev_calls *replacement) { calls = replacement != nullptr ? replacement : &SYSTEM_CALLS; }
 
 int ppdev_open(const char *path, char *message, std::size_t size) {
   struct stat st;
-  if (stat(path, &st) != 0) {
+  if (calls->stat(path, &st) != 0) {
     fail(message, size, path, ppdev_step::open, errno);
     return -1;
   }
@@ -100,15 +117,15 @@ int ppdev_open(const char *path, char *message, std::size_t size) {
   }
   char group[64];
   group_of(st, group, sizeof group);
-  int fd = open(path, O_RDWR | O_CLOEXEC);
+  int fd = calls->open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     fail(message, size, path, ppdev_step::open, errno, group);
     return -1;
   }
   // Exclusive: no other driver may touch the lines while a transfer runs.
-  if (ioctl(fd, PPEXCL) != 0 || ioctl(fd, PPCLAIM) != 0) {
+  if (calls->ioctl(fd, PPEXCL, nullptr) != 0 || calls->ioctl(fd, PPCLAIM, nullptr) != 0) {
     int err = errno;
-    close(fd);
+    calls->close(fd);
     fail(message, size, path, ppdev_step::claim, err, group);
     return -1;
   }
@@ -117,25 +134,25 @@ int ppdev_open(const char *path, char *message, std::size_t size) {
 
 void ppdev_close(int fd) {
   if (fd < 0) return;
-  ioctl(fd, PPRELEASE);
-  close(fd);
+  calls->ioctl(fd, PPRELEASE, nullptr);
+  calls->close(fd);
 }
 
 bool ppdev_read_data(int fd, std::uint8_t *value) {
   unsigned char v = 0xFF;
-  bool ok = ioctl(fd, PPRDATA, &v) == 0;
+  bool ok = calls->ioctl(fd, PPRDATA, &v) == 0;
   *value = v;
   return ok;
 }
 
 bool ppdev_write_data(int fd, std::uint8_t value) {
   unsigned char v = value;
-  return ioctl(fd, PPWDATA, &v) == 0;
+  return calls->ioctl(fd, PPWDATA, &v) == 0;
 }
 
 bool ppdev_read_status(int fd, std::uint8_t *value) {
   unsigned char v = 0xFF;
-  bool ok = ioctl(fd, PPRSTATUS, &v) == 0;
+  bool ok = calls->ioctl(fd, PPRSTATUS, &v) == 0;
   *value = v;
   return ok;
 }

@@ -17,6 +17,10 @@ static_assert(sizeof(_info_block) == INFO_BLOCK_SIZE);
 _info_block info_block = {};
 std::uint16_t max_channel = 0;
 
+void name_failed_port();
+int write_twice(const std::uint8_t *buf, std::uint16_t addr, int len);
+int transfer_end();
+
 namespace {
 
 const char EEPROM_MODULE[] = "EEPROM";
@@ -93,13 +97,6 @@ void put_high_first(std::uint8_t *bytes, std::uint16_t value) {
   bytes[1] = std::uint8_t(value & 0xFF);
 }
 
-// A port that failed under the transfer is named before what the command
-// could not do: the fault is then in the cable or the driver, not the radio.
-void name_failed_port() {
-  char message[LPT_MESSAGE_SIZE];
-  if (lpt_failure(message, sizeof message)) error_panel(message);
-}
-
 void transfer_failed(const char *message) {
   name_failed_port();
   error_panel(message);
@@ -108,10 +105,6 @@ void transfer_failed(const char *message) {
 void channel_failed(const char *format, int number) {
   name_failed_port();
   diagnostic_error(format, number);
-}
-
-int write_twice(const std::uint8_t *buf, std::uint16_t addr, int len) {
-  return block_write(buf, addr, len) || block_write(buf, addr, len);
 }
 
 // A long printer cable may flip a bit on the way in, and a flipped byte can
@@ -137,10 +130,6 @@ record_read read_record_copies(int number, std::uint8_t *record) {
   return std::memcmp(record, copy, CHANNEL_EEP_SIZE) == 0 ? record_read::ok : record_read::invalid;
 }
 
-// The exclusive end of the channel numbers a transfer reaches: the radio's
-// capacity, but never past the last record of the map.
-int transfer_end() { return std::min<int>(max_channel, MAP_CHANNELS + 1); }
-
 bool key_stops_transfer() {
   if (my_poll_keyboard() == 0) return false;
   GETKEY();
@@ -155,20 +144,6 @@ dialog_handle *open_progress(const char *title) {
   my_setcursor(CURSOR_HIDDEN);
   put_dialog(d, 1, 3, "Read Information ...");
   return d;
-}
-
-// The port is taken for the whole command and the radio asked who it is.
-// A port that is not there, or cannot be taken, is named first: without
-// it the user would go looking for a fault in the radio.
-int begin_transfer() {
-  set_port();
-  char message[LPT_MESSAGE_SIZE] = "";
-  if (port == 0)
-    lpt_absent_message(printer_port, message, sizeof message);
-  else
-    lpt_begin(port, message, sizeof message);  // when refused, the reads below fail
-  if (message[0] != '\0') error_panel(message);
-  return parse_info_block();
 }
 
 // Every line the Write is going to send must fit its record: the radio is
@@ -199,7 +174,48 @@ void write_radio(const dialog_handle *d) {
   put_dialog(d, 1, 3, "       Resetting Radio ...       ");
 }
 
+// The port is taken for the whole command. A port that is not there, or
+// cannot be taken, is named first: without it the user would go looking
+// for a fault in the radio. For a Write, a radio that cannot keep what is
+// written is refused with its message before a byte is sent: 0.
+int take_port(bool writing) {
+  set_port();
+  char message[LPT_MESSAGE_SIZE] = "";
+  if (port == 0)
+    lpt_absent_message(printer_port, message, sizeof message);
+  else
+    lpt_begin(port, message, sizeof message);  // when refused, the reads that follow fail
+  if (message[0] != '\0') error_panel(message);
+  if (writing && lpt_read_only(message, sizeof message)) {
+    error_panel(message);
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace
+
+// ===== Shared by the commands ================================================
+
+// A port that failed under the transfer is named before what the command
+// could not do: the fault is then in the cable or the driver, not the radio.
+void name_failed_port() {
+  char message[LPT_MESSAGE_SIZE];
+  if (lpt_failure(message, sizeof message)) error_panel(message);
+}
+
+int write_twice(const std::uint8_t *buf, std::uint16_t addr, int len) {
+  return block_write(buf, addr, len) || block_write(buf, addr, len);
+}
+
+// The exclusive end of the channel numbers a transfer reaches: the radio's
+// capacity, but never past the last record of the map.
+int transfer_end() { return std::min<int>(max_channel, MAP_CHANNELS + 1); }
+
+int begin_transfer() {
+  take_port(false);
+  return parse_info_block();
+}
 
 // ===== The information block ====================================================
 
@@ -406,7 +422,7 @@ void read_all() {
 
 void write_all() {
   dialog_handle *d = open_progress("WRITE");
-  if (begin_transfer()) write_radio(d);
+  if (take_port(true) && parse_info_block()) write_radio(d);
   lpt_end();
   remove_dialog(d);
 }

@@ -9,12 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/lpt.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/main.h"
@@ -281,6 +285,14 @@ TEST(EepromImage, FactoryRadioHasOneHundredBlankChannels) {
 // ---- the image file, through the port table -----------------------------
 
 
+// The names in directory dir, sorted.
+std::vector<std::string> entries_of(const std::string &dir) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class RadioFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -328,49 +340,86 @@ TEST_F(RadioFile, ImageIsReadAgainAtEveryCommand) {
 struct refusal_case {
   const char *what;
   std::string (*make)();  // the image path to try
-  const char *message;    // the message begins with this
+  const char *reason;     // the message is the reason, ": " and the path
 };
 
+std::string image_of_size(std::size_t size) {
+  std::string path = radio_path();
+  std::ofstream(path, std::ios::binary) << std::string(size, '\xFF');
+  return path;
+}
+
 const refusal_case REFUSALS[] = {
-    {"short file",
+    {"short file", [] { return image_of_size(13); }, "Not a 2048-byte EEPROM image"},
+    {"one byte too many", [] { return image_of_size(EEPROM_SIZE + 1); }, "Not a 2048-byte EEPROM image"},
+    {"empty file", [] { return image_of_size(0); }, "Not a 2048-byte EEPROM image"},
+    {"directory", [] { return make_temp_dir(); }, "Not a 2048-byte EEPROM image"},
+    // Opened like a file it would wait for a writer for ever.
+    {"FIFO",
      [] {
        std::string path = radio_path();
-       std::ofstream(path) << "not an EEPROM";
+       EXPECT_EQ(mkfifo(path.c_str(), 0644), 0);
        return path;
      },
-     "Not a 2048-byte EEPROM image: "},
-    {"directory", [] { return make_temp_dir(); }, "Cannot open radio image "},
+     "Not a 2048-byte EEPROM image"},
     {"missing folder", [] { return make_temp_dir() + "/gone/radio.eep"; },
-     "Cannot create radio image "},
+     "No such file or directory, new radio image not made"},
 };
 
 TEST_F(RadioFile, UnusableImageIsRefusedWithOneMessageAndLeftAlone) {
   for (const refusal_case &c : REFUSALS) {
+    SCOPED_TRACE(c.what);
     std::string path = c.make();
     radio_image before = radio_read(path);
-    EXPECT_EQ(begin(path), 0) << c.what;
-    EXPECT_EQ(refusal.rfind(c.message, 0), 0u) << refusal;
-    EXPECT_NE(refusal.find(path), std::string::npos) << refusal;
-    EXPECT_EQ(radio_read(path), before) << c.what;
+    EXPECT_EQ(begin(path), 0);
+    EXPECT_TRUE(names_path(refusal, c.reason, path));
+    EXPECT_EQ(radio_read(path), before);
     std::uint8_t byte = 0;
-    EXPECT_EQ(block_read(&byte, 0x300, 1), 0) << c.what;
+    EXPECT_EQ(block_read(&byte, 0x300, 1), 0);
   }
   EXPECT_TRUE(messages.empty()) << "shown by the command, not the port layer";
+}
+
+// A new image is made under another name and renamed into place only when
+// all of it is on the disk: wherever the disk gives up, nothing is left.
+TEST_F(RadioFile, NewImageThatCannotBeMadeLeavesNothingBehind) {
+  // The file calls of making one: look for the image, create the new file,
+  // write it, sync it, close it, rename it.
+  const struct {
+    const char *call;
+    int skip;
+  } cases[] = {{"create", 1}, {"write", 2}, {"sync", 3}, {"close", 4}, {"rename", 5}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.call);
+    std::string dir = make_temp_dir();
+    std::string path = dir + "/radio.eep";
+    file_inject_errors(ENOSPC, 1, c.skip);
+    EXPECT_EQ(begin(path), 0);
+    file_inject_errors(0, 0);
+    EXPECT_TRUE(names_path(refusal, "No space left on device, new radio image not made", path));
+    EXPECT_EQ(entries_of(dir), std::vector<std::string>{});
+  }
+  // The same directory, the disk well again: the radio is made.
+  std::string path = radio_path();
+  EXPECT_EQ(begin(path), 1) << refusal;
+  lpt_end();
+  EXPECT_EQ(radio_read(path), radio_factory_image());
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(RadioFile, ByteTheFileRefusesIsNotWritten) {
   std::string path = radio_create(radio_factory_image());
   ASSERT_EQ(begin(path), 1);
   emulator_state *radio = lpt_emulator(1);
-  // The image file turns read-only under the model's feet.
-  int read_only = open(path.c_str(), O_RDONLY);
-  ASSERT_GE(read_only, 0);
-  ASSERT_GE(dup2(read_only, radio->fd), 0);
-  close(read_only);
+  file_inject_errors(EIO, 1);  // the disk fails under the write-through
   const std::uint8_t byte = 0x5A;
   EXPECT_EQ(block_write(&byte, 0x301, 1), 0);
   EXPECT_EQ(radio->file_errors, 1);
   EXPECT_EQ(radio->image[0x301], 0x00);
+  EXPECT_EQ(radio_read(path)[0x301], 0x00);
+  // The next byte finds the disk well again.
+  EXPECT_EQ(block_write(&byte, 0x302, 1), 1);
+  EXPECT_EQ(radio_read(path)[0x302], 0x5A);
   lpt_end();
   EXPECT_EQ(emulator_timing_violations(radio), 0);
 }

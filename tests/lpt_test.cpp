@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/message.h"
 #include "radioprog/eeprom.h"
 #include "stdpanel/stdpanel.h"
 #include "support/radio.h"
@@ -103,15 +104,15 @@ TEST_F(Lpt, DeviceThatIsNoPpdevPortIsRefusedByName) {
     const char *says;
   };
   const refusal cases[] = {
-      {file, ": not a ppdev parallel port, cannot drive single lines"},
-      {"/dev/null", ": not a ppdev parallel port, cannot drive single lines"},
-      {"/dev/parport7", ": no such device (load ppdev: modprobe ppdev)"},
+      {file, "Not a ppdev port, cannot drive single lines"},
+      {"/dev/null", "Not a ppdev port, cannot drive single lines"},
+      {"/dev/parport7", "No such device (load ppdev: modprobe ppdev)"},
   };
   for (const refusal &c : cases) {
     ASSERT_EQ(lpt_configure(1, c.dev.c_str()), 1);
     char message[LPT_MESSAGE_SIZE] = "?";
     EXPECT_EQ(lpt_begin(lpt_bios_port(1), message, sizeof message), 0) << c.dev;
-    EXPECT_EQ(message, c.dev + c.says);
+    EXPECT_TRUE(names_path(message, c.says, c.dev));
     EXPECT_FALSE(lpt_ready(lpt_bios_port(1)));
   }
   // An absent port is refused without a word: the caller names it.
@@ -157,23 +158,35 @@ TEST(PpdevMessage, NamesTheDeviceAndTheUsualMend) {
     const char *text;
   };
   const text_case cases[] = {
-      {ppdev_step::open, EACCES, "No permission for /dev/parport0: join group lp and log in again"},
-      {ppdev_step::open, ENOENT, "/dev/parport0: no such device (load ppdev: modprobe ppdev)"},
-      {ppdev_step::open, ENXIO, "/dev/parport0: no port behind it (load parport_pc and ppdev)"},
-      {ppdev_step::claim, ENXIO, "/dev/parport0 is busy: another driver holds it (unload lp: rmmod lp)"},
-      {ppdev_step::claim, EBUSY, "/dev/parport0 is busy: another driver holds it (unload lp: rmmod lp)"},
-      {ppdev_step::claim, ENOTTY, "/dev/parport0: not a ppdev parallel port, cannot drive single lines"},
-      {ppdev_step::transfer, EIO, "/dev/parport0 stopped answering: Input/output error"},
-      {ppdev_step::open, EIO, "/dev/parport0: Input/output error"},
+      {ppdev_step::open, EACCES, "No permission (join group lp and log in again): /dev/parport0"},
+      {ppdev_step::open, ENOENT, "No such device (load ppdev: modprobe ppdev): /dev/parport0"},
+      {ppdev_step::open, ENXIO, "No port behind it (load parport_pc and ppdev): /dev/parport0"},
+      {ppdev_step::claim, ENXIO, "Busy: held by another program or by lp (rmmod lp): /dev/parport0"},
+      {ppdev_step::claim, EBUSY, "Busy: held by another program or by lp (rmmod lp): /dev/parport0"},
+      {ppdev_step::claim, ENOTTY, "Not a ppdev port, cannot drive single lines: /dev/parport0"},
+      {ppdev_step::transfer, EIO, "Stopped answering (Input/output error): /dev/parport0"},
+      {ppdev_step::open, EIO, "Input/output error: /dev/parport0"},
   };
   for (const text_case &c : cases) {
     char message[160];
     ppdev_message(message, sizeof message, "/dev/parport0", c.step, c.err);
     EXPECT_STREQ(message, c.text);
   }
+  // However long the device path, the reason stays whole and the line fits
+  // the error panel: the path gives up its left end.
+  const std::string deep = "/dev/" + std::string(80, 'x') + "/parport0";
+  for (const text_case &c : cases) {
+    char message[160];
+    ppdev_message(message, sizeof message, deep.c_str(), c.step, c.err);
+    std::string text = message;
+    std::string reason = std::string(c.text).substr(0, std::string(c.text).rfind(": /dev/parport0"));
+    EXPECT_EQ(text.rfind(reason + ": ...", 0), 0u) << text;
+    EXPECT_EQ(text.size(), MESSAGE_COLUMNS) << text;
+    EXPECT_EQ(text.substr(text.size() - 9), "/parport0");
+  }
   char message[160];
   ppdev_message(message, sizeof message, "/dev/parport1", ppdev_step::open, EACCES, "plugdev");
-  EXPECT_STREQ(message, "No permission for /dev/parport1: join group plugdev and log in again");
+  EXPECT_STREQ(message, "No permission (join group plugdev and log in again): /dev/parport1");
 }
 
 TEST_F(Lpt, EmulatedPortIsTakenAndGivenBack) {
@@ -219,7 +232,7 @@ TEST_F(Lpt, PortRefusingARegisterFailsForTheRestOfTheCommand) {
   EXPECT_EQ(lpt_inp(port), 0xFF);
   EXPECT_EQ(radio->register_writes, writes);
   ASSERT_TRUE(lpt_failure(message, sizeof message));
-  EXPECT_EQ(message, path + " stopped answering: Input/output error");
+  EXPECT_TRUE(names_path(message, "Stopped answering (Input/output error)", path));
   EXPECT_TRUE(messages.empty()) << "the port layer shows nothing itself: " << messages.front();
   lpt_end();
   EXPECT_FALSE(lpt_failure(message, sizeof message));

@@ -1,12 +1,18 @@
 // The Radio menu's Read, Write and Information commands on emulated radios:
 // what reaches the channel table and the settings, what reaches the radio's
 // EEPROM, the progress window and every failure message.
+#include <sched.h>
+#include <sys/mount.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +21,10 @@
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
+#include "support/messages.h"
 #include "support/radio.h"
 #include "support/screen.h"
+#include "support/support.h"
 #include "support/waiting.h"
 #include "tuix/tuix.h"
 
@@ -28,10 +36,9 @@ const char NOT_RESPONDING[] = "The Unit is Not Responding";
 
 // Messages, and the screen as it was when each was shown (the progress
 // window is still up then).
-std::vector<std::string> messages;
 std::vector<std::vector<screen_element>> screens;
-void keep_message(const char *message) {
-  messages.emplace_back(message);
+void keep_message_and_screen(const char *message) {
+  keep_message(message);
   screens.emplace_back(video_memory, video_memory + SCREEN_ROWS * SCREEN_COLS);
 }
 std::string text_in(const std::vector<screen_element> &cells, int y, int x, int width) {
@@ -135,7 +142,7 @@ struct Transfer : ScreenTest {
     ScreenTest::SetUp();
     messages.clear();
     screens.clear();
-    set_error_panel_hook(keep_message);
+    set_error_panel_hook(keep_message_and_screen);
     new_channel_list();
     use_settings(OWN_SETTINGS);
   }
@@ -546,7 +553,9 @@ TEST_F(Transfer, PortLostMidTransferIsNamedBeforeTheCommandsMessage) {
 
     c.run();
 
-    ASSERT_EQ(messages, (std::vector<std::string>{path + " stopped answering: Input/output error", c.message}));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(names_path(messages[0], "Stopped answering (Input/output error)", path));
+    EXPECT_EQ(messages[1], c.message);
     std::string title = c.title;
     for (const std::vector<screen_element> &s : screens)
       EXPECT_NE(text_in(s, 8, 20, 38).find(title), std::string::npos) << text_in(s, 8, 20, 38);
@@ -565,6 +574,102 @@ TEST_F(Transfer, LineTheRecordCannotHoldIsRefusedBeforeAnythingIsWritten) {
 
   EXPECT_EQ(messages, std::vector<std::string>{"Channel 002: Bad DEC"});
   expect_same_image(radio_read(path), image);
+}
+
+// ----- images on file systems that fail ------------------------------------------
+
+// A tmpfs of its own, mounted in a mount namespace of this test's process;
+// gone again when the case ends. Where mounting is not allowed the case is
+// skipped.
+struct own_tmpfs {
+  std::string dir;
+  std::string why_not;  // empty when mounted
+  explicit own_tmpfs(const char *options) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      why_not = std::string("no mount namespace here: ") + std::strerror(errno);
+      return;
+    }
+    dir = make_temp_dir();
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options) != 0)
+      why_not = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+  }
+  ~own_tmpfs() {
+    if (why_not.empty()) umount2(dir.c_str(), MNT_DETACH);
+  }
+  bool read_only() { return mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+};
+
+std::vector<std::string> names_in(const std::string &dir) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A new radio on a full disk: nothing is left that later commands would
+// refuse, and the next command on a disk with room makes the radio.
+TEST_F(Transfer, NewRadioOnAFullDiskLeavesNothingBehind) {
+  own_tmpfs disk("size=16k");
+  if (!disk.why_not.empty()) GTEST_SKIP() << disk.why_not;
+  {
+    std::ofstream filler(disk.dir + "/filler", std::ios::binary);
+    filler << std::string(64 * 1024, 'x');  // as much as fits
+  }
+  std::string image = disk.dir + "/radio.eep";
+  ASSERT_EQ(lpt_configure(1, ("emulator:" + image).c_str()), 1);
+  printer_port = 1;
+  put_channels({5});
+
+  read_all();
+
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_TRUE(names_path(messages[0], "No space left on device, new radio image not made", image));
+  EXPECT_EQ(messages[1], NOT_RESPONDING);
+  EXPECT_EQ(names_in(disk.dir), std::vector<std::string>{"filler"});
+  expect_table({5});
+
+  messages.clear();
+  std::filesystem::remove(disk.dir + "/filler");
+  read_all();
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  EXPECT_EQ(radio_read(image), radio_factory_image());
+  EXPECT_EQ(names_in(disk.dir), std::vector<std::string>{"radio.eep"});
+}
+
+// An image the user may not write still serves Read and Information; a
+// Write says why it cannot be done before a byte is sent.
+TEST_F(Transfer, ReadOnlyImageIsReadButNeverWritten) {
+  own_tmpfs disk("size=64k");
+  if (!disk.why_not.empty()) GTEST_SKIP() << disk.why_not;
+  radio_image image = radio_with_settings(3);
+  program(image, 2);
+  std::string image_path = disk.dir + "/radio.eep";
+  {
+    std::ofstream out(image_path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(image.data()), std::streamsize(image.size()));
+  }
+  ASSERT_TRUE(disk.read_only()) << std::strerror(errno);
+  path = image_path;
+  radio = radio_attach(image_path);
+  ASSERT_NE(radio, nullptr);
+
+  read_all();
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  expect_table({2});
+  EXPECT_EQ(settings_in_use(), RADIO_SETTINGS);
+
+  when_waiting([] { queue_keys({KEY_ENTER}); });
+  information();
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  EXPECT_EQ(max_channel, 4);
+
+  put_channels({1});
+  long writes = radio->register_writes;
+  write_all();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_TRUE(names_path(messages[0], "Read-only file system, radio image is read-only", image_path));
+  EXPECT_EQ(radio->register_writes, writes);
+  expect_same_image(radio_read(image_path), image);
 }
 
 // ----- Information --------------------------------------------------------------

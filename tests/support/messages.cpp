@@ -9,3 +9,20 @@ std::string with_separators(std::string text) {
     if (ch == '|') ch = '\xB3';
   return text;
 }
+
+::testing::AssertionResult names_path(const std::string &message, const std::string &reason,
+                                      const std::string &path) {
+  const std::size_t columns = 68;
+  std::string whole = reason + ": " + path;
+  if (whole.size() <= columns) {
+    if (message == whole) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "\"" << message << "\" is not \"" << whole << "\"";
+  }
+  std::string head = reason + ": ...";
+  std::string tail = message.size() > head.size() ? message.substr(head.size()) : "";
+  bool cut_right = message.size() == columns && message.rfind(head, 0) == 0 && !tail.empty() &&
+                   path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+  if (cut_right) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << message << "\" is not \"" << head << "\" and the end of \""
+                                       << path << "\" in " << columns << " columns";
+}

@@ -1,6 +1,8 @@
 // What the program told the user, for logic tests that need no screen.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -11,3 +13,9 @@ void keep_message(const char *message);
 
 // A channel line written with "|" standing for its separator byte 0xB3.
 std::string with_separators(std::string text);
+
+// A message that names a file or a device: the reason whole, then ": " and
+// the path, which gives up its left end to "..." where the line would be
+// wider than the error panel's 68 columns.
+::testing::AssertionResult names_path(const std::string &message, const std::string &reason,
+                                      const std::string &path);
