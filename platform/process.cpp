@@ -1,6 +1,5 @@
 #include "platform/process.h"
 
-#include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,12 +19,7 @@ bool platform_program_path(char *path, std::size_t size) {
   return true;
 }
 
-bool platform_run_to_file(const char *program, const char *out_path) {
-  int fd = open(out_path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    std::fprintf(stderr, "\n%s: %s\n", out_path, std::strerror(errno));
-    return false;
-  }
+bool platform_run_to_fd(const char *program, int fd) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fd, STDOUT_FILENO);

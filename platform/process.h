@@ -10,11 +10,10 @@
 bool platform_program_path(char *path, std::size_t size);
 
 // Runs program (a full path; no shell, no search path) with standard output
-// on out_path, created or truncated without following a symbolic link, and
-// waits for it. Returns false, with a complaint on standard error, when the
-// output file cannot be made or the program cannot be started; the output
-// file is then left empty.
-bool platform_run_to_file(const char *program, const char *out_path);
+// on the open descriptor fd, which it closes, and waits for it. Returns
+// false, with a complaint on standard error, when the program cannot be
+// started; the output file is then left as it was handed over.
+bool platform_run_to_fd(const char *program, int fd);
 
 // Bytes the process could still allocate: what is free inside the
 // allocator plus the physical memory the heap could still grow into.

@@ -1,5 +1,6 @@
 #include "radioprog/main.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,28 @@ namespace {
   std::exit(1);
 }
 
+// Only a regular file is clock.dat: a FIFO in its place would hang the
+// start, a device would take the report, a planted link would send it
+// elsewhere. What it is instead is told under the message.
+struct clock_refusal {
+  file_kind kind;
+  const char *reason;
+};
+constexpr clock_refusal CLOCK_REFUSALS[] = {
+    {FILE_KIND_LINK, "clock.dat is a symbolic link"},
+    {FILE_KIND_DIRECTORY, "clock.dat is not a regular file"},
+    {FILE_KIND_OTHER, "clock.dat is not a regular file"},
+};
+
+[[noreturn]] void clock_not_open(file_kind kind, int err) {
+  std::string reason = std::string(clock_file) + ": " + std::strerror(err);
+  for (const clock_refusal &r : CLOCK_REFUSALS)
+    if (r.kind == kind) reason = r.reason;
+  std::printf("\nFile(clock.dat) not open !\n%s\n", reason.c_str());
+  std::fflush(stdout);
+  std::exit(1);
+}
+
 // Text-mode read: a CR LF pair reads as "\n" and Ctrl-Z ends the file.
 std::size_t read_text(int fd, unsigned char *buf, std::size_t size) {
   unsigned char raw[256];
@@ -144,8 +167,9 @@ void choose_clock_file() {
 void clock_call() {
   // Made just now by the speed test, which refuses a link in its place:
   // a link found here is none of ours.
-  int fd = file_open(clock_file, FILE_READ_NOFOLLOW);
-  if (fd < 0) calibration_failed("\nFile(clock.dat) not open !");
+  file_kind kind = FILE_KIND_REGULAR;
+  int fd = file_open_regular(clock_file, FILE_READ_NOFOLLOW, &kind);
+  if (fd < 0) clock_not_open(kind, errno);
   std::size_t count = read_text(fd, buffer1, sizeof buffer1);
   file_close(fd);
   // A report without its ratio line counts as unreadable.
@@ -197,7 +221,16 @@ void run_speed_test() {
   std::fflush(stdout);
   char tachyra[PROGRAM_PATH_SIZE + 8];
   std::snprintf(tachyra, sizeof tachyra, "%stachyra", program_dir);
-  platform_run_to_file(tachyra, clock_file);
+  // Emptied only once it is known to be a regular file; anything else
+  // ends the start here, before the speed test runs. A report that cannot
+  // be made for another reason leaves the old one to be read.
+  file_kind kind = FILE_KIND_REGULAR;
+  int fd = file_open_regular(clock_file, FILE_CREATE, &kind);
+  if (fd < 0 && kind != FILE_KIND_REGULAR) clock_not_open(kind, errno);
+  if (fd < 0)
+    std::fprintf(stderr, "\n%s: %s\n", clock_file, std::strerror(errno));
+  else
+    platform_run_to_fd(tachyra, fd);
   std::fputs("\n\t===== CLOCK DATA MAKE END =====", stdout);
   std::fflush(stdout);
 }

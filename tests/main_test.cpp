@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -225,16 +226,68 @@ TEST(StartUp, WithoutTheSpeedTestClockDatIsEmptyAndUnreadable) {
   EXPECT_EQ(st.st_size, 0);
 }
 
-TEST(StartUp, ASymlinkedClockDatIsNeverFollowed) {
+// clock.dat is made and read by the program itself: anything but a regular
+// file in its place ends the start with the reason, before the speed test
+// runs, and is left as it was. A FIFO would otherwise hang the start.
+TEST(StartUp, OnlyARegularFileIsClockDat) {
+  struct planted {
+    const char *what;
+    int (*plant)(const std::string &clock_dat, const std::string &dir);
+    const char *reason;
+  };
+  const planted cases[] = {
+      {"symbolic link",
+       [](const std::string &clock_dat, const std::string &dir) {
+         std::ofstream(dir + "/victim") << "keep me";
+         return symlink((dir + "/victim").c_str(), clock_dat.c_str());
+       },
+       "clock.dat is a symbolic link"},
+      {"dangling link",
+       [](const std::string &clock_dat, const std::string &dir) {
+         return symlink((dir + "/nowhere").c_str(), clock_dat.c_str());
+       },
+       "clock.dat is a symbolic link"},
+      {"FIFO", [](const std::string &clock_dat, const std::string &) { return mkfifo(clock_dat.c_str(), 0644); },
+       "clock.dat is not a regular file"},
+      {"directory", [](const std::string &clock_dat, const std::string &) { return mkdir(clock_dat.c_str(), 0755); },
+       "clock.dat is not a regular file"},
+  };
+  for (const planted &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string dir = make_temp_dir();
+    std::string clock_dat = dir + "/clock.dat";
+    ASSERT_EQ(c.plant(clock_dat, dir), 0);
+    struct stat before;
+    ASSERT_EQ(lstat(clock_dat.c_str(), &before), 0);
+
+    run_result r = run_program(bin_path("radioprog"), {}, dir, 20);
+
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, std::string("\n\t===== CLOCK DATA MAKE START =====\nFile(clock.dat) not open !\n") + c.reason + "\n");
+    struct stat after;
+    ASSERT_EQ(lstat(clock_dat.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    std::ifstream victim(dir + "/victim");
+    std::string text((std::istreambuf_iterator<char>(victim)), {});
+    if (std::string(c.what) == "symbolic link") {
+      EXPECT_EQ(text, "keep me");
+    }
+  }
+}
+
+// The same check holds where the report is read, should a FIFO take its
+// place after the speed test: the start ends instead of waiting for ever.
+TEST(CalibrationDeathTest, FifoInPlaceOfClockDatIsRefused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   std::string dir = make_temp_dir();
-  std::ofstream(dir + "/victim") << "keep me";
-  ASSERT_EQ(symlink((dir + "/victim").c_str(), (dir + "/clock.dat").c_str()), 0);
-  run_result r = run_program(bin_path("radioprog"), {}, dir);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("\nFile(clock.dat) not open !"), std::string::npos);
-  std::ifstream victim(dir + "/victim");
-  std::string text((std::istreambuf_iterator<char>(victim)), {});
-  EXPECT_EQ(text, "keep me");
+  ASSERT_EQ(mkfifo((dir + "/clock.dat").c_str(), 0644), 0);
+  EXPECT_EXIT(
+      {
+        if (chdir(dir.c_str()) != 0) std::_Exit(99);
+        clock_call();
+      },
+      testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

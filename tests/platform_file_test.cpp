@@ -4,6 +4,7 @@
 // injected ones for the rest.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -145,6 +146,60 @@ TEST_F(PlatformFileTest, WritesAreNeverIgnored) {
     EXPECT_EQ(q.flags, RW | DEVICE_WRITING);
   }
   EXPECT_EQ(file_close(fd), 0);
+}
+
+// Files the program makes on its own open only as regular files: nothing
+// else is opened at all, so no FIFO can hang it and no device take its
+// bytes, and a link is followed only where that is asked for.
+TEST_F(PlatformFileTest, OnlyARegularFileIsOpenedAsOne) {
+  make_file("report", "kept");
+  ASSERT_EQ(symlink(path("report").c_str(), path("link").c_str()), 0);
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir(path("dir").c_str(), 0755), 0);
+  struct open_case {
+    const char *name;
+    file_mode mode;
+    bool opens;
+    file_kind kind;
+  };
+  const open_case cases[] = {
+      {"report", FILE_READ, true, FILE_KIND_REGULAR},
+      {"report", FILE_READ_NOFOLLOW, true, FILE_KIND_REGULAR},
+      {"link", FILE_READ, true, FILE_KIND_REGULAR},
+      {"link", FILE_READ_NOFOLLOW, false, FILE_KIND_LINK},
+      {"link", FILE_CREATE, false, FILE_KIND_LINK},
+      {"fifo", FILE_READ, false, FILE_KIND_OTHER},
+      {"fifo", FILE_CREATE, false, FILE_KIND_OTHER},
+      {"dir", FILE_READ_NOFOLLOW, false, FILE_KIND_DIRECTORY},
+      {"dir", FILE_CREATE, false, FILE_KIND_DIRECTORY},
+      {"missing", FILE_READ, false, FILE_KIND_REGULAR},
+  };
+  for (const open_case &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.mode));
+    file_kind kind = FILE_KIND_OTHER;
+    int fd = file_open_regular(path(c.name).c_str(), c.mode, &kind);
+    EXPECT_EQ(fd >= 0, c.opens);
+    EXPECT_EQ(kind, c.kind);
+    if (fd >= 0) file_close(fd);
+  }
+  if (access("/dev/null", F_OK) == 0) {
+    file_kind kind = FILE_KIND_REGULAR;
+    EXPECT_LT(file_open_regular("/dev/null", FILE_CREATE, &kind), 0);
+    EXPECT_EQ(kind, FILE_KIND_OTHER);
+  }
+  // What was refused is as it was; a new file is made, an old one emptied.
+  std::string text;
+  ASSERT_EQ(file_read_all(path("report").c_str(), text), 1);
+  EXPECT_EQ(text, "kept");
+  for (const char *name : {"new", "report"}) {
+    int fd = file_open_regular(path(name).c_str(), FILE_CREATE);
+    ASSERT_GE(fd, 0) << name;
+    EXPECT_EQ(file_write(fd, "x", 1), 1);
+    file_close(fd);
+    ASSERT_EQ(file_read_all(path(name).c_str(), text), 1);
+    EXPECT_EQ(text, "x") << name;
+  }
+  EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(PlatformFileTest, CreatingOnAReadOnlyFileSystemIsWriteProtect) {
