@@ -62,7 +62,7 @@ struct InstalledEditor : RadioprogTerminal {
   ::testing::AssertionResult start_installed() {
     std::vector<std::string> words;
     std::string why;
-    if (!read_only_command(read_only, work, words, &why)) return ::testing::AssertionFailure() << why;
+    if (!read_only_command(read_only, {home}, work, words, &why)) return ::testing::AssertionFailure() << why;
     program = words.front();
     std::vector<std::string> args(words.begin() + 1, words.end());
     args.push_back(prefix + "/bin/radioprog");
@@ -74,7 +74,7 @@ struct InstalledEditor : RadioprogTerminal {
 TEST_F(InstalledEditor, StartsThroughItsLinkAndKeepsTheUsersFilesInHisHome) {
   std::string why;
   std::vector<std::string> probe;
-  if (!read_only_command({}, work, probe, &why)) GTEST_SKIP() << why;
+  if (!read_only_command({}, {}, work, probe, &why)) GTEST_SKIP() << why;
   ASSERT_TRUE(start_installed());
 
   tmux_send_keys(term, {"F1"});

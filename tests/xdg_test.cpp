@@ -113,7 +113,9 @@ TEST(DirIsWritable, ByPermissionsAndExistence) {
 }
 
 // The real case: a read-only mount, in a child with a mount namespace of
-// its own; for a plain user a directory without write bits.
+// its own; where the system gives none, a directory the child, turned into
+// an unprivileged user, may not write; for a plain user a directory without
+// write bits.
 TEST(DirIsWritableDeathTest, AReadOnlyDirectoryIsNot) {
   std::string dir = make_temp_dir();
   if (geteuid() != 0) {
@@ -122,17 +124,19 @@ TEST(DirIsWritableDeathTest, AReadOnlyDirectoryIsNot) {
     give_back_write({dir});
     return;
   }
-  std::vector<std::string> words;
-  std::string why;
-  if (!read_only_command({dir}, dir, words, &why)) GTEST_SKIP() << why;
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  bool mounts = mount_namespaces_work(nullptr);
+  plain_user nobody = nobody_user();
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         const char *d = dir.c_str();
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount(d, d, nullptr, MS_BIND, nullptr) != 0 ||
-            mount(nullptr, d, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-          std::_Exit(2);
+        bool ready = mounts ? unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                                  mount(d, d, nullptr, MS_BIND, nullptr) == 0 &&
+                                  mount(nullptr, d, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0
+                            : setresgid(nobody.gid, nobody.gid, nobody.gid) == 0 &&
+                                  setresuid(nobody.uid, nobody.uid, nobody.uid) == 0;
+        if (!ready) std::_Exit(2);
         std::_Exit(dir_is_writable(d) == 0 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");

@@ -30,14 +30,26 @@ std::string build_tool(const std::string &cache_name);
 bool install_into(const std::string &prefix, std::string *output = nullptr);
 
 // The words that, put before a program and its arguments, run it in
-// directory cwd with every directory of read_only unwritable for it:
-// where we are root (whom permissions do not stop) the directories are
-// mounted read-only in a mount namespace of the program's own (unshare -m),
-// so nothing outside sees it; otherwise their write bits are taken away
-// now (give_back_write restores them). false, with the reason in *why, when
-// neither can be done here.
-bool read_only_command(const std::vector<std::string> &read_only, const std::string &cwd,
-                       std::vector<std::string> &words, std::string *why);
+// directory cwd with every directory of read_only unwritable for it, as an
+// installed program directory is for its users. Where we are root (whom
+// permissions do not stop) the directories are mounted read-only in a mount
+// namespace of the program's own (unshare -m), so nothing outside sees it;
+// where the system refuses that, the program runs as the unprivileged user
+// nobody (setpriv), and the directories of writable become his. A plain
+// user's read_only directories lose their write bits now (give_back_write
+// restores them). false, with the reason in *why, when none of this can be
+// done here.
+bool read_only_command(const std::vector<std::string> &read_only, const std::vector<std::string> &writable,
+                       const std::string &cwd, std::vector<std::string> &words, std::string *why);
+// Whether this system gives a root process a mount namespace with a
+// read-only bind mount in it; why not in *why.
+bool mount_namespaces_work(std::string *why);
+// The unprivileged user the tests run a program as where no mount
+// namespace is to be had.
+struct plain_user {
+  unsigned uid, gid;
+};
+plain_user nobody_user();
 // Gives the directories their write bits back, so that they can be removed.
 void give_back_write(const std::vector<std::string> &dirs);
 
