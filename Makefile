@@ -6,7 +6,7 @@ SCRATCH    := $(BUILD)/scratch
 SAMPLE     := SAMPLE.CHN
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test bench build deb clean
+.PHONY: run test bench build deb clean fuzz
 
 build:
 	cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -38,3 +38,11 @@ deb:
 
 clean:
 	rm -rf $(BUILD)
+
+# The libFuzzer targets of tests/fuzz, built with clang, each run for
+# FUZZ_SECONDS on a copy of its seeds.
+FUZZ_SECONDS ?= 30
+fuzz:
+	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DRADIOPROG_FUZZ=ON >/dev/null
+	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_targets
+	sh tests/fuzz/run.sh $(abspath $(BUILD)/fuzz) $(FUZZ_SECONDS)

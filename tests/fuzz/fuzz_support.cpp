@@ -1,0 +1,42 @@
+#include "fuzz.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "help/help.h"
+#include "platform/console.h"
+#include "stdpanel/stdpanel.h"
+#include "tuix/tuix.h"
+
+const std::string &fuzz_dir() {
+  static const std::string dir = [] {
+    std::string pattern = "/tmp/radioprog-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern + "/";
+  }();
+  return dir;
+}
+
+std::string fuzz_file(const char *name, const std::uint8_t *data, std::size_t size) {
+  std::string path = fuzz_dir() + name;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(data), std::streamsize(size));
+  return path;
+}
+
+namespace {
+void no_message(const char *) {}
+void no_help(const char *) {}
+}  // namespace
+
+void fuzz_quiet_screen() {
+  static bool open = false;
+  if (open) return;
+  open = true;
+  console_open_headless();
+  init_tuix(2, 0);
+  set_error_panel_hook(no_message);
+  set_help_system_hook(no_help);
+}

@@ -1,0 +1,146 @@
+// The terminal writer over random screens, colour depths and terminal
+// sizes: what it sends is valid UTF-8 with no C0 or C1 control outside its
+// own sequences (cursor moves, colours, modes), nothing lands
+// outside 80 x 25, and on a terminal large enough every cell shows its code
+// page 437 glyph, after a full drawing and after one of changes only.
+#include <string>
+#include <vector>
+
+#include "fuzz.h"
+#include "platform/console.h"
+#include "platform/console_backend.h"
+#include "platform/cp437.h"
+
+namespace {
+
+// A terminal as far as the writer uses one: a cursor and the cells.
+struct model_terminal {
+  int rows, cols;
+  int row = 0, col = 0;
+  std::vector<unsigned long> cells;  // code points, 0 = never written
+  model_terminal(int r, int c) : rows(r), cols(c), cells(std::size_t(SCREEN_ROWS * SCREEN_COLS), 0) {}
+};
+
+bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// One UTF-8 character at out[i]; its code point, or -1 when malformed.
+long utf8_at(const std::string &out, std::size_t &i) {
+  unsigned char c = static_cast<unsigned char>(out[i]);
+  int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+  if (more < 0) return -1;
+  long cp = more == 0 ? c : c & (0x3F >> more);
+  for (int k = 1; k <= more; ++k) {
+    if (i + std::size_t(k) >= out.size()) return -1;
+    unsigned char t = static_cast<unsigned char>(out[i + std::size_t(k)]);
+    if ((t & 0xC0) != 0x80) return -1;
+    cp = cp << 6 | (t & 0x3F);
+  }
+  static const long least[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < least[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+  i += std::size_t(more) + 1;
+  return cp;
+}
+
+bool is_control(long cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
+// Follows the output on the model; false at the first byte that breaks a rule.
+bool replay(model_terminal &t, const std::string &out) {
+  std::size_t i = 0;
+  while (i < out.size()) {
+    if (out[i] == '\033') {
+      if (i + 1 >= out.size()) return false;
+      if (out[i + 1] == '[') {
+        // CSI: parameters, an optional intermediate blank, a final letter.
+        std::size_t j = i + 2;
+        if (j < out.size() && out[j] == '?') ++j;
+        std::vector<int> numbers = {0};
+        while (j < out.size() && (is_digit(static_cast<unsigned char>(out[j])) || out[j] == ';')) {
+          if (out[j] == ';')
+            numbers.push_back(0);
+          else
+            numbers.back() = numbers.back() * 10 + (out[j] - '0');
+          ++j;
+        }
+        if (j < out.size() && out[j] == ' ') ++j;
+        if (j >= out.size() || std::string("HmJhlqct").find(out[j]) == std::string::npos) return false;
+        if (out[j] == 'H') {
+          t.row = numbers[0] > 0 ? numbers[0] - 1 : 0;
+          t.col = numbers.size() > 1 && numbers[1] > 0 ? numbers[1] - 1 : 0;
+        }
+        if (out[j] == 'J') std::fill(t.cells.begin(), t.cells.end(), ' ');
+        i = j + 1;
+        continue;
+      }
+      if (out[i + 1] == ']') {
+        // The title: printable text up to BEL.
+        std::size_t end = out.find('\a', i);
+        if (end == std::string::npos || out.compare(i, 4, "\033]2;") != 0) return false;
+        for (std::size_t k = i + 4; k < end;) {
+          long cp = utf8_at(out, k);
+          if (cp < 0 || is_control(cp)) return false;
+        }
+        i = end + 1;
+        continue;
+      }
+      return false;
+    }
+    long cp = utf8_at(out, i);
+    if (cp < 0 || is_control(cp)) return false;
+    // Text lands where the cursor is, inside 80 x 25 and the terminal.
+    if (t.row < 0 || t.row >= SCREEN_ROWS || t.col < 0 || t.col >= SCREEN_COLS) return false;
+    if (t.row < t.rows && t.col < t.cols) t.cells[std::size_t(t.row * SCREEN_COLS + t.col)] = static_cast<unsigned long>(cp);
+    if (t.col < t.cols - 1) ++t.col;
+  }
+  return true;
+}
+
+bool shows_the_screen(const model_terminal &t, bool mono) {
+  for (int i = 0; i < SCREEN_ROWS * SCREEN_COLS; ++i) {
+    const screen_element &cell = video_memory[i];
+    unsigned long want = mono && (cell.attr & 0x77) == 0 ? ' ' : cp437_to_unicode(cell.ch);
+    if (t.cells[std::size_t(i)] != want) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  if (size < 8) return 0;
+  // The terminal: its size (at times too small) and its colours.
+  int rows = 20 + data[0] % 12;
+  int cols = 70 + data[1] % 20;
+  static const terminal_colours depths[] = {terminal_colours::truecolor, terminal_colours::ansi16,
+                                            terminal_colours::mono};
+  terminal_colours depth = depths[data[2] % 3];
+  unsigned shape = unsigned(data[3]) << 8 | data[4];
+  int cursor_y = data[5] % 27, cursor_x = data[6] % 82;
+  data += 8;
+  size -= 8;
+
+  std::string sink;
+  console_open_capture(&sink, rows, cols, depth);
+  // The screen: cells from the rest of the input, over and over.
+  for (int i = 0; i < SCREEN_ROWS * SCREEN_COLS; ++i) {
+    std::size_t at = size > 0 ? (2 * std::size_t(i)) % size : 0;
+    video_memory[i] = size > 1 ? screen_element{data[at], data[(at + 1) % size]} : screen_element{' ', 0x07};
+  }
+  console_set_cursor(cursor_y, cursor_x);
+  console_set_cursor_shape(shape);
+  console_flush();
+  bool large = rows >= SCREEN_ROWS && cols >= SCREEN_COLS;
+  bool mono = depth == terminal_colours::mono;
+  model_terminal t(rows, cols);
+  FUZZ_REQUIRE(replay(t, sink));
+  if (large) FUZZ_REQUIRE(shows_the_screen(t, mono));
+
+  // Some cells change; only they are sent, and the screen is right again.
+  for (std::size_t k = 0; k + 2 < size && k < 64; k += 3)
+    video_memory[(data[k] * 31 + data[k + 1]) % (SCREEN_ROWS * SCREEN_COLS)] = {data[k + 2], data[k]};
+  sink.clear();
+  console_flush();
+  FUZZ_REQUIRE(replay(t, sink));
+  if (large) FUZZ_REQUIRE(shows_the_screen(t, mono));
+  console_close();
+  return 0;
+}
