@@ -1,0 +1,291 @@
+// Read, Write and Information against every fault of the emulated radio, at
+// the places that matter: the information block, the first and the last
+// record, and a fault that strikes the retry as well. Each row says what the
+// user is told, what becomes of the table and what of the radio.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/lpt.h"
+#include "radioprog/channel.h"
+#include "radioprog/eeprom.h"
+#include "radioprog/menu.h"
+#include "stdpanel/stdpanel.h"
+#include "support/messages.h"
+#include "support/radio.h"
+#include "support/screen.h"
+#include "support/waiting.h"
+
+namespace {
+
+const char NOT_RESPONDING[] = "The Unit is Not Responding";
+constexpr int CAPACITY = 3;
+
+// Where the faults strike, in the radio's own byte counts (1-based).
+// Received: a block read is its wake-up byte and three address bytes a
+// byte; the block is read twice, a record twice in each attempt; a byte
+// written is three bytes and its read-back three more. Sent: a byte for
+// every byte read and read back.
+constexpr long INFO_RECEIVED = 2 * (1 + 3 * 16);
+constexpr long ATTEMPT_RECEIVED = 2 * (1 + 3 * 8);
+// A read that fails at its first address byte has taken two bytes (the
+// wake-up byte's acknowledge is not asked): a fault every second byte from
+// there strikes every attempt.
+constexpr long RECORD_WRITE_RECEIVED = 8 * 6;
+constexpr long INFO_SENT = 2 * 16;
+constexpr long ATTEMPT_SENT = 2 * 8;
+
+constexpr long READ_RECORD_1 = INFO_RECEIVED + 2;                          // its first address byte
+constexpr long READ_RECORD_3 = INFO_RECEIVED + 2 * ATTEMPT_RECEIVED + 2;
+constexpr long READ_SENT_RECORD_1 = INFO_SENT + 2;                         // the second byte, first copy
+constexpr long READ_SENT_RECORD_3 = INFO_SENT + 2 * ATTEMPT_SENT + 2;
+constexpr long WRITE_INFO = INFO_RECEIVED + 1;                             // the block's first written byte
+constexpr long WRITE_RECORD_1 = INFO_RECEIVED + 16 * 6 + 1;
+constexpr long WRITE_RECORD_3 = WRITE_RECORD_1 + 2 * RECORD_WRITE_RECEIVED;
+constexpr long BACK_INFO = INFO_SENT + 1;                                  // read-back of the block's first byte
+constexpr long BACK_RECORD_1 = INFO_SENT + 16 + 1;
+constexpr long BACK_RECORD_3 = BACK_RECORD_1 + 2 * 8;
+
+enum class command { read, write, information };
+enum class table_after { full, blank, untouched };
+enum class image_after { unchanged, written, partly };  // written: all the Write sends is there
+
+struct fault_row {
+  const char *name;
+  command run;
+  emulator_faults faults;
+  std::vector<std::string> told;
+  table_after table;
+  image_after image;
+};
+
+emulator_faults no_device() {
+  emulator_faults f;
+  f.no_device = true;
+  return f;
+}
+emulator_faults nack(long byte, long every = 0) {
+  emulator_faults f;
+  f.nack_byte = byte;
+  f.nack_every = every;
+  return f;
+}
+emulator_faults vanish(long byte) {
+  emulator_faults f;
+  f.vanish_byte = byte;
+  return f;
+}
+emulator_faults flip(long byte, std::uint8_t mask, long every = 0) {
+  emulator_faults f;
+  f.flip_read = byte;
+  f.flip_mask = mask;
+  f.flip_every = every;
+  return f;
+}
+emulator_faults protect() {
+  emulator_faults f;
+  f.write_protect = true;
+  return f;
+}
+
+const std::vector<std::string> NONE;
+const std::vector<std::string> SILENT = {NOT_RESPONDING};
+
+const fault_row ROWS[] = {
+    // ----- Read
+    {"ReadNoDevice", command::read, no_device(), SILENT, table_after::untouched, image_after::unchanged},
+    {"ReadNackInfoBlock", command::read, nack(2), NONE, table_after::full, image_after::unchanged},
+    {"ReadNackFirstRecord", command::read, nack(READ_RECORD_1), NONE, table_after::full, image_after::unchanged},
+    {"ReadNackLastRecord", command::read, nack(READ_RECORD_3), NONE, table_after::full, image_after::unchanged},
+    {"ReadNackRetry", command::read, nack(READ_RECORD_1, 2), {"Read Operation Failed; Channel 1"},
+     table_after::blank, image_after::unchanged},
+    {"ReadVanishInfoBlock", command::read, vanish(2), SILENT, table_after::untouched, image_after::unchanged},
+    {"ReadVanishFirstRecord", command::read, vanish(READ_RECORD_1), {"Read Operation Failed; Channel 1"},
+     table_after::blank, image_after::unchanged},
+    {"ReadVanishLastRecord", command::read, vanish(READ_RECORD_3), {"Read Operation Failed; Channel 3"},
+     table_after::blank, image_after::unchanged},
+    {"ReadFlipInfoBlock", command::read, flip(5, 0x01), NONE, table_after::full, image_after::unchanged},
+    {"ReadFlipFirstRecord", command::read, flip(READ_SENT_RECORD_1, 0x01), NONE, table_after::full,
+     image_after::unchanged},
+    {"ReadFlipLastRecord", command::read, flip(READ_SENT_RECORD_3, 0x10), NONE, table_after::full,
+     image_after::unchanged},
+    {"ReadFlipRetry", command::read, flip(READ_SENT_RECORD_1, 0x01, ATTEMPT_SENT), {"Invalid Data; Channel 1"},
+     table_after::blank, image_after::unchanged},
+    {"ReadWriteProtect", command::read, protect(), NONE, table_after::full, image_after::unchanged},
+    // ----- Write
+    {"WriteNoDevice", command::write, no_device(), SILENT, table_after::untouched, image_after::unchanged},
+    {"WriteNackInfoBlockRead", command::write, nack(2), NONE, table_after::untouched, image_after::written},
+    {"WriteNackInfoBlockWrite", command::write, nack(WRITE_INFO), NONE, table_after::untouched,
+     image_after::written},
+    {"WriteNackFirstRecord", command::write, nack(WRITE_RECORD_1), NONE, table_after::untouched,
+     image_after::written},
+    {"WriteNackLastRecord", command::write, nack(WRITE_RECORD_3), NONE, table_after::untouched,
+     image_after::written},
+    {"WriteNackRetry", command::write, nack(WRITE_RECORD_1, 1), {"Write Operation Failed; Channel 1"},
+     table_after::untouched, image_after::partly},
+    {"WriteVanishInfoBlock", command::write, vanish(2), SILENT, table_after::untouched, image_after::unchanged},
+    {"WriteVanishInfoBlockWrite", command::write, vanish(WRITE_INFO), {"Information Block Write Failed"},
+     table_after::untouched, image_after::unchanged},
+    {"WriteVanishFirstRecord", command::write, vanish(WRITE_RECORD_1), {"Write Operation Failed; Channel 1"},
+     table_after::untouched, image_after::partly},
+    {"WriteVanishLastRecord", command::write, vanish(WRITE_RECORD_3), {"Write Operation Failed; Channel 3"},
+     table_after::untouched, image_after::partly},
+    {"WriteFlipInfoBlockRead", command::write, flip(5, 0x01), NONE, table_after::untouched, image_after::written},
+    {"WriteFlipReadBackInfoBlock", command::write, flip(BACK_INFO, 0x80), NONE, table_after::untouched,
+     image_after::written},
+    {"WriteFlipReadBackFirstRecord", command::write, flip(BACK_RECORD_1, 0x01), NONE, table_after::untouched,
+     image_after::written},
+    {"WriteFlipReadBackLastRecord", command::write, flip(BACK_RECORD_3, 0x04), NONE, table_after::untouched,
+     image_after::written},
+    {"WriteFlipReadBackRetry", command::write, flip(BACK_RECORD_1, 0x01, 1), {"Write Operation Failed; Channel 1"},
+     table_after::untouched, image_after::partly},
+    {"WriteProtect", command::write, protect(), {"Information Block Write Failed"}, table_after::untouched,
+     image_after::unchanged},
+    // ----- Information
+    {"InformationNoDevice", command::information, no_device(), SILENT, table_after::untouched,
+     image_after::unchanged},
+    {"InformationNackInfoBlock", command::information, nack(2), NONE, table_after::untouched,
+     image_after::unchanged},
+    {"InformationNackRetry", command::information, nack(2, 1 + 3 * 16), SILENT, table_after::untouched,
+     image_after::unchanged},
+    {"InformationVanishInfoBlock", command::information, vanish(2), SILENT, table_after::untouched,
+     image_after::unchanged},
+    {"InformationFlipInfoBlock", command::information, flip(5, 0x01), NONE, table_after::untouched,
+     image_after::unchanged},
+    {"InformationFlipRetry", command::information, flip(5, 0x01, 32), SILENT, table_after::untouched,
+     image_after::unchanged},
+    {"InformationWriteProtect", command::information, protect(), NONE, table_after::untouched,
+     image_after::unchanged},
+};
+
+// ----- radios and channels --------------------------------------------------------
+
+std::string sample_line(int number) {
+  char rev[FRQ_TEXT_SIZE];
+  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", 150u + unsigned(number), unsigned(number) % 8u * 1250u);
+  char line[CHANNEL_LINE_SIZE];
+  merge_channel(line, number, rev, pair_select(rev + 6), rev, pair_select(rev + 6), 1 + number * 5 % 51,
+                1 + number * 11 % 51);
+  return line;
+}
+
+std::vector<std::uint8_t> record_of(int number) {
+  std::uint8_t r[CHANNEL_EEP_SIZE];
+  EXPECT_EQ(encode_channel_eep(sample_line(number).c_str(), number, r), 1);
+  return {r, r + CHANNEL_EEP_SIZE};
+}
+
+// Settings the radio holds, and different ones in the editor, so that a
+// block written shows.
+const radio_settings RADIO_SETTINGS = {4, 1, 7, 5, 1, 1, 0};
+const radio_settings OWN_SETTINGS = {10, 2, 3, 2, 0, 0, 1};
+
+// A 3-channel radio with channels 1 and 3 programmed and 2 empty, the
+// records past its capacity 0xFF.
+radio_image radio_before() {
+  radio_image image = radio_factory_image();
+  radio_poke(image, INFO_BLOCK_ADDRESS, {0xA5, 0x5A, 0x00, 0x00, 0x00, std::uint8_t(CAPACITY)});
+  radio_poke(image, INFO_BLOCK_ADDRESS + 8, {0x05, 0x0A, 0x07, 0x00, 0x01, 0x20});
+  for (int n = 0; n < MAP_CHANNELS; ++n) radio_poke(image, calc_addr(n), std::vector<std::uint8_t>(8, 0xFF));
+  for (int n : {1, 3}) radio_poke(image, calc_addr(n - 1), record_of(n));
+  radio_poke(image, calc_addr(1), std::vector<std::uint8_t>(8, 0x00));
+  return image;
+}
+
+// What a Write of the editor's table (channels 1 and 2) and its
+// settings leaves in that radio.
+radio_image radio_written() {
+  radio_image image = radio_before();
+  radio_poke(image, INFO_BLOCK_ADDRESS + 1, {0x00});
+  radio_poke(image, INFO_BLOCK_ADDRESS + 8, {0x02, 0x04, 0x03, 0x00, 0x03, 0x00});
+  radio_poke(image, calc_addr(0), record_of(1));
+  radio_poke(image, calc_addr(1), record_of(2));
+  radio_poke(image, calc_addr(2), std::vector<std::uint8_t>(8, 0x00));
+  return image;
+}
+
+const std::vector<int> OWN_TABLE = {1, 2};
+
+std::vector<int> programmed_channels() {
+  std::vector<int> numbers;
+  for (int n = 1; n <= CHANNEL_COUNT; ++n)
+    if (!is_blank_channel(channel_list[n - 1])) numbers.push_back(n);
+  return numbers;
+}
+
+// ----- the matrix -----------------------------------------------------------------
+
+void PrintTo(const fault_row &row, std::ostream *out) { *out << row.name; }
+
+struct TransferFault : ScreenTest, ::testing::WithParamInterface<fault_row> {};
+
+TEST_P(TransferFault, IsToldAndLeavesTableAndRadioAsItShould) {
+  const fault_row &row = GetParam();
+  set_error_panel_hook(keep_message);
+  radio_image before = radio_before();
+  std::string path = radio_create(before);
+  emulator_state *radio = radio_attach(path);
+  ASSERT_NE(radio, nullptr);
+  emulator_set_faults(radio, row.faults);
+  new_channel_list();
+  for (int n : OWN_TABLE) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+  use_settings(OWN_SETTINGS);
+  is_saved = 1;
+  max_channel = 77;
+
+  switch (row.run) {
+    case command::read: read_all(); break;
+    case command::write: write_all(); break;
+    case command::information:
+      when_waiting([] { queue_keys({KEY_ENTER}); });
+      information();
+      forget_waiting_checks();
+      break;
+  }
+  set_error_panel_hook(nullptr);
+
+  EXPECT_EQ(messages, row.told);
+  EXPECT_EQ(emulator_timing_violations(radio), 0);
+  EXPECT_FALSE(lpt_ready(lpt_bios_port(1)));
+
+  // The table: the radio's, blank after a failed record, or the user's.
+  const std::vector<int> wanted = row.table == table_after::full    ? std::vector<int>{1, 3}
+                                  : row.table == table_after::blank ? std::vector<int>{}
+                                                                    : OWN_TABLE;
+  EXPECT_EQ(programmed_channels(), wanted);
+  if (row.table == table_after::full) {
+    for (int n : wanted) EXPECT_EQ(std::string(channel_list[n - 1]), sample_line(n)) << n;
+    EXPECT_EQ(settings_in_use(), RADIO_SETTINGS);
+  }
+  if (row.table == table_after::untouched) {
+    for (int n : wanted) EXPECT_EQ(std::string(channel_list[n - 1]), sample_line(n)) << n;
+    EXPECT_EQ(settings_in_use(), OWN_SETTINGS);
+    EXPECT_EQ(is_saved, 1);
+  }
+  // The capacity is the radio's own, or as it was after a failure.
+  EXPECT_EQ(max_channel, row.told == SILENT ? 77 : CAPACITY + 1);
+
+  // The radio: only the bytes the Write sends may change, each only to
+  // what the Write sends.
+  radio_image after = radio_read(path);
+  radio_image written = radio_written();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t a = 0; a < after.size(); ++a) {
+    bool may_change = row.image != image_after::unchanged && written[a] != before[a];
+    std::uint8_t want = row.image == image_after::written ? written[a] : before[a];
+    if (row.image == image_after::partly && may_change) {
+      EXPECT_TRUE(after[a] == before[a] || after[a] == written[a]) << std::hex << "0x" << a;
+    } else {
+      EXPECT_EQ(after[a], want) << std::hex << "0x" << a;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, TransferFault, ::testing::ValuesIn(ROWS),
+                         [](const ::testing::TestParamInfo<fault_row> &info) { return std::string(info.param.name); });
+
+}  // namespace
