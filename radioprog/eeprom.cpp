@@ -146,33 +146,46 @@ dialog_handle *open_progress(const char *title) {
   return d;
 }
 
-// Every line the Write is going to send must fit its record: the radio is
-// not touched when one cannot, rather than left half written.
-int table_fits_records(int end) {
-  std::uint8_t record[CHANNEL_EEP_SIZE];
-  for (int c = 1; c < end; ++c)
-    if (!encode_channel_eep(channel_list[c - 1], c, record)) return 0;
-  return 1;
+// ----- the progress window as the view of a transfer ----------------------------
+
+const dialog_handle *progress_window = nullptr;
+
+struct activity_text {
+  transfer_step step;
+  const char *format;  // with the channel, where it has a conversion
+};
+const activity_text ACTIVITY_TEXTS[] = {
+    {transfer_step::reading, "     Reading Channel %3.3d ...     "},
+    {transfer_step::image, "      Backing Up Radio ...       "},
+    {transfer_step::writing, "     Writing Channel %3.3d ...     "},
+    {transfer_step::checking, "       Verifying Radio ...       "},
+    {transfer_step::resetting, "       Resetting Radio ...       "},
+};
+
+void show_fraction(const dialog_handle *d, double fraction) {
+  int cells = int(BAR_WIDTH * fraction);
+  if (cells > 0) put_area(BAR_Y, BAR_X, 1, cells, WRITE_CHAR, BAR_CHAR, 0);
+  printf_dialog(d, 3, 31, "%3d%%", int(fraction * 100.0));
 }
 
-void write_radio(const dialog_handle *d) {
-  int end = transfer_end();
-  if (range_error() || !table_fits_records(end)) return;
-  store_settings_eep();
-  std::uint8_t bytes[INFO_BLOCK_SIZE];
-  info_block_to_bytes(bytes);
-  if (!write_twice(bytes, INFO_BLOCK_ADDRESS, INFO_BLOCK_SIZE)) {
-    transfer_failed(INFO_WRITE_FAILED);
-    return;
-  }
-  for (int c = 1; c < end; ++c) {
-    printf_dialog(d, 1, 3, "     Writing Channel %3.3d ...     ", c);
-    if (!write_channel(c)) return;
-    show_progress(d, c, end);
-    if (key_stops_transfer()) return;
-  }
-  put_dialog(d, 1, 3, "       Resetting Radio ...       ");
+void capacity_window() {
+  unsigned char attr = color_data.error_color;
+  window_handle *win = create_window({.y = 3, .x = 10, .height = 18, .width = 60, .border_attr = attr,
+                                      .title_attr = attr, .fill_attr = attr, .title = "ERROR", .is_shadow = 1});
+  for (const placed_text &t : CAPACITY_TEXTS) put_text(t.y, t.x, t.text, attr, attr);
+  my_getch();
+  remove_window(win);
 }
+
+void window_show(transfer_step step, int number) {
+  for (const activity_text &t : ACTIVITY_TEXTS)
+    if (t.step == step) printf_dialog(progress_window, 1, 3, t.format, number);
+}
+void window_progress(double fraction) { show_fraction(progress_window, fraction); }
+bool window_stop() { return key_stops_transfer(); }
+void window_beyond(int, int) { capacity_window(); }
+
+const transfer_view WINDOW_VIEW = {window_show, window_progress, window_stop, window_beyond};
 
 // The port is taken for the whole command. A port that is not there, or
 // cannot be taken, is named first: without it the user would go looking
@@ -212,9 +225,19 @@ int write_twice(const std::uint8_t *buf, std::uint16_t addr, int len) {
 // capacity, but never past the last record of the map.
 int transfer_end() { return std::min<int>(max_channel, MAP_CHANNELS + 1); }
 
-int begin_transfer() {
-  take_port(false);
-  return parse_info_block();
+int begin_transfer(bool writing) { return take_port(writing) && parse_info_block() ? 1 : 0; }
+
+void report_write_failure(int channel) {
+  if (channel == 0)
+    transfer_failed(INFO_WRITE_FAILED);
+  else
+    channel_failed(WRITE_FAILED, channel);
+}
+
+int first_channel_beyond() {
+  for (int c = std::max(transfer_end(), 1); c <= CHANNEL_COUNT; ++c)
+    if (!is_blank_channel(channel_list[c - 1])) return c;
+  return 0;
 }
 
 // ===== The information block ====================================================
@@ -369,60 +392,36 @@ int write_channel(int number) {
 // ===== The commands =============================================================
 
 void show_progress(const dialog_handle *d, int channel, int end) {
-  double fraction = end > 0 ? std::min(1.0, double(channel + 1) / double(end)) : 1.0;
-  int cells = int(BAR_WIDTH * fraction);
-  if (cells > 0) put_area(BAR_Y, BAR_X, 1, cells, WRITE_CHAR, BAR_CHAR, 0);
-  printf_dialog(d, 3, 31, "%3d%%", int(fraction * 100.0));
+  show_fraction(d, end > 0 ? std::min(1.0, double(channel + 1) / double(end)) : 1.0);
 }
 
 int range_error() {
-  int first = std::max(transfer_end(), 1) - 1;
-  bool beyond = false;
-  for (int i = first; i < CHANNEL_COUNT && !beyond; ++i) beyond = !is_blank_channel(channel_list[i]);
-  if (!beyond) return 0;
-  unsigned char attr = color_data.error_color;
-  window_handle *win = create_window({.y = 3, .x = 10, .height = 18, .width = 60, .border_attr = attr,
-                                      .title_attr = attr, .fill_attr = attr, .title = "ERROR", .is_shadow = 1});
-  for (const placed_text &t : CAPACITY_TEXTS) put_text(t.y, t.x, t.text, attr, attr);
-  my_getch();
-  remove_window(win);
+  if (first_channel_beyond() == 0) return 0;
+  capacity_window();
   return 1;
 }
 
 void read_all() {
   if (!are_you_sure_dialog()) return;
   dialog_handle *d = open_progress("READ");
-  if (!begin_transfer()) {
-    lpt_end();
-    remove_dialog(d);
-    return;
-  }
-  new_channel_list();
-  int end = transfer_end();
-  for (int c = 1; c < end; ++c) {
-    printf_dialog(d, 1, 3, "     Reading Channel %3.3d ...     ", c);
-    if (!read_channel(c)) {
-      new_channel_list();
-      break;
-    }
-    show_progress(d, c, end);
-    // Stopped by the user: what was read stays, the settings are not taken.
-    if (key_stops_transfer()) {
-      lpt_end();
-      remove_dialog(d);
-      return;
-    }
-  }
+  progress_window = d;
+  bool answered = begin_transfer() == 1;
+  transfer_result r{};
+  if (answered) r = read_radio(WINDOW_VIEW);
   lpt_end();
-  take_settings_eep();
-  update_status();
-  is_saved = 0;
+  // Stopped by the user, the partly read table counts as saved, as the
+  // blanking left it.
+  if (answered && r.outcome != transfer_outcome::stopped) {
+    update_status();
+    is_saved = 0;
+  }
   remove_dialog(d);
 }
 
 void write_all() {
   dialog_handle *d = open_progress("WRITE");
-  if (take_port(true) && parse_info_block()) write_radio(d);
+  progress_window = d;
+  if (begin_transfer(true)) write_radio(WINDOW_VIEW);
   lpt_end();
   remove_dialog(d);
 }
@@ -445,6 +444,7 @@ void information() {
 }
 
 void eeprom_reset() {
+  transfer_reset();
   port = 0;
   info_block = {};
   max_channel = 0;

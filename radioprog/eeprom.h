@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // ===== The two-wire EEPROM bus (eeprom_bus.cpp) ==============================
 //
@@ -35,6 +36,11 @@ void delay1(std::uint32_t time1);
 // missing acknowledge or differing read-back, leaving the bus as it was.
 int block_read(std::uint8_t *buf, std::uint16_t addr, int len);
 int block_write(const std::uint8_t *buf, std::uint16_t addr, int len);
+// The EEPROM's sequential read: one address, then byte after byte as its
+// counter moves on (across the blocks, from 0x7FF round to 0x000), each
+// byte acknowledged by us but the last. A fraction of the cost of random
+// reads, for reading much at once. 1 when all came; 0 as block_read.
+int sequential_read(std::uint8_t *buf, std::uint16_t addr, int len);
 
 // The bus steps the block operations are made of (kept in a namespace:
 // clock and start would collide with the C library).
@@ -45,6 +51,7 @@ void clock();             // one clock pulse
 int isack();              // the acknowledge clock; 1 when the EEPROM held data low
 void send_byte(std::uint8_t byte);
 std::uint8_t get_byte();
+void acknowledge(bool more);  // our clock after a byte read: data held low when more are wanted
 }  // namespace bus
 
 // ===== The radio's memory map and the transfer commands (eeprom.cpp) ========
@@ -131,3 +138,92 @@ void show_progress(const dialog_handle *d, int channel, int end);
 void read_all();
 void write_all();
 void information();
+
+// ===== Commands of the radio link, as the editor and radioctl share them ====
+
+// Takes the port for a command and asks the radio who it is
+// (parse_info_block); a port that is absent or cannot be taken is named
+// first; for a Write, a radio that cannot keep what is written is refused
+// before a byte is sent. 1 when the radio answered. The caller gives the
+// port back with lpt_end, however the command ends.
+int begin_transfer(bool writing = false);
+// The exclusive end of the channel numbers a transfer reaches: the radio's
+// capacity, but never past the last record of the map.
+int transfer_end();
+// The first programmed channel at or past transfer_end, 0 when none is.
+int first_channel_beyond();
+// A bus transfer tried twice, as every transfer of the radio link is.
+int write_twice(const std::uint8_t *buf, std::uint16_t addr, int len);
+// When the port failed under the command: its message, before the
+// command's own.
+void name_failed_port();
+// "Write Operation Failed; Channel %d", or for channel 0 "Information
+// Block Write Failed", after the port's failure if there was one.
+void report_write_failure(int channel);
+
+// ===== Backups and whole-radio transfers (backup.cpp, eeprom_transfer.cpp) ==
+
+constexpr int RADIO_EEPROM_SIZE = 2048;
+// Backups kept in the backups folder; older ones are removed.
+constexpr int BACKUPS_KEPT = 20;
+
+// len bytes from addr by sequential reads, believed only when two reads
+// agree (at most three reads). 1, or 0 when no two agreed.
+int agreed_read(std::uint8_t *buf, std::uint16_t addr, int len);
+// $XDG_STATE_HOME/radioprog/backups (by default ~/.local/state/...), made
+// with mode 0700 when missing; empty with errno when it cannot be.
+std::string backup_dir();
+// Keeps image as a new file of the backups folder, named by the local date
+// and time ("radio-2026-05-22_14-30-05.bin"), and removes all but the
+// newest BACKUPS_KEPT. 1 with its path; 0 after the reason and "Backup Not
+// Saved; Nothing Written".
+int save_backup(const std::uint8_t image[RADIO_EEPROM_SIZE], std::string &path);
+// A file of exactly 2048 bytes into image. 1, or 0 with why.
+int read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE], std::string &why);
+
+// How a Write (and a restore) goes about it; the command line's
+// --no-backup and --full-write turn them round. Without a backup, and
+// with a full write, every record is sent and nothing is read first, as the
+// radio link always did.
+extern bool backup_before_write;  // the whole EEPROM kept as a backup before anything is sent
+extern bool full_write;           // every record sent, even one the radio holds already
+// Both as at start-up (between tests).
+void transfer_reset();
+
+// What a transfer is doing, for whoever shows it.
+enum class transfer_step { reading, image, writing, restoring, checking, resetting };  // image: the whole EEPROM read
+
+// How a transfer reaches the user: the editor's progress window, or
+// radioctl's line on standard error. Messages go through error_panel.
+struct transfer_view {
+  void (*show)(transfer_step step, int number);  // number: the channel, or the address restored
+  void (*progress)(double fraction);             // 0..1, after each channel or block
+  bool (*stop)();                                // polled between records: true stops there
+  void (*beyond)(int channel, int capacity);     // Write refused for a channel past the radio's reach
+};
+
+enum class transfer_outcome { done, failed, stopped };
+struct transfer_result {
+  transfer_outcome outcome = transfer_outcome::done;
+  int channels = 0;         // channels read, or held by the radio as written, from 1 on
+  bool info_block = false;  // Write: the information block holds the settings
+  int bytes = 0;            // restore: bytes from 0x000 on that hold the image
+  std::string backup;       // the backup made, empty for none
+};
+
+// Each after begin_transfer. Read: the channels into channel_list (blank
+// again after a failure) and, unless stopped, the radio's settings.
+transfer_result read_radio(const transfer_view &view);
+// Write: nothing is sent when a channel lies beyond the radio's reach or a
+// line cannot be encoded. Then the backup (or the image alone), and a
+// record is sent only when the radio does not hold its bytes already;
+// afterwards every byte a full Write sends is read back and compared, and
+// a record that differs is sent once more. The radio ends up holding what
+// a full Write gives it.
+transfer_result write_radio(const transfer_view &view);
+// The whole EEPROM into image; failed_format (one integer conversion, the
+// address of a block that cannot be read) is the message of a failure.
+transfer_result read_radio_image(const transfer_view &view, std::uint8_t image[RADIO_EEPROM_SIZE],
+                                 const char *failed_format);
+// An image back into the whole EEPROM, after the backup, as Write does.
+transfer_result restore_radio(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM_SIZE]);

@@ -149,6 +149,14 @@ std::uint8_t get_byte() {
   return byte;
 }
 
+// Held low for the ninth clock, the EEPROM goes on to the next byte; left
+// high, it stops sending. The line is released again for that next byte.
+void acknowledge(bool more) {
+  data_line(!more);
+  clock();
+  data_line(true);
+}
+
 }  // namespace bus
 
 int block_read(std::uint8_t *buf, std::uint16_t addr, int len) {
@@ -173,5 +181,19 @@ int block_write(const std::uint8_t *buf, std::uint16_t addr, int len) {
     std::uint8_t back = 0;
     if (!port_held(read_at(a, &back)) || back != buf[i]) return 0;
   }
+  return lpt_ready(port) ? 1 : 0;
+}
+
+int sequential_read(std::uint8_t *buf, std::uint16_t addr, int len) {
+  if (!lpt_ready(port)) return 0;
+  if (len <= 0) return 1;
+  if (!address(addr)) return 0;
+  bus::start();
+  if (!sent(std::uint8_t(device_byte(addr) | READ))) return 0;
+  for (int i = 0; i < len; i++) {
+    buf[i] = bus::get_byte();
+    bus::acknowledge(i + 1 < len);
+  }
+  bus::stop();
   return lpt_ready(port) ? 1 : 0;
 }

@@ -49,6 +49,8 @@ std::string channel_file_text();
 int save_it();
 // The same for any path.
 int save_channel_file(const char *path);
+// Any text saved as safely as a channel file, with the same messages.
+int save_text_file(const char *path, const std::string &text);
 
 // Save As's check that path can be written before anything is: a missing
 // file is created empty (its name goes into created, so that a failed save

@@ -367,8 +367,9 @@ std::string channel_file_text() {
   return text;
 }
 
-int save_channel_file(const char *path) {
-  std::string text = channel_file_text();
+int save_channel_file(const char *path) { return save_text_file(path, channel_file_text()); }
+
+int save_text_file(const char *path, const std::string &text) {
   std::string target;
   if (!write_target(path, target)) return refuse(MSG_CANNOT_CREATE);
   file_node old{};

@@ -88,6 +88,30 @@ TEST_F(Bus, ReadOfNothingStillSendsThePreamble) {
   EXPECT_EQ(trace(), "S A6+ P");
 }
 
+// One address, then byte after byte: the EEPROM's counter crosses the
+// blocks (0x7FF rolls over to 0x000), we acknowledge every byte but the last.
+TEST_F(Bus, SequentialReadTakesByteAfterByteFromOneAddress) {
+  std::uint8_t buf[3] = {};
+  EXPECT_EQ(sequential_read(buf, 0x0FF, 2), 1);
+  EXPECT_EQ(buf[0], 0x12);
+  EXPECT_EQ(buf[1], 0x34);
+  EXPECT_EQ(trace(), "S A0+ FF+ S A1+ <12+ <34- P");
+  emulator_trace(radio, true);
+  EXPECT_EQ(sequential_read(buf, 0x7FF, 2), 1);
+  EXPECT_EQ(buf[0], 0x56);
+  EXPECT_EQ(buf[1], image[0x000]);
+  EXPECT_EQ(trace(), "S AE+ FF+ S AF+ <56+ <FF- P");
+}
+
+TEST_F(Bus, SequentialReadWithoutADeviceFailsAtItsAddress) {
+  emulator_faults f;
+  f.no_device = true;
+  faults(f);
+  std::uint8_t buf[4] = {};
+  EXPECT_EQ(sequential_read(buf, 0x300, 4), 0);
+  EXPECT_EQ(trace(), "S A6-");
+}
+
 TEST_F(Bus, WriteOfNothingTouchesNoLine) {
   long writes = radio->register_writes;
   std::uint8_t byte = 0x77;

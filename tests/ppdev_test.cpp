@@ -206,6 +206,10 @@ struct RealPort : ScreenTest {
     printer_port = 1;
     plug(small_radio());
     new_channel_list();
+    // Write as --no-backup --full-write gives it: every record sent and
+    // nothing read first, so that the bytes counted above are the Write's.
+    backup_before_write = false;
+    full_write = true;
   }
   void TearDown() override {
     // However the command ended: every register access was claimed, the

@@ -145,6 +145,10 @@ struct Transfer : ScreenTest {
     set_error_panel_hook(keep_message_and_screen);
     new_channel_list();
     use_settings(OWN_SETTINGS);
+    // The Write as --no-backup --full-write gives it, byte for byte as it
+    // always was; the backup and the differential Write have tests of their own.
+    backup_before_write = false;
+    full_write = true;
   }
   void TearDown() override {
     set_error_panel_hook(nullptr);

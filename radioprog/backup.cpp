@@ -1,0 +1,172 @@
+// Backups of the radio's whole EEPROM: reading it so that the reads can be
+// believed, and keeping the images in the user's state directory.
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/xdg.h"
+#include "radioprog/eeprom.h"
+#include "stdpanel/stdpanel.h"
+
+namespace {
+
+const char BACKUPS_FOLDER[] = "/backups";
+const char NAME_PREFIX[] = "radio-";
+const char NAME_SUFFIX[] = ".bin";
+constexpr std::size_t STAMP_LENGTH = 19;  // "2026-05-22_14-30-05"
+constexpr int SAME_SECOND_TRIES = 99;  // "_02" to "_99" keep their order
+
+const char MSG_NOT_SAVED[] = "Backup Not Saved; Nothing Written";
+const char MSG_NO_STATE_DIR[] = "No home directory for the backups";
+
+// Two reads that agree are believed; a third settles a first pair that
+// did not (a bit flipped on a long printer cable) when it agrees with
+// either.
+constexpr int READS = 3;
+
+bool ends_with(const std::string &s, const char *tail) {
+  std::size_t n = std::strlen(tail);
+  return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// "radio-YYYY-MM-DD_HH-MM-SS.bin", or with "_N" before ".bin" for a second
+// backup in the same second: the names sort as the backups were made.
+bool is_backup_name(const std::string &name) {
+  std::size_t prefix = std::strlen(NAME_PREFIX);
+  if (name.compare(0, prefix, NAME_PREFIX) != 0 || !ends_with(name, NAME_SUFFIX)) return false;
+  std::string stamp = name.substr(prefix, name.size() - prefix - std::strlen(NAME_SUFFIX));
+  if (stamp.size() < STAMP_LENGTH) return false;
+  const char PATTERN[] = "dddd-dd-dd_dd-dd-dd";
+  for (std::size_t i = 0; i < STAMP_LENGTH; ++i)
+    if (PATTERN[i] == 'd' ? !is_digit(stamp[i]) : stamp[i] != PATTERN[i]) return false;
+  std::string rest = stamp.substr(STAMP_LENGTH);
+  if (rest.empty()) return true;
+  return rest.size() >= 2 && rest[0] == '_' && std::all_of(rest.begin() + 1, rest.end(), is_digit);
+}
+
+std::string stamp_now() {
+  time_t now = time(nullptr);
+  struct tm local {};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+  return stamp;
+}
+
+// "_2" sorts after ".bin", and "_10" after "_9" only when the counts keep
+// their width: the count is written with two digits.
+std::string backup_name(const std::string &stamp, int count) {
+  char extra[16] = "";
+  if (count > 1) std::snprintf(extra, sizeof extra, "_%02d", count);
+  return std::string(NAME_PREFIX) + stamp + extra + NAME_SUFFIX;
+}
+
+// The oldest backups beyond the newest BACKUPS_KEPT go.
+void prune_backups(const std::string &dir) {
+  std::vector<file_entry> entries;
+  if (file_list_dir(dir.c_str(), entries) != FILE_LISTED) return;
+  std::vector<std::string> names;
+  for (const file_entry &e : entries)
+    if (!(e.attributes & FILE_ATTR_DIRECTORY) && is_backup_name(e.name)) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  for (std::size_t i = 0; i + BACKUPS_KEPT < names.size(); ++i) file_remove((dir + "/" + names[i]).c_str());
+}
+
+void say_why(const std::string &what, int err) {
+  std::string message = what + ": " + std::strerror(err);
+  error_panel(message.c_str());
+}
+
+}  // namespace
+
+int agreed_read(std::uint8_t *buf, std::uint16_t addr, int len) {
+  std::vector<std::vector<std::uint8_t>> earlier;
+  for (int n = 0; n < READS; ++n) {
+    if (sequential_read(buf, addr, len) != 1) continue;
+    std::vector<std::uint8_t> read(buf, buf + std::max(len, 0));
+    for (const std::vector<std::uint8_t> &e : earlier)
+      if (e == read) return 1;
+    earlier.push_back(read);
+  }
+  return 0;
+}
+
+std::string backup_dir() {
+  std::string state = xdg_made_program_dir(XDG_STATE);
+  if (state.empty()) return "";
+  std::string dir = state + BACKUPS_FOLDER;
+  return xdg_make_dir(dir) ? dir : "";
+}
+
+int save_backup(const std::uint8_t image[RADIO_EEPROM_SIZE], std::string &path) {
+  path.clear();
+  errno = 0;
+  std::string dir = backup_dir();
+  if (dir.empty()) {
+    if (errno == 0 || xdg_program_dir(XDG_STATE).empty())
+      error_panel(MSG_NO_STATE_DIR);
+    else
+      say_why(xdg_program_dir(XDG_STATE) + BACKUPS_FOLDER, errno);
+    error_panel(MSG_NOT_SAVED);
+    return 0;
+  }
+  // The name is taken by making the file: two programs backing up in the
+  // same second get different names.
+  std::string stamp = stamp_now();
+  for (int count = 1; count <= SAME_SECOND_TRIES; ++count) {
+    std::string candidate = dir + "/" + backup_name(stamp, count);
+    int fd = file_create_new(candidate.c_str(), 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    bool written = fd >= 0 && file_write(fd, image, RADIO_EEPROM_SIZE) == RADIO_EEPROM_SIZE && file_sync(fd) == 0;
+    int err = errno;
+    if (fd >= 0 && file_close(fd) != 0 && written) {
+      written = false;
+      err = errno;
+    }
+    if (!written) {
+      if (fd >= 0) file_remove(candidate.c_str());
+      say_why(candidate, err);
+      error_panel(MSG_NOT_SAVED);
+      return 0;
+    }
+    path = candidate;
+    prune_backups(dir);
+    return 1;
+  }
+  say_why(dir, EEXIST);
+  error_panel(MSG_NOT_SAVED);
+  return 0;
+}
+
+int read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE], std::string &why) {
+  // The size first: whatever big file was named is not read whole.
+  file_info info{};
+  if (file_stat(path, &info) != 0) {
+    why = std::strerror(errno);
+    return 0;
+  }
+  std::string bytes;
+  if (info.is_directory || info.size != RADIO_EEPROM_SIZE) {
+    why = "not a 2048-byte EEPROM image";
+    return 0;
+  }
+  if (!file_read_all(path, bytes)) {
+    why = std::strerror(errno);
+    return 0;
+  }
+  if (bytes.size() != std::size_t(RADIO_EEPROM_SIZE)) {
+    why = "not a 2048-byte EEPROM image";
+    return 0;
+  }
+  std::memcpy(image, bytes.data(), RADIO_EEPROM_SIZE);
+  return 1;
+}

@@ -1,0 +1,273 @@
+// The transfers of the whole radio that the editor's Radio menu and
+// radioctl share: Read into the channel table; Write after a backup, record
+// by record, sending only what the radio does not hold yet; the whole
+// EEPROM read into an image and an image written back. The caller's view
+// shows them; messages go through error_panel.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "radioprog/channel.h"
+#include "radioprog/eeprom.h"
+#include "radioprog/file.h"
+#include "stdpanel/stdpanel.h"
+
+bool backup_before_write = true;
+bool full_write = false;
+
+namespace {
+
+constexpr int IMAGE_BLOCK = 256;
+constexpr int IMAGE_BLOCKS = RADIO_EEPROM_SIZE / IMAGE_BLOCK;
+// Outside the records and the information block an image goes back a
+// 16-byte page at a time.
+constexpr int RESTORE_ROW = 16;
+
+const char MSG_BACKUP_READ_FAILED[] = "Backup Read Failed; Nothing Written";
+const char MSG_AREA_WRITE_FAILED[] = "Write Operation Failed; Address 0x%03X";
+
+// A piece of the EEPROM that is written whole or not at all.
+struct unit {
+  std::uint16_t addr;
+  int len;
+  int channel;  // 1..100 its record, INFO_UNIT the information block, AREA_UNIT anything else
+};
+constexpr int INFO_UNIT = 0;
+constexpr int AREA_UNIT = -1;
+
+using image_bytes = std::uint8_t[RADIO_EEPROM_SIZE];
+
+// Progress counts units of work: blocks read, records sent, blocks checked.
+struct progress_count {
+  int done;
+  int total;
+};
+
+void advance(const transfer_view &view, progress_count &count, bool shown = true) {
+  ++count.done;
+  if (shown && count.total > 0) view.progress(std::min(1.0, double(count.done) / double(count.total)));
+}
+
+void unit_failed(const unit &u) {
+  if (u.channel == AREA_UNIT) {
+    name_failed_port();
+    diagnostic_error(MSG_AREA_WRITE_FAILED, u.addr);
+  } else {
+    report_write_failure(u.channel);
+  }
+}
+
+bool same_bytes(const std::uint8_t *a, const std::uint8_t *b, const unit &u) {
+  return std::memcmp(a + u.addr, b + u.addr, std::size_t(u.len)) == 0;
+}
+
+// The image is needed for a backup, and to know what need not be sent.
+bool image_wanted() { return backup_before_write || !full_write; }
+
+// The whole EEPROM into image, a 256-byte block at a time, each block
+// believed when two reads agree. failed_format names the first address of
+// a block that could not be read.
+transfer_outcome read_blocks(const transfer_view &view, std::uint8_t *image, progress_count &count,
+                             const char *failed_format) {
+  view.show(transfer_step::image, 0);
+  for (int b = 0; b < IMAGE_BLOCKS; ++b) {
+    std::uint16_t addr = std::uint16_t(b * IMAGE_BLOCK);
+    if (!agreed_read(image + addr, addr, IMAGE_BLOCK)) {
+      name_failed_port();
+      diagnostic_error(failed_format, addr);
+      return transfer_outcome::failed;
+    }
+    advance(view, count);
+    if (view.stop()) return transfer_outcome::stopped;
+  }
+  return transfer_outcome::done;
+}
+
+// Reads the radio for the units' sake and keeps the backup; what it read
+// goes into current.
+transfer_outcome take_image(const transfer_view &view, std::uint8_t *current, progress_count &count,
+                            transfer_result &result) {
+  if (!image_wanted()) return transfer_outcome::done;
+  transfer_outcome read = read_blocks(view, current, count, MSG_BACKUP_READ_FAILED);
+  if (read != transfer_outcome::done) return read;
+  if (backup_before_write && !save_backup(current, result.backup)) return transfer_outcome::failed;
+  return transfer_outcome::done;
+}
+
+void note_done(const unit &u, transfer_result &result) {
+  if (u.channel == INFO_UNIT) result.info_block = true;
+  if (u.channel > 0) result.channels = u.channel;
+  result.bytes = u.addr + u.len;
+}
+
+// Each unit whose bytes the radio does not hold already is sent whole,
+// tried twice. The information block is sent without a progress step of
+// its own, as it always was.
+transfer_outcome send_units(const transfer_view &view, const std::vector<unit> &units, const std::uint8_t *target,
+                            const std::uint8_t *current, progress_count &count, transfer_result &result) {
+  bool differential = current != nullptr && !full_write;
+  for (const unit &u : units) {
+    if (u.channel > 0) view.show(transfer_step::writing, u.channel);
+    if (u.channel == AREA_UNIT) view.show(transfer_step::restoring, u.addr);
+    bool held = differential && same_bytes(target, current, u);
+    if (!held && !write_twice(target + u.addr, u.addr, u.len)) {
+      unit_failed(u);
+      return transfer_outcome::failed;
+    }
+    note_done(u, result);
+    advance(view, count, u.channel != INFO_UNIT);
+    if (u.channel != INFO_UNIT && view.stop()) return transfer_outcome::stopped;
+  }
+  return transfer_outcome::done;
+}
+
+std::vector<int> blocks_of(const std::vector<unit> &units) {
+  std::vector<int> blocks;
+  for (const unit &u : units)
+    if (blocks.empty() || blocks.back() != u.addr / IMAGE_BLOCK) blocks.push_back(u.addr / IMAGE_BLOCK);
+  return blocks;
+}
+
+// A unit that does not read back as sent is sent once more and must then
+// read back right.
+bool rewritten(const unit &u, const std::uint8_t *target) {
+  std::uint8_t back[IMAGE_BLOCK];
+  return write_twice(target + u.addr, u.addr, u.len) && agreed_read(back, u.addr, u.len) &&
+         std::memcmp(back, target + u.addr, std::size_t(u.len)) == 0;
+}
+
+// Every byte the units hold is read back, a block at a time, and compared.
+transfer_outcome check_units(const transfer_view &view, const std::vector<unit> &units, const std::uint8_t *target,
+                             progress_count &count) {
+  view.show(transfer_step::checking, 0);
+  for (int block : blocks_of(units)) {
+    std::vector<unit> here;
+    for (const unit &u : units)
+      if (u.addr / IMAGE_BLOCK == block) here.push_back(u);
+    std::uint16_t first = here.front().addr;
+    int len = here.back().addr + here.back().len - first;
+    image_bytes back = {};
+    bool read = agreed_read(back + first, first, len) == 1;
+    for (const unit &u : here) {
+      if (read && same_bytes(back, target, u)) continue;
+      if (!rewritten(u, target)) {
+        unit_failed(u);
+        return transfer_outcome::failed;
+      }
+    }
+    advance(view, count);
+    if (view.stop()) return transfer_outcome::stopped;
+  }
+  return transfer_outcome::done;
+}
+
+// Image (when wanted), the units, and their check after a differential
+// write: the steps Write and restore have in common.
+transfer_result write_units(const transfer_view &view, const std::vector<unit> &units, const std::uint8_t *target) {
+  transfer_result result{};
+  image_bytes current = {};
+  bool checked = !full_write;
+  progress_count count{0, int(units.size()) + (image_wanted() ? IMAGE_BLOCKS : 0) +
+                              (checked ? int(blocks_of(units).size()) : 0)};
+  result.outcome = take_image(view, current, count, result);
+  if (result.outcome != transfer_outcome::done) return result;
+  result.outcome = send_units(view, units, target, image_wanted() ? current : nullptr, count, result);
+  if (result.outcome == transfer_outcome::done && checked) result.outcome = check_units(view, units, target, count);
+  if (result.outcome == transfer_outcome::done) view.show(transfer_step::resetting, 0);
+  return result;
+}
+
+// The information block and the records a Write of the table sends.
+std::vector<unit> write_plan(int end) {
+  std::vector<unit> units = {{INFO_BLOCK_ADDRESS, INFO_BLOCK_SIZE, INFO_UNIT}};
+  for (int c = 1; c < end; ++c) units.push_back({calc_addr(c - 1), CHANNEL_EEP_SIZE, c});
+  return units;
+}
+
+// The whole EEPROM in address order: the information block and the
+// records as they are, everything else in pages.
+std::vector<unit> restore_plan() {
+  std::vector<unit> known = write_plan(MAP_CHANNELS + 1);
+  std::vector<unit> units;
+  int a = 0;
+  auto at = [&known](int addr) {
+    return std::find_if(known.begin(), known.end(), [addr](const unit &u) { return u.addr == addr; });
+  };
+  while (a < RADIO_EEPROM_SIZE) {
+    auto k = at(a);
+    if (k != known.end()) {
+      units.push_back(*k);
+      a += k->len;
+      continue;
+    }
+    int end = (a / RESTORE_ROW + 1) * RESTORE_ROW;
+    for (const unit &u : known)
+      if (u.addr > a && u.addr < end) end = u.addr;
+    units.push_back({std::uint16_t(a), end - a, AREA_UNIT});
+    a = end;
+  }
+  return units;
+}
+
+}  // namespace
+
+transfer_result read_radio(const transfer_view &view) {
+  transfer_result result{};
+  new_channel_list();
+  int end = transfer_end();
+  for (int c = 1; c < end; ++c) {
+    view.show(transfer_step::reading, c);
+    if (!read_channel(c)) {
+      new_channel_list();
+      result.outcome = transfer_outcome::failed;
+      break;
+    }
+    result.channels = c;
+    view.progress(std::min(1.0, double(c + 1) / double(end)));
+    // Stopped by the user: what was read stays, the settings are not taken.
+    if (view.stop()) {
+      result.outcome = transfer_outcome::stopped;
+      return result;
+    }
+  }
+  take_settings_eep();
+  return result;
+}
+
+transfer_result write_radio(const transfer_view &view) {
+  int end = transfer_end();
+  transfer_result refused{};
+  refused.outcome = transfer_outcome::failed;
+  if (int beyond = first_channel_beyond()) {
+    view.beyond(beyond, end - 1);
+    return refused;
+  }
+  // Every line the Write is going to send must fit its record: the radio is
+  // not touched when one cannot, rather than left half written.
+  image_bytes target = {};
+  for (int c = 1; c < end; ++c)
+    if (!encode_channel_eep(channel_list[c - 1], c, target + calc_addr(c - 1))) return refused;
+  store_settings_eep();
+  info_block_to_bytes(target + INFO_BLOCK_ADDRESS);
+  return write_units(view, write_plan(end), target);
+}
+
+transfer_result read_radio_image(const transfer_view &view, std::uint8_t image[RADIO_EEPROM_SIZE],
+                                 const char *failed_format) {
+  transfer_result result{};
+  progress_count count{0, IMAGE_BLOCKS};
+  result.outcome = read_blocks(view, image, count, failed_format);
+  if (result.outcome == transfer_outcome::done) result.bytes = RADIO_EEPROM_SIZE;
+  return result;
+}
+
+transfer_result restore_radio(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM_SIZE]) {
+  image_bytes target;
+  std::memcpy(target, image, RADIO_EEPROM_SIZE);
+  return write_units(view, restore_plan(), target);
+}
+
+void transfer_reset() {
+  backup_before_write = true;
+  full_write = false;
+}

@@ -1,0 +1,506 @@
+// The whole-radio transfers on emulated radios: the backup before a Write,
+// the Write that sends only what the radio does not hold, its comparison
+// afterwards, the whole EEPROM read into an image and written back; and the
+// editor's Write window showing backup and write as one progress.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/lpt.h"
+#include "radioprog/channel.h"
+#include "radioprog/eeprom.h"
+#include "radioprog/main.h"
+#include "radioprog/menu.h"
+#include "stdpanel/stdpanel.h"
+#include "support/radio.h"
+#include "support/screen.h"
+#include "support/support.h"
+
+namespace {
+
+// ----- the view a test watches the transfer through ---------------------------
+
+std::vector<std::string> messages;
+std::vector<std::string> activity_at_message;  // the editor's activity line when each message came
+void keep(const char *message) {
+  messages.emplace_back(message);
+  activity_at_message.push_back(screen_text(9, 23, 33) + "|" + screen_text(11, 51, 4));
+}
+
+std::vector<transfer_step> steps;
+std::vector<double> fractions;
+std::function<void(transfer_step)> on_step;
+std::function<bool()> stop_now;
+
+void test_show(transfer_step step, int) {
+  if (steps.empty() || steps.back() != step) steps.push_back(step);
+  if (on_step) on_step(step);
+}
+void test_progress(double fraction) { fractions.push_back(fraction); }
+bool test_stop() { return stop_now && stop_now(); }
+int beyond_channel = 0;
+void test_beyond(int channel, int) { beyond_channel = channel; }
+const transfer_view TEST_VIEW = {test_show, test_progress, test_stop, test_beyond};
+
+// ----- radios and tables --------------------------------------------------------
+
+std::string filled(int number, const char *rev, int dec, int enc) {
+  char line[CHANNEL_LINE_SIZE];
+  merge_channel(line, number, rev, pair_select(rev + 6), rev, pair_select(rev + 6), dec, enc);
+  return line;
+}
+
+// A different valid channel for every number; variant gives another one.
+std::string sample_line(int number, int variant = 0) {
+  char rev[FRQ_TEXT_SIZE];
+  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", 140u + unsigned(number + variant) % 10u,
+                unsigned(number) % 8u * 1250u);
+  return filled(number, rev, 1 + (number + variant) % 51, 1 + (number * 7) % 51);
+}
+
+std::vector<std::uint8_t> record_of(const std::string &line, int number) {
+  std::uint8_t r[CHANNEL_EEP_SIZE];
+  EXPECT_EQ(encode_channel_eep(line.c_str(), number, r), 1) << line;
+  return {r, r + CHANNEL_EEP_SIZE};
+}
+
+// A 100-channel radio with every channel programmed.
+radio_image programmed_radio() {
+  radio_image image = radio_factory_image();
+  for (int n = 1; n <= MAP_CHANNELS; ++n) radio_poke(image, calc_addr(n - 1), record_of(sample_line(n), n));
+  return image;
+}
+
+void table_of_radio() {
+  new_channel_list();
+  for (int n = 1; n <= MAP_CHANNELS; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+}
+
+const std::vector<int> CHANGED = {5, 42, 99};
+
+void change_three() {
+  for (int n : CHANGED) store_channel_line(n, sample_line(n, 3).c_str(), "TEST", 1);
+}
+
+// The addresses of the byte writes in the trace: START, the write form of
+// the device address, word address, data, STOP (a read-back has a second
+// START instead of data).
+std::set<int> written_addresses(const emulator_state *e) {
+  std::set<int> out;
+  for (int i = 0; i + 4 < e->trace_count; ++i) {
+    const emulator_event *t = e->trace + i;
+    bool master_bytes = t[1].kind == emulator_event_kind::byte && t[2].kind == emulator_event_kind::byte &&
+                        t[3].kind == emulator_event_kind::byte && !t[3].from_device;
+    if (t[0].kind == emulator_event_kind::start && master_bytes && !(t[1].value & 1) &&
+        t[4].kind == emulator_event_kind::stop)
+      out.insert(((t[1].value >> 1) & 7) << 8 | t[2].value);
+  }
+  return out;
+}
+
+std::set<int> record_addresses(const std::vector<int> &channels) {
+  std::set<int> out;
+  for (int c : channels)
+    for (int i = 0; i < CHANNEL_EEP_SIZE; ++i) out.insert(calc_addr(c - 1) + i);
+  return out;
+}
+
+std::vector<std::string> files_in(const std::string &dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto &entry : std::filesystem::directory_iterator(dir, ec)) names.push_back(entry.path().string());
+  return names;
+}
+
+// ----- the fixture --------------------------------------------------------------
+
+struct WholeRadio : ScreenTest {
+  std::string home;
+  std::string path;
+  emulator_state *radio = nullptr;
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    // Backups go into a temporary home, never the real one.
+    home = make_temp_dir();
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+    messages.clear();
+    activity_at_message.clear();
+    steps.clear();
+    fractions.clear();
+    on_step = nullptr;
+    stop_now = nullptr;
+    beyond_channel = 0;
+    set_error_panel_hook(keep);
+    delay_time = 1;
+  }
+  void TearDown() override {
+    lpt_end();
+    set_error_panel_hook(nullptr);
+    if (radio != nullptr) {
+      EXPECT_EQ(emulator_timing_violations(radio), 0);
+    }
+    ScreenTest::TearDown();
+  }
+  std::string backups() const { return home + "/state/radioprog/backups"; }
+
+  void plug(const radio_image &image, int lpt = 1) {
+    path = radio_create(image);
+    radio = radio_attach(path, lpt);
+    ASSERT_NE(radio, nullptr);
+  }
+  // begin_transfer, then the transfer with the trace on.
+  transfer_result write_traced() {
+    EXPECT_EQ(begin_transfer(true), 1);
+    emulator_trace(radio, true);
+    transfer_result r = write_radio(TEST_VIEW);
+    EXPECT_EQ(radio->trace_dropped, 0);
+    lpt_end();
+    return r;
+  }
+  // What a full Write of the table leaves in a radio that held image.
+  radio_image full_write_of(const radio_image &image) {
+    bool backup = backup_before_write, full = full_write;
+    backup_before_write = false;
+    full_write = true;
+    std::string other = radio_create(image);
+    emulator_state *e = radio_attach(other, 2);
+    EXPECT_NE(e, nullptr);
+    EXPECT_EQ(begin_transfer(true), 1);
+    EXPECT_EQ(write_radio(TEST_VIEW).outcome, transfer_outcome::done);
+    lpt_end();
+    printer_port = 1;
+    backup_before_write = backup;
+    full_write = full;
+    return radio_read(other);
+  }
+};
+
+// ----- the differential Write ------------------------------------------------------
+
+TEST_F(WholeRadio, WriteOfThreeChangedChannelsSendsOnlyTheirRecords) {
+  radio_image image = programmed_radio();
+  plug(image);
+  table_of_radio();
+  change_three();
+
+  transfer_result r = write_traced();
+
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  EXPECT_EQ(r.outcome, transfer_outcome::done);
+  EXPECT_EQ(r.channels, MAP_CHANNELS);
+  // The information block held the settings already: it was not sent either.
+  EXPECT_EQ(written_addresses(radio), record_addresses(CHANGED));
+  EXPECT_EQ(steps, (std::vector<transfer_step>{transfer_step::image, transfer_step::writing,
+                                               transfer_step::checking, transfer_step::resetting}));
+  ASSERT_FALSE(fractions.empty());
+  EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+  for (std::size_t i = 1; i < fractions.size(); ++i) EXPECT_LE(fractions[i - 1], fractions[i]);
+  // The backup holds the radio as it was before.
+  ASSERT_FALSE(r.backup.empty());
+  EXPECT_EQ(radio_read(r.backup), image);
+  EXPECT_EQ(files_in(backups()), std::vector<std::string>{r.backup});
+  radio_image got = radio_read(path);
+  EXPECT_EQ(got, full_write_of(image));
+  EXPECT_NE(got, image);
+}
+
+TEST_F(WholeRadio, FullWriteSendsEveryByteAndReadsNothingFirst) {
+  full_write = true;
+  backup_before_write = false;
+  radio_image image = programmed_radio();
+  plug(image);
+  table_of_radio();
+  change_three();
+  ASSERT_EQ(begin_transfer(true), 1);
+  emulator_set_faults(radio, {});  // the counts start here
+
+  transfer_result r = write_radio(TEST_VIEW);
+  lpt_end();
+
+  EXPECT_EQ(r.outcome, transfer_outcome::done);
+  // Each byte is a byte write and its read-back, and nothing else is read.
+  constexpr long BYTES = INFO_BLOCK_SIZE + MAP_CHANNELS * CHANNEL_EEP_SIZE;
+  EXPECT_EQ(radio->sent, BYTES);
+  EXPECT_EQ(radio->received, 6 * BYTES);
+  EXPECT_TRUE(r.backup.empty());
+  EXPECT_EQ(steps, (std::vector<transfer_step>{transfer_step::writing, transfer_step::resetting}));
+  EXPECT_TRUE(files_in(backups()).empty());
+  EXPECT_EQ(radio_read(path), full_write_of(image));
+}
+
+// Without a backup the image is still read, so that what the radio holds
+// is not sent again.
+TEST_F(WholeRadio, WriteWithoutBackupStillSendsOnlyWhatChanged) {
+  backup_before_write = false;
+  radio_image image = programmed_radio();
+  plug(image);
+  table_of_radio();
+  change_three();
+
+  transfer_result r = write_traced();
+
+  EXPECT_EQ(r.outcome, transfer_outcome::done);
+  EXPECT_EQ(written_addresses(radio), record_addresses(CHANGED));
+  EXPECT_TRUE(r.backup.empty());
+  EXPECT_TRUE(files_in(backups()).empty());
+}
+
+TEST_F(WholeRadio, ChangedSettingsSendTheInformationBlock) {
+  radio_image image = programmed_radio();
+  plug(image);
+  table_of_radio();
+  tot = 4;  // 120 s instead of the radio's none
+
+  transfer_result r = write_traced();
+
+  EXPECT_EQ(r.outcome, transfer_outcome::done);
+  std::set<int> info;
+  for (int a = 0; a < INFO_BLOCK_SIZE; ++a) info.insert(INFO_BLOCK_ADDRESS + a);
+  EXPECT_EQ(written_addresses(radio), info);
+  EXPECT_EQ(radio_read(path), full_write_of(image));
+}
+
+// A record the radio lost after it was compared is found by the reading
+// back, sent again, and then holds.
+TEST_F(WholeRadio, RecordThatReadsBackWrongIsSentOnceMore) {
+  radio_image image = programmed_radio();
+  plug(image);
+  table_of_radio();
+  on_step = [this](transfer_step step) {
+    if (step == transfer_step::checking) radio->image[calc_addr(1) + 2] ^= 0x10;
+  };
+
+  transfer_result r = write_traced();
+
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  EXPECT_EQ(r.outcome, transfer_outcome::done);
+  EXPECT_EQ(written_addresses(radio), record_addresses({2}));
+  EXPECT_EQ(radio_read(path), image);
+}
+
+struct lost_case {
+  const char *what;
+  std::uint16_t addr;
+  const char *message;
+};
+
+TEST_F(WholeRadio, WhatStillReadsBackWrongAfterASecondSendingFailsTheWrite) {
+  const lost_case cases[] = {
+      {"record", std::uint16_t(calc_addr(1) + 2), "Write Operation Failed; Channel 2"},
+      {"information block", INFO_BLOCK_ADDRESS + 9, "Information Block Write Failed"},
+  };
+  for (const lost_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    plug(programmed_radio());
+    table_of_radio();
+    take_settings_eep();
+    on_step = [this, &c](transfer_step step) {
+      if (step != transfer_step::checking) return;
+      radio->image[c.addr] ^= 0x01;
+      emulator_faults f;
+      f.write_protect = true;
+      emulator_set_faults(radio, f);
+    };
+
+    transfer_result r = write_traced();
+
+    EXPECT_EQ(r.outcome, transfer_outcome::failed);
+    EXPECT_EQ(messages, std::vector<std::string>{c.message});
+  }
+}
+
+// Nothing reaches the radio when its backup cannot be made: the reason is
+// told, and the Write stops before the first byte.
+TEST_F(WholeRadio, BackupThatCannotBeSavedStopsTheWriteBeforeAnythingIsSent) {
+  std::string blocker = home + "/not-a-directory";
+  std::ofstream(blocker) << "x";
+  setenv("XDG_STATE_HOME", blocker.c_str(), 1);
+  radio_image image = programmed_radio();
+  plug(image);
+  table_of_radio();
+  change_three();
+
+  transfer_result r = write_traced();
+
+  EXPECT_EQ(r.outcome, transfer_outcome::failed);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find(blocker), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("Not a directory"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[1], "Backup Not Saved; Nothing Written");
+  EXPECT_TRUE(written_addresses(radio).empty());
+  EXPECT_EQ(radio_read(path), image);
+}
+
+TEST_F(WholeRadio, BackupThatCannotBeReadStopsTheWriteBeforeAnythingIsSent) {
+  radio_image image = programmed_radio();
+  plug(image);
+  table_of_radio();
+  change_three();
+  ASSERT_EQ(begin_transfer(true), 1);
+  emulator_faults f;
+  f.vanish_byte = 3;  // gone under the first read of the backup
+  emulator_set_faults(radio, f);
+  emulator_trace(radio, true);
+
+  transfer_result r = write_radio(TEST_VIEW);
+  lpt_end();
+
+  EXPECT_EQ(r.outcome, transfer_outcome::failed);
+  EXPECT_EQ(messages, std::vector<std::string>{"Backup Read Failed; Nothing Written"});
+  EXPECT_TRUE(written_addresses(radio).empty());
+  EXPECT_TRUE(files_in(backups()).empty());
+  EXPECT_EQ(radio_read(path), image);
+}
+
+// Reads of a block believed only when two agree: a bit flipped on the way
+// in once costs a third read, not a wrong backup.
+TEST_F(WholeRadio, FlippedBitInABackupReadIsNotBelieved) {
+  radio_image image = programmed_radio();
+  plug(image);
+  table_of_radio();
+  ASSERT_EQ(begin_transfer(true), 1);
+  emulator_faults f;
+  f.flip_read = 3 * 2 * 256 + 0x41;  // 0x340, in the first read of block 0x300
+  f.flip_mask = 0x08;
+  emulator_set_faults(radio, f);
+
+  transfer_result r = write_radio(TEST_VIEW);
+  lpt_end();
+
+  EXPECT_EQ(r.outcome, transfer_outcome::done);
+  EXPECT_EQ(radio_read(r.backup), image);
+  EXPECT_EQ(radio_read(path), image);
+}
+
+TEST_F(WholeRadio, StoppedWriteKeepsWhatIsWrittenAndSendsNoMore) {
+  full_write = true;
+  backup_before_write = false;
+  radio_image image = radio_factory_image();
+  plug(image);
+  table_of_radio();
+  int polls = 0;
+  stop_now = [&polls] { return ++polls == 3; };
+
+  transfer_result r = write_traced();
+
+  EXPECT_EQ(r.outcome, transfer_outcome::stopped);
+  EXPECT_TRUE(r.info_block);
+  EXPECT_EQ(r.channels, 3);
+  radio_image got = radio_read(path);
+  for (int n = 1; n <= 4; ++n) {
+    std::vector<std::uint8_t> held(got.begin() + calc_addr(n - 1), got.begin() + calc_addr(n - 1) + 8);
+    EXPECT_EQ(held, n <= 3 ? record_of(sample_line(n), n) : std::vector<std::uint8_t>(8, 0)) << n;
+  }
+}
+
+TEST_F(WholeRadio, ChannelBeyondTheRadioRefusesTheWriteWithNothingRead) {
+  radio_image image = programmed_radio();
+  plug(image);
+  table_of_radio();
+  store_channel_line(150, sample_line(150).c_str(), "TEST", 1);
+
+  transfer_result r = write_traced();
+
+  EXPECT_EQ(r.outcome, transfer_outcome::failed);
+  EXPECT_EQ(beyond_channel, 150);
+  EXPECT_TRUE(steps.empty());
+  EXPECT_TRUE(files_in(backups()).empty());
+  EXPECT_EQ(radio_read(path), image);
+}
+
+// ----- images -------------------------------------------------------------------
+
+TEST_F(WholeRadio, ImageReadIsTheWholeEeprom) {
+  radio_image image = programmed_radio();
+  radio_poke(image, 0x000, {0x12, 0x34});
+  radio_poke(image, 0x7FF, {0x56});
+  plug(image);
+  ASSERT_EQ(begin_transfer(), 1);
+  std::uint8_t got[RADIO_EEPROM_SIZE];
+
+  transfer_result r = read_radio_image(TEST_VIEW, got, "Read Operation Failed; Address 0x%03X");
+  lpt_end();
+
+  EXPECT_EQ(r.outcome, transfer_outcome::done);
+  EXPECT_EQ(radio_image(got, got + RADIO_EEPROM_SIZE), image);
+  EXPECT_EQ(fractions.size(), 8u);
+}
+
+TEST_F(WholeRadio, RestoreSendsOnlyThePagesThatDiffer) {
+  radio_image image = programmed_radio();
+  plug(image);
+  radio_image wanted = image;
+  radio_poke(wanted, 0x012, {0xAB});
+  radio_poke(wanted, 0x7FE, {0xCD});
+  radio_poke(wanted, calc_addr(9) + 3, {0x07});
+  ASSERT_EQ(begin_transfer(true), 1);
+  emulator_trace(radio, true);
+
+  transfer_result r = restore_radio(TEST_VIEW, wanted.data());
+  lpt_end();
+
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  EXPECT_EQ(r.outcome, transfer_outcome::done);
+  EXPECT_EQ(r.bytes, RADIO_EEPROM_SIZE);
+  std::set<int> want = record_addresses({10});
+  for (int a = 0; a < 16; ++a) {
+    want.insert(0x010 + a);
+    want.insert(0x7F0 + a);
+  }
+  EXPECT_EQ(written_addresses(radio), want);
+  EXPECT_EQ(radio_read(path), wanted);
+  EXPECT_EQ(radio_read(r.backup), image);
+}
+
+// ----- the editor's Write ----------------------------------------------------------
+
+TEST_F(WholeRadio, EditorsWriteKeepsABackupAndShowsOneProgress) {
+  radio_image image = radio_factory_image();
+  radio_poke(image, INFO_BLOCK_ADDRESS + 4, {0x00, 0x05});  // five channels
+  plug(image);
+  // The information block and channels 1 and 2 are held already; channel 3
+  // is the first to be sent, and the radio keeps none of it.
+  ASSERT_EQ(begin_transfer(), 1);
+  lpt_end();
+  take_settings_eep();
+  new_channel_list();
+  store_channel_line(3, sample_line(3).c_str(), "TEST", 1);
+  emulator_faults f;
+  f.write_protect = true;
+  emulator_set_faults(radio, f);
+
+  write_all();
+
+  EXPECT_EQ(messages, std::vector<std::string>{"Write Operation Failed; Channel 3"});
+  // Eight blocks of backup, the information block and two channels of the
+  // fifteen steps (and the one check) are done.
+  EXPECT_EQ(activity_at_message, std::vector<std::string>{"     Writing Channel 003 ...     | 73%"});
+  ASSERT_EQ(files_in(backups()).size(), 1u);
+  EXPECT_EQ(radio_read(files_in(backups())[0]), image);
+  EXPECT_EQ(radio_read(path), image);
+}
+
+TEST_F(WholeRadio, EditorsWriteOfAChangedTableGivesTheFullWritesImage) {
+  radio_image image = programmed_radio();
+  plug(image);
+  table_of_radio();
+  change_three();
+  use_settings({3, 1, 2, 4, 0, 0, 1});
+
+  write_all();
+
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  EXPECT_EQ(radio_read(path), full_write_of(image));
+  EXPECT_EQ(files_in(backups()).size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,545 @@
+// radioctl as a script runs it: the built program against emulated radios
+// and real files in temporary directories, with HOME and the XDG
+// directories there too. What it writes to standard output and standard
+// error, its exit status, and what the radio holds afterwards.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/file.h"
+#include "radioprog/channel.h"
+#include "radioprog/eeprom.h"
+#include "radioprog/file.h"
+#include "radioprog/menu.h"
+#include "support/radio.h"
+#include "support/run.h"
+#include "support/support.h"
+
+extern char **environ;
+
+namespace {
+
+// ----- channel files ------------------------------------------------------------
+
+std::string filled(int number, const char *rev, const char *send, int dec, int enc) {
+  char line[CHANNEL_LINE_SIZE];
+  merge_channel(line, number, rev, pair_select(rev + 6), send, pair_select(send + 6), dec, enc);
+  return line;
+}
+
+std::string sample_line(int number, int variant = 0) {
+  char rev[FRQ_TEXT_SIZE];
+  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", 140u + unsigned(number + variant) % 10u,
+                unsigned(number) % 8u * 1250u);
+  return filled(number, rev, rev, 1 + (number + variant) % 51, 1 + (number * 7) % 51);
+}
+
+// The channel file of these channels with the settings in use.
+std::string channel_file(const std::vector<int> &channels, int variant = 0) {
+  new_channel_list();
+  for (int n : channels) store_channel_line(n, sample_line(n, variant).c_str(), "TEST", 1);
+  return channel_file_text();
+}
+
+std::vector<int> first(int count) {
+  std::vector<int> numbers;
+  for (int n = 1; n <= count; ++n) numbers.push_back(n);
+  return numbers;
+}
+
+std::vector<std::uint8_t> record_of(const std::string &line, int number) {
+  std::uint8_t r[CHANNEL_EEP_SIZE];
+  EXPECT_EQ(encode_channel_eep(line.c_str(), number, r), 1) << line;
+  return {r, r + CHANNEL_EEP_SIZE};
+}
+
+std::vector<std::uint8_t> held(const radio_image &image, int number) {
+  auto at = image.begin() + calc_addr(number - 1);
+  return {at, at + CHANNEL_EEP_SIZE};
+}
+
+std::string read_text(const std::string &path) {
+  std::string text;
+  file_read_all(path.c_str(), text);
+  return text;
+}
+
+void put_text(const std::string &path, const std::string &text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> files_in(const std::string &dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(dir, ec))
+    if (entry.is_regular_file()) names.push_back(entry.path().string());
+  return names;
+}
+
+// ----- the fixture --------------------------------------------------------------
+
+struct Radioctl : ::testing::Test {
+  std::string dir;  // the current directory of the runs
+  std::string home;
+  std::string radio;  // the emulated radio's image
+  std::string port;
+
+  void SetUp() override {
+    dir = make_temp_dir();
+    home = make_temp_dir();
+    // Nothing of a run reaches the real home: backups, EEP.CFG, caches.
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+    radio = dir + "/radio.bin";
+    port = "--port=emulator:" + radio;
+  }
+  void plug(const radio_image &image) { put_text(radio, std::string(image.begin(), image.end())); }
+  radio_image now() const { return radio_read(radio); }
+  run_result run(const std::vector<std::string> &args, int timeout_s = 60) {
+    return run_program(bin_path("radioctl"), args, dir, timeout_s);
+  }
+  std::string file(const std::string &name, const std::string &text) {
+    put_text(dir + "/" + name, text);
+    return name;
+  }
+  std::string backups() const { return home + "/state/radioprog/backups"; }
+};
+
+// ----- the command line ---------------------------------------------------------
+
+struct usage_case {
+  std::vector<std::string> args;
+  const char *said;  // part of the message
+};
+
+TEST_F(Radioctl, UsageErrorsExitWithTwoAndSayWhy) {
+  const usage_case cases[] = {
+      {{}, "usage: radioctl"},
+      {{"frobnicate"}, "not a command: 'frobnicate'"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"write"}, "usage: radioctl write"},
+      {{"write", "a.chn", "b.chn"}, "usage: radioctl write"},
+      {{"read", "--bogus"}, "read: unknown option '--bogus'"},
+      {{"info", "--skip-bad"}, "info: unknown option '--skip-bad'"},
+      {{"backup"}, "usage: radioctl backup"},
+      {{"read", "-o"}, "needs a value: '-o'"},
+      {{"info", "--port"}, "needs a value: '--port'"},
+      {{"info", "--port="}, "needs a value: '--port='"},
+      {{"info", "--quiet=yes"}, "unknown option '--quiet=yes'"},
+      {{"write", "--full-write=1", "a.chn"}, "takes no value: '--full-write=1'"},
+      {{"info", "--port=lpt9"}, "--port: unknown port 'lpt9'"},
+      {{"info", "--port=com1"}, "--port: unknown port 'com1'"},
+      {{"check"}, "usage: radioctl check"},
+      {{"info", "extra"}, "usage: radioctl info"},
+  };
+  for (const usage_case &c : cases) {
+    std::string shown;
+    for (const std::string &a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    run_result r = run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_TRUE(files_in(home).empty());
+}
+
+TEST_F(Radioctl, HelpForTheToolAndEachCommandAndTheVersion) {
+  run_result tool = run({"--help"});
+  EXPECT_EQ(tool.status, 0);
+  for (const char *name : {"info", "read", "write", "verify", "backup", "restore", "check", "export", "import"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(tool.out.find(std::string("  ") + name + " "), std::string::npos) << tool.out;
+    run_result help = run({name, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.find(std::string("usage: radioctl ") + name), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+  run_result version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.find("radioctl "), 0u);
+  std::string write_help = run({"write", "--help"}).out;
+  for (const char *option : {"--port=PORT", "--no-backup", "--full-write", "--quiet"})
+    EXPECT_NE(write_help.find(option), std::string::npos) << option;
+}
+
+// ----- the radio ----------------------------------------------------------------
+
+TEST_F(Radioctl, InfoTellsTheCapacityAndTheSettings) {
+  radio_image image = radio_factory_image();
+  radio_poke(image, INFO_BLOCK_ADDRESS + 1, {0x5A});
+  radio_poke(image, INFO_BLOCK_ADDRESS + 4, {0x00, 0x50});
+  radio_poke(image, INFO_BLOCK_ADDRESS + 8, {0x05, 0x0A, 0x07, 0x00, 0x01, 0x20});
+  plug(image);
+
+  run_result r = run({"info", port});
+
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "This radio has 50 channels.\n"
+            "TOT Setting: 120\n"
+            "Protect: Yes\n"
+            "Penalty:  7\n"
+            "Channel Step: 25.0\n"
+            "BCLO: No\n"
+            "Monitor Key: Yes\n"
+            "Sql Key: No\n");
+  EXPECT_EQ(now(), image);
+}
+
+TEST_F(Radioctl, ReadGivesTheChannelFileOnStandardOutputOrInAFile) {
+  radio_image image = radio_factory_image();
+  for (int n : {1, 7, 100}) radio_poke(image, calc_addr(n - 1), record_of(sample_line(n), n));
+  plug(image);
+  std::string want = channel_file({1, 7, 100});
+
+  run_result to_stdout = run({"read", port});
+  EXPECT_EQ(to_stdout.status, 0) << to_stdout.err;
+  EXPECT_EQ(to_stdout.out, want);
+  EXPECT_EQ(to_stdout.err, "");
+
+  run_result to_file = run({"read", port, "-o", "out.chn"});
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
+  EXPECT_EQ(to_file.out, "");
+  EXPECT_EQ(read_text(dir + "/out.chn"), want);
+  EXPECT_EQ(now(), image);
+}
+
+TEST_F(Radioctl, WriteSendsTheFileKeepsABackupAndVerifies) {
+  radio_image image = radio_factory_image();
+  plug(image);
+  std::string name = file("table.chn", channel_file(first(20)));
+
+  run_result w = run({"write", port, name});
+
+  EXPECT_EQ(w.status, 0) << w.err;
+  EXPECT_EQ(w.out, "");
+  // No progress line when standard error is no terminal, only the note.
+  EXPECT_EQ(w.err.find('\r'), std::string::npos);
+  std::vector<std::string> kept = files_in(backups());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(w.err, "radioctl: backup kept in " + kept[0] + "\n");
+  EXPECT_EQ(radio_read(kept[0]), image);
+  // Nothing but the backup went into the home.
+  EXPECT_EQ(files_in(home), kept);
+  radio_image got = now();
+  for (int n = 1; n <= 20; ++n) EXPECT_EQ(held(got, n), record_of(sample_line(n), n)) << n;
+
+  run_result v = run({"verify", port, name});
+  EXPECT_EQ(v.status, 0) << v.err << v.out;
+  EXPECT_EQ(v.out, "");
+
+  run_result quiet = run({"write", "--quiet", "--no-backup", port, name});
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(files_in(backups()).size(), 1u);
+}
+
+TEST_F(Radioctl, VerifyListsWhatDiffersAndExitsWithOne) {
+  radio_image image = radio_factory_image();
+  for (int n = 1; n <= 10; ++n) radio_poke(image, calc_addr(n - 1), record_of(sample_line(n), n));
+  plug(image);
+  std::string name = file("table.chn", channel_file(first(10)));
+  ASSERT_EQ(run({"verify", port, name}).status, 0);
+
+  // One byte of channel 5's record changes on the radio: its receive
+  // frequency's 10 kHz digit.
+  radio_image changed = image;
+  changed[calc_addr(4) + 2] ^= 0x10;
+  plug(changed);
+  char radio_line[CHANNEL_LINE_SIZE];
+  ASSERT_EQ(decode_channel_eep(changed.data() + calc_addr(4), 5, radio_line), 1);
+
+  run_result r = run({"verify", port, name});
+
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+  EXPECT_EQ(r.out.find("Channel 005: radio "), 0u) << r.out;
+  EXPECT_NE(r.out.find(std::string(radio_line).substr(10, 8)), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(", file " + sample_line(5).substr(10, 8)), std::string::npos) << r.out;
+
+  // A setting that differs is named with both values.
+  plug(image);
+  tot = 2;
+  std::string other = file("other.chn", channel_file(first(10)));
+  r = run({"verify", port, other});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "TOT Setting: radio 0, file 60\n");
+  EXPECT_EQ(now(), image);
+}
+
+TEST_F(Radioctl, BackupThenRestoreGivesTheSameImage) {
+  radio_image image = radio_factory_image();
+  for (int n = 1; n <= 30; ++n) radio_poke(image, calc_addr(n - 1), record_of(sample_line(n), n));
+  radio_poke(image, 0x000, {0x01, 0x02, 0x03});  // outside the map, kept too
+  plug(image);
+
+  run_result b = run({"backup", port, "-o", "saved.bin"});
+  ASSERT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.out, "");
+  EXPECT_EQ(radio_read(dir + "/saved.bin"), image);
+
+  ASSERT_EQ(run({"write", port, file("new.chn", channel_file(first(30), 4))}).status, 0);
+  ASSERT_NE(now(), image);
+
+  run_result r = run({"restore", port, "saved.bin"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(now(), image);
+  EXPECT_EQ(files_in(backups()).size(), 2u);  // one before the write, one before the restore
+}
+
+TEST_F(Radioctl, RestoreRefusesAnotherRadiosImageUnlessForced) {
+  radio_image image = radio_factory_image();
+  plug(image);
+  radio_image fifty = image;
+  radio_poke(fifty, INFO_BLOCK_ADDRESS + 4, {0x00, 0x50});
+  file("fifty.bin", std::string(fifty.begin(), fifty.end()));
+  radio_image blank(RADIO_EEPROM_SIZE, 0xFF);
+  file("blank.bin", std::string(blank.begin(), blank.end()));
+  file("short.bin", "abc");
+
+  run_result other = run({"restore", port, "fifty.bin"});
+  EXPECT_EQ(other.status, 1);
+  EXPECT_EQ(other.err, "fifty.bin: an image of a 50-channel radio, this one has 100; --force restores it anyway\n");
+  run_result no_radio = run({"restore", port, "blank.bin"});
+  EXPECT_EQ(no_radio.status, 1);
+  EXPECT_EQ(no_radio.err, "blank.bin: not an image of a radio (check byte 0xFF); --force restores it anyway\n");
+  run_result short_file = run({"restore", port, "short.bin"});
+  EXPECT_EQ(short_file.status, 1);
+  EXPECT_EQ(short_file.err, "short.bin: not a 2048-byte EEPROM image\n");
+  EXPECT_EQ(now(), image);
+  EXPECT_TRUE(files_in(home).empty());
+
+  run_result forced = run({"restore", "--force", "--quiet", port, "fifty.bin"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(now(), fifty);
+}
+
+enum class radio_kind { fresh, invalid_record, silent, not_an_image };
+
+struct failure_case {
+  radio_kind radio;
+  std::vector<std::string> args;  // "PORT" stands for --port=emulator:<radio>
+  int status;
+  const char *err;  // standard error; null: the image named, then the radio reported silent
+};
+
+radio_image radio_of(radio_kind kind) {
+  radio_image image = radio_factory_image();
+  if (kind == radio_kind::invalid_record) radio_poke(image, calc_addr(4), std::vector<std::uint8_t>(8, 0xFF));
+  if (kind == radio_kind::silent) radio_poke(image, INFO_BLOCK_ADDRESS, {0x00});
+  return image;
+}
+
+TEST_F(Radioctl, EveryFailureOfTheRadioLinkIsToldWithItsStatus) {
+  file("ok.chn", channel_file({1}));
+  file("beyond.chn", channel_file({1, 150}));
+  const char SILENT[] = "radioctl: The Unit is Not Responding\n";
+  const failure_case cases[] = {
+      {radio_kind::invalid_record, {"read", "PORT"}, 1, "radioctl: Invalid Data; Channel 5\n"},
+      {radio_kind::silent, {"info", "PORT"}, 1, SILENT},
+      {radio_kind::silent, {"read", "PORT"}, 1, SILENT},
+      {radio_kind::silent, {"write", "PORT", "ok.chn"}, 1, SILENT},
+      {radio_kind::silent, {"verify", "PORT", "ok.chn"}, 3, SILENT},
+      {radio_kind::silent, {"backup", "PORT", "-o", "x.bin"}, 1, SILENT},
+      {radio_kind::fresh, {"write", "PORT", "beyond.chn"}, 1, "radioctl: Channel 150 is beyond the radio's 100 channels\n"},
+      {radio_kind::fresh, {"verify", "PORT", "missing.chn"}, 3, "missing.chn: File Not Found or Cannot Open File\n"},
+      {radio_kind::not_an_image, {"info", "PORT"}, 1, nullptr},
+      {radio_kind::not_an_image, {"write", "PORT", "ok.chn"}, 1, nullptr},
+  };
+  for (const failure_case &c : cases) {
+    SCOPED_TRACE(int(c.radio));
+    SCOPED_TRACE(c.args[0]);
+    radio_image image = radio_of(c.radio);
+    if (c.radio == radio_kind::not_an_image)
+      put_text(radio, "too short");
+    else
+      plug(image);
+    std::vector<std::string> args;
+    for (const std::string &a : c.args) args.push_back(a == "PORT" ? port : a);
+
+    run_result r = run(args);
+
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    if (c.err != nullptr) {
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(now(), image);
+    } else {
+      EXPECT_NE(r.err.find(radio), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(std::string("\n") + SILENT), std::string::npos) << r.err;
+      EXPECT_EQ(read_text(radio), "too short");
+    }
+  }
+  EXPECT_TRUE(files_in(backups()).empty());
+}
+
+TEST_F(Radioctl, PortWithoutADeviceIsNamed) {
+  if (access("/dev/parport2", F_OK) == 0) GTEST_SKIP() << "this machine has a /dev/parport2";
+  run_result r = run({"info", "--port=lpt3"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("radioctl: LPT3: no /dev/parport2"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("radioctl: The Unit is Not Responding\n"), std::string::npos) << r.err;
+}
+
+TEST_F(Radioctl, FileFailuresAreToldAsFileLineMessage) {
+  std::string good = channel_file({1, 2, 3});
+  // Line 12 (channel 3) gets a receive frequency of the wrong form.
+  std::string bad = good;
+  bad.replace(bad.find(sample_line(3)) + 10, 8, "14x.1234");
+  file("good.chn", good);
+  file("bad.chn", bad);
+  file("order.chn", channel_file({1}) + sample_line(1) + "\r\n");
+  file("notes.txt", "shopping list\r\n");
+
+  run_result ok = run({"check", "good.chn"});
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.err + ok.out, "");
+
+  run_result r = run({"check", "good.chn", "bad.chn", "order.chn", "notes.txt", "missing.chn"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "bad.chn:12: Bad Receive Frequency\n"
+            "order.chn:11: Channels Found Out Of Sequence\n"
+            "notes.txt: File Is Not An EEP Type File\n"
+            "missing.chn: File Not Found or Cannot Open File\n");
+
+  // A write of a bad file touches nothing.
+  radio_image image = radio_factory_image();
+  plug(image);
+  run_result w = run({"write", port, "bad.chn"});
+  EXPECT_EQ(w.status, 1);
+  EXPECT_EQ(w.err, "bad.chn:12: Bad Receive Frequency\n");
+  EXPECT_EQ(now(), image);
+  EXPECT_TRUE(files_in(home).empty());
+}
+
+// ----- CHIRP files --------------------------------------------------------------
+
+TEST_F(Radioctl, ExportThenImportKeepsTheChannels) {
+  std::string table = channel_file({1, 2, 50, 200});
+  file("table.chn", table);
+
+  run_result e = run({"export", "table.chn", "-o", "table.csv"});
+  ASSERT_EQ(e.status, 0) << e.err;
+  std::string csv = read_text(dir + "/table.csv");
+  EXPECT_EQ(csv.find("Location,Name,Frequency,Duplex,Offset,Tone"), 0u) << csv;
+
+  run_result i = run({"import", "table.csv"});
+  EXPECT_EQ(i.status, 0) << i.err;
+  new_settings_from_defaults();
+  take_new_settings();
+  EXPECT_EQ(i.out, channel_file({1, 2, 50, 200}));
+
+  // check knows a CSV file by its header.
+  EXPECT_EQ(run({"check", "table.csv"}).status, 0);
+}
+
+TEST_F(Radioctl, ImportRefusesWhatTheRadioCannotHold) {
+  file("dtcs.csv",
+       "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode\r\n"
+       "1,ONE,146.520000,,0.000000,,88.5,88.5,023\r\n"
+       "2,TWO,146.940000,-,0.600000,DTCS,88.5,88.5,023\r\n");
+
+  run_result r = run({"import", "dtcs.csv"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("dtcs.csv:3: DTCS is not supported by the radio"), std::string::npos) << r.err;
+
+  run_result skipped = run({"import", "--skip-bad", "dtcs.csv", "-o", "kept.chn"});
+  EXPECT_EQ(skipped.status, 0) << skipped.err;
+  EXPECT_NE(skipped.err.find("dtcs.csv:3:"), std::string::npos) << skipped.err;
+  std::string kept = read_text(dir + "/kept.chn");
+  EXPECT_NE(kept.find("  001   \xB3 146.5200"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("  002   \xB3"), std::string::npos) << kept;
+}
+
+// ----- Ctrl-C -------------------------------------------------------------------
+
+// Runs radioctl with standard error into a file, so that the test can send
+// it a signal while it works.
+struct background_run {
+  pid_t pid = -1;
+  std::string err_path;
+  int wait(int timeout_s) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -2;
+  }
+};
+
+background_run start_radioctl(const std::string &cwd, const std::vector<std::string> &args) {
+  background_run run;
+  run.err_path = cwd + "/stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, run.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::string program = bin_path("radioctl");
+  std::vector<char *> argv{program.data()};
+  std::vector<std::string> copies = args;
+  for (std::string &a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  if (posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) run.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return run;
+}
+
+TEST_F(Radioctl, CtrlCStopsAtARecordAndSaysWhatWasWritten) {
+  radio_image image = radio_factory_image();
+  plug(image);
+  std::string name = file("table.chn", channel_file(first(100)));
+  background_run bg = start_radioctl(dir, {"write", "--full-write", "--no-backup", port, dir + "/" + name});
+  ASSERT_GT(bg.pid, 0);
+  // Once channel 2 is in the radio, Ctrl-C.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::vector<std::uint8_t> want = record_of(sample_line(2), 2);
+  while (std::chrono::steady_clock::now() < deadline && held(now(), 2) != want)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(bg.pid, SIGINT);
+
+  int status = bg.wait(30);
+
+  EXPECT_EQ(status, 130);
+  std::string err = read_text(bg.err_path);
+  int written = 0, next = 0;
+  ASSERT_EQ(std::sscanf(err.c_str(),
+                        "radioctl: Stopped; information block and channels 1 to %d written, channels %d to 100 not "
+                        "written\n",
+                        &written, &next),
+            2)
+      << err;
+  EXPECT_EQ(next, written + 1);
+  EXPECT_GE(written, 2);
+  EXPECT_LT(written, 100);
+  radio_image got = now();
+  for (int n = 1; n <= 100; ++n)
+    EXPECT_EQ(held(got, n), n <= written ? record_of(sample_line(n), n) : held(image, n)) << n;
+}
+
+}  // namespace
