@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "help/help.h"
@@ -10,10 +11,20 @@
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
 
+namespace {
+std::string made_dir;
+void remove_made_dir() {
+  std::error_code ec;
+  std::filesystem::remove_all(made_dir, ec);
+}
+}  // namespace
+
 const std::string &fuzz_dir() {
   static const std::string dir = [] {
     std::string pattern = "/tmp/radioprog-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    made_dir = pattern;
+    std::atexit(remove_made_dir);  // a run that ends normally leaves nothing
     return pattern + "/";
   }();
   return dir;
