@@ -88,6 +88,10 @@ int main() {
   }
   printer_port = 1;
   delay_time = 1;  // one bus delay is one half period whatever the count
+  // The full Write against its floor: every record sent, nothing read first
+  // (bench_backup measures the backup and the Write of what changed).
+  backup_before_write = false;
+  full_write = true;
   console_open_headless();
   init_tuix(2, 0);
   set_error_panel_hook(count_message);
