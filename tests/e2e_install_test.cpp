@@ -116,7 +116,7 @@ TEST(InstalledRadioctl, InfoOnAnEmulatedRadio) {
   std::string image = root + "/radio.eep";
   run_result r = run_program(radioctl, {"info", "--port=emulator:" + image}, root, 60);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("100"), std::string::npos) << "a fresh radio's capacity\n" << r.out;
+  EXPECT_EQ(r.out.rfind("This radio has 100 channels.\n", 0), 0u) << "a fresh radio's capacity\n" << r.out;
   EXPECT_TRUE(fs::exists(image));
 }
 
