@@ -53,6 +53,15 @@ const step_text STEP_TEXTS[] = {
     {transfer_step::resetting, "Resetting Radio"},
 };
 
+double done_fraction = 0.0;
+
+void draw_line() {
+  if (!progress_wanted()) return;
+  std::fprintf(stderr, "\r%3d%% %s\033[K", int(done_fraction * 100.0), activity.c_str());
+  std::fflush(stderr);
+  line_shown = true;
+}
+
 void line_show(transfer_step step, int number) {
   for (const step_text &t : STEP_TEXTS) {
     if (t.step != step) continue;
@@ -60,13 +69,12 @@ void line_show(transfer_step step, int number) {
     std::snprintf(text, sizeof text, t.format, number);
     activity = text;
   }
+  draw_line();
 }
 
 void line_progress(double fraction) {
-  if (!progress_wanted()) return;
-  std::fprintf(stderr, "\r%3d%% %s\033[K", int(fraction * 100.0), activity.c_str());
-  std::fflush(stderr);
-  line_shown = true;
+  done_fraction = fraction;
+  draw_line();
 }
 
 bool line_stop() { return interrupted != 0; }

@@ -24,6 +24,7 @@
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
 #include "radioprog/menu.h"
+#include "support/pty.h"
 #include "support/radio.h"
 #include "support/run.h"
 #include "support/support.h"
@@ -470,6 +471,28 @@ TEST_F(Radioctl, ImportRefusesWhatTheRadioCannotHold) {
   std::string kept = read_text(dir + "/kept.chn");
   EXPECT_NE(kept.find("  001   \xB3 146.5200"), std::string::npos) << kept;
   EXPECT_EQ(kept.find("  002   \xB3"), std::string::npos) << kept;
+}
+
+// On a terminal the transfer shows its progress on one line, redrawn in
+// place, and takes it away again at the end.
+TEST_F(Radioctl, ProgressLineOnATerminalOnly) {
+  plug(radio_factory_image());
+  std::string name = file("table.chn", channel_file(first(5)));
+  pty_child child;
+  std::string program = bin_path("radioctl");
+  std::string target = dir + "/" + name;
+  ASSERT_TRUE(pty_start(child, "xterm", [&] {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execl(program.c_str(), program.c_str(), "write", "--quiet", port.c_str(), target.c_str(), (char *)nullptr);
+    _exit(127);
+  }));
+  ASSERT_TRUE(child.wait_for("Resetting Radio", 30000)) << child.seen;
+  int status = child.finish(30000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child.seen;
+  for (const char *shown : {"\r  0% Reading EEPROM", "Writing Channel 003", "Checking", "100% Resetting Radio"})
+    EXPECT_NE(child.seen.find(shown), std::string::npos) << shown << "\n" << child.seen;
+  EXPECT_EQ(child.seen.find('\n'), std::string::npos) << child.seen;
+  EXPECT_EQ(child.seen.substr(child.seen.size() - 4), "\r\033[K") << child.seen;
 }
 
 // ----- Ctrl-C -------------------------------------------------------------------
