@@ -1,6 +1,8 @@
 // The File commands: Open, Save and Save As, and the current file name.
 #include "radioprog/file.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/file.h"
 #include "radioprog/channel.h"
+#include "radioprog/chirp.h"
 #include "radioprog/main.h"
 #include "radioprog/questions.h"
 #include "stdpanel/stdpanel.h"
@@ -25,6 +28,9 @@ const char HELP_LINE[] = " |F1| Help  |Tab| Next Field  |Shift-Tab| Previous Fie
 const char OPEN_TITLE[] = "OPEN FILE";
 const char SAVE_AS_TITLE[] = "SAVE FILE AS";
 const char MSG_NAME_TOO_LONG[] = "File Name Too Long";
+const std::string MSG_DROPPED = "Not Kept, No Room In The Radio: ";
+const char FILE_MODULE[] = "FILE";
+constexpr int CHECK_CSV_LINE = 202;
 constexpr int QUESTION_ROW = 8;
 
 // The main window: its frame, and the room its title has between the corners.
@@ -96,7 +102,30 @@ std::string shown_title(const char *name) {
   return shown;
 }
 
+// A CHIRP CSV file gives the channels alone: the settings stay as they are.
+// A line the radio cannot hold refuses the file, as a bad channel line does.
+void open_csv(const names &n, const std::string &text) {
+  chirp_import_result r = chirp_import(text, n.file, 0);
+  new_channel_list();
+  if (!r.ok) {
+    const chirp_refusal &first = r.refused.front();
+    std::string message = first.reason;
+    if (first.line > 0) message += "; Line " + std::to_string(first.line);
+    error_panel(message.c_str());
+    return;
+  }
+  for (int c = 1; c <= CHANNEL_COUNT && c <= int(r.channels.size()); ++c)
+    store_channel_line(c, r.channels[std::size_t(c - 1)].c_str(), FILE_MODULE, CHECK_CSV_LINE);
+  take_names(n);
+  if (!r.dropped.empty()) error_panel((MSG_DROPPED + r.dropped).c_str());
+}
+
 }  // namespace
+
+int is_csv_name(const char *path) {
+  std::size_t n = std::strlen(path);
+  return n >= 4 && strcasecmp(path + n - 4, ".csv") == 0 ? 1 : 0;
+}
 
 void open_file(const char *file) {
   if (!are_you_sure_dialog()) return;
@@ -109,6 +138,11 @@ void open_file(const char *file) {
     return;
   }
   if (key == KEY_ESC) return;
+  std::string text;
+  if (file_read_all(n.file, text) && chirp_is_csv(text)) {
+    open_csv(n, text);
+    return;
+  }
   channel_file_result result = read_channel_file(n.file);
   if (result.message != nullptr) {
     show_channel_file_result(result);
@@ -127,6 +161,7 @@ void save_file() {
 void saveas_file() {
   names n = current_names();
   if (ask_name(SAVE_AS_TITLE, n) == KEY_ESC) return;
+  if (is_csv_name(n.file) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_CSV])) return;
   if (exists_as_file(n.file) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_OVERWRITE])) return;
   std::string created;
   if (!check_output_file(n.file, created)) return;

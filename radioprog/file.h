@@ -51,6 +51,10 @@ int save_it();
 int save_channel_file(const char *path);
 // Any text saved as safely as a channel file, with the same messages.
 int save_text_file(const char *path, const std::string &text);
+// A name ending in ".csv" (any case) is a CHIRP CSV file: Save and Save As
+// write the channels in CHIRP's columns there, without the settings. Open
+// knows such a file by its header line, whatever its name.
+int is_csv_name(const char *path);
 
 // Save As's check that path can be written before anything is: a missing
 // file is created empty (its name goes into created, so that a failed save

@@ -6,6 +6,7 @@
 
 #include "platform/file.h"
 #include "radioprog/channel.h"
+#include "radioprog/chirp.h"
 #include "radioprog/file.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
@@ -367,7 +368,12 @@ std::string channel_file_text() {
   return text;
 }
 
-int save_channel_file(const char *path) { return save_text_file(path, channel_file_text()); }
+int save_channel_file(const char *path) {
+  if (!is_csv_name(path)) return save_text_file(path, channel_file_text());
+  chirp_export_result csv = chirp_export(channel_list);
+  if (!csv.ok) return refuse(csv.refused.front().message.c_str());
+  return save_text_file(path, csv.text);
+}
 
 int save_text_file(const char *path, const std::string &text) {
   std::string target;

@@ -325,6 +325,68 @@ TEST_F(FileCommands, SaveAsThatFailsRemovesTheFileItMade) {
   umount2(disk.c_str(), MNT_DETACH);
 }
 
+// ===== CHIRP CSV files =======================================================
+
+const char CSV_HEADER[] = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq\r\n";
+const char CSV_QUESTION[] = "CSV Files Hold No Radio Settings.  Save Anyway?";
+
+// Known by its header line, whatever its name: the channels come, the
+// radio settings stay as they were, and the dropped names are told once.
+TEST_F(FileCommands, OpenTakesACsvFileByItsHeaderAndKeepsTheSettings) {
+  std::string csv = path("repeaters.txt");
+  write_bytes(csv, std::string(CSV_HEADER) + "1,HOME,146.520000,,0.000000,,88.5,88.5\r\n" +
+                       "5,\"Hill, North\",145.600000,-,0.600000,Tone,88.5,88.5\r\n");
+  tot = 5;
+  open_file(csv.c_str());
+  EXPECT_EQ(messages, std::vector<std::string>{"Not Kept, No Room In The Radio: Name"});
+  EXPECT_EQ(std::string(channel_list[0]), chan("001", "146.5200", "146.5200"));
+  EXPECT_EQ(std::string(channel_list[4]), chan("005", "145.6000", "145.0000", " NONE", " 88.5"));
+  EXPECT_TRUE(is_blank_channel(channel_list[1]));
+  EXPECT_EQ(tot, 5);
+  EXPECT_STREQ(filename, csv.c_str());
+  EXPECT_EQ(is_saved, 1);
+}
+
+TEST_F(FileCommands, OpenRefusesACsvLineTheRadioCannotHold) {
+  std::string csv = path("dtcs.csv");
+  write_bytes(csv, std::string(CSV_HEADER) + "1,,146.520000,,0.000000,,88.5,88.5\r\n" +
+                       "2,,146.940000,-,0.600000,DTCS,88.5,88.5\r\n");
+  open_file(csv.c_str());
+  EXPECT_EQ(messages, std::vector<std::string>{"DTCS is not supported by the radio; Line 3"});
+  EXPECT_TRUE(is_blank_channel_list());
+  EXPECT_STREQ(filename, "UNTITLED");
+}
+
+TEST_F(FileCommands, SaveAsCsvAsksFirstThenWritesChirpsColumns) {
+  edit_channel_five();
+  std::string csv = path("out.CSV");
+  for (const char *answer : {"n", "y"}) {
+    SCOPED_TRACE(answer);
+    choose_in_panel(csv);
+    when_waiting([answer] {
+      EXPECT_TRUE(screen_shows(CSV_QUESTION)) << screen_dump();
+      queue_text(answer);
+    });
+    saveas_file();
+    EXPECT_EQ(forget_waiting_checks(), 0);
+  }
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  std::string text = read_bytes(csv);
+  EXPECT_EQ(text.find("Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,"), 0u) << text;
+  EXPECT_NE(text.find("\r\n5,,147.000000,+,0.600000,Tone,100.0,"), std::string::npos) << text;
+  EXPECT_EQ(text.find("TOT Setting"), std::string::npos);
+  EXPECT_STREQ(filename, csv.c_str());
+  EXPECT_EQ(is_saved, 1);
+
+  // Save keeps writing the file as what it is, and Open reads it back.
+  answer_overwrite("y");
+  save_file();
+  EXPECT_EQ(read_bytes(csv), text);
+  new_channel_list();
+  open_file(csv.c_str());
+  EXPECT_EQ(std::string(channel_list[4]), chan("005", "147.0000", "147.6000", " NONE", "100.0"));
+}
+
 // ===== State =================================================================
 
 TEST_F(FileCommands, ResetGivesTheNamesOfAStartAndForgetsTheHistory) {
