@@ -281,6 +281,7 @@ int run_restore(const invocation &inv) {
     // Forced, a radio whose own block is damaged gets its image back; the
     // backup's reads still show whether anything is there.
     if (!answered && !(inv.force && lpt_ready(port))) return EXIT_FAILED;
+    if (!answered) note(inv, "restoring all the same (--force)");
     const std::uint8_t *block = image + INFO_BLOCK_ADDRESS;
     if (!inv.force && block[0] != INFO_CHECK_BYTE) {
       tell(std::string(file) + ": " +

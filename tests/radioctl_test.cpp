@@ -331,6 +331,18 @@ TEST_F(Radioctl, RestoreRefusesAnotherRadiosImageUnlessForced) {
   run_result forced = run({"restore", "--force", "--quiet", port, "fifty.bin"});
   EXPECT_EQ(forced.status, 0) << forced.err;
   EXPECT_EQ(now(), fifty);
+
+  // A radio whose own information block is damaged answers no command;
+  // forced, it gets its image back.
+  radio_image damaged = image;
+  radio_poke(damaged, INFO_BLOCK_ADDRESS, {0x00, 0x11, 0x22});
+  plug(damaged);
+  file("good.bin", std::string(image.begin(), image.end()));
+  EXPECT_EQ(run({"restore", port, "good.bin"}).status, 1);
+  run_result mended = run({"restore", "--force", "--no-backup", port, "good.bin"});
+  EXPECT_EQ(mended.status, 0) << mended.err;
+  EXPECT_EQ(mended.err, "radioctl: The Unit is Not Responding\nradioctl: restoring all the same (--force)\n");
+  EXPECT_EQ(now(), image);
 }
 
 enum class radio_kind { fresh, invalid_record, silent, not_an_image };
