@@ -11,8 +11,9 @@ extern const char STDPANEL_LIBRARY[];  // "Standard Panel Library"
 
 // Shows message and waits for a key. Always returns 0.
 int error_panel(const char *message);
-// Test seam: while a hook is set, error_panel hands the message to it
-// instead of drawing (logic tests need no screen or keys).
+// While a hook is set, error_panel hands the message to it instead of
+// drawing: radioctl says the messages on standard error, and logic tests
+// keep them (they need no screen or keys).
 using error_panel_hook = void (*)(const char *message);
 void set_error_panel_hook(error_panel_hook hook);
 // No hook, as at start-up (between tests).
