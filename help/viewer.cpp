@@ -188,8 +188,44 @@ step act_on(page_state &p, unsigned key) {
   return step::stay;
 }
 
+// ---- the mouse on a page ------------------------------------------------------------
+
+// The two buttons under the page, and the function keys on row 24.
+struct page_button {
+  int x;
+  const char *text;
+  unsigned key;
+};
+constexpr page_button PAGE_BUTTONS[] = {{24, "Done|<ESC>|", KEY_ESC}, {36, "Back-track|<BackSpace>|", KEY_BACKSPACE}};
+constexpr int BUTTON_ROW = 23;
+constexpr unsigned FKEY_KEYS[] = {KEY_F1, KEY_F2, KEY_F3, 0, 0, KEY_F6, KEY_F7};
+constexpr int FKEY_SLOT = 8;  // put_fkeys: a number and a label of six every eight columns
+
+// A link's place in the chain, from 1; 0 for none.
+int link_index(const link_node *link) {
+  int index = 1;
+  for (const link_node *n = start_link; n != nullptr; n = n->next, ++index)
+    if (n == link) return index;
+  return 0;
+}
+
+// A link is followed as Tab to it and Enter; the scroll bar and the wheel
+// scroll as the cursor keys; the buttons and labels are their keys.
+void record_page_clicks(int lines) {
+  int count = link_index(end_link);
+  int index = 1;
+  for (const link_node *n = start_link; n != nullptr; n = n->next)
+    click_ring(n->row, n->column, 1, n->width, index++, count, KEY_TAB, KEY_ENTER);
+  if (has_more_lines(lines)) click_scroll_bar(1, SCREEN_COLS - 1, HELP_LAST_ROW, KEY_UP, KEY_DOWN, KEY_PGUP, KEY_PGDN);
+  click_wheel(1, 1, HELP_LAST_ROW, HELP_LAST_COLUMN, KEY_UP, KEY_DOWN);
+  for (const page_button &b : PAGE_BUTTONS) click_key(BUTTON_ROW, b.x, 1, text_length(b.text), b.key);
+  for (int k = 0; k < static_cast<int>(std::size(FKEY_KEYS)); ++k)
+    if (FKEY_KEYS[k] != 0) click_key(STATUS_ROW, FKEY_SLOT * k, 1, FKEY_SLOT - 1, FKEY_KEYS[k]);
+}
+
 // Waits for a key with the selected link lit and the cursor on it.
 unsigned wait_on(const link_node *selected) {
+  click_focus_on({.kind = click_kind::ring, .current = link_index(selected)});
   if (selected == nullptr) return my_getch();
   screen_element *cells = get_screen(selected->row, selected->column, 1, selected->width);
   put_area(selected->row, selected->column, 1, selected->width, WRITE_ATTR, 0, color_data.help_highlight_color);
@@ -224,8 +260,8 @@ void draw_chapter_frame(const char *file, const char *title, int lines, int top)
   if (has_more_lines(lines))
     put_scroll_bar(1, SCREEN_COLS - 1, HELP_LAST_ROW, color_data.help_border_color, top, lines - HELP_PAGE_LINES);
   put_plain_centered(1, title, color_data.help_chapter_color);
-  put_text(23, 24, "Done|<ESC>|", color_data.button_color, color_data.button_key_color);
-  put_text(23, 36, "Back-track|<BackSpace>|", color_data.button_color, color_data.button_key_color);
+  for (const page_button &b : PAGE_BUTTONS)
+    put_text(BUTTON_ROW, b.x, b.text, color_data.button_color, color_data.button_key_color);
 }
 
 // What keeps a chapter from being shown; each has its message.
@@ -264,6 +300,9 @@ char *dialog_help(const char *file, long offset, int lines, int *top, int *link_
   page_state p{lines, *top, nullptr, *link_row, *link_column, top, link_row, link_column, nullptr};
   bool first = true;
   unsigned last = 0;
+  // One layer for the page however often it is drawn anew, so that the
+  // keys of a click (the wheel's three lines) reach it across a redraw.
+  click_open_layer(&p);
   for (;;) {
     put_help(file, offset, lines, p.top);
     if (first && hit_line >= p.top && hit_line - p.top + HELP_FIRST_ROW <= HELP_LAST_ROW)
@@ -282,6 +321,8 @@ char *dialog_help(const char *file, long offset, int lines, int *top, int *link_
     first = false;
 
     step s = step::stay;
+    click_clear_layer(&p);
+    record_page_clicks(lines);
     while (s == step::stay) {
       if (has_more_lines(lines)) update_scroll_bar(1, SCREEN_COLS - 1, HELP_LAST_ROW, p.top, lines - HELP_PAGE_LINES);
       last = wait_on(p.selected);
@@ -295,6 +336,7 @@ char *dialog_help(const char *file, long offset, int lines, int *top, int *link_
       note(p, 0);
       continue;
     }
+    click_close_layer(&p);
     *key = last;
     return p.follow;
   }

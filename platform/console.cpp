@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/console_backend.h"
 
@@ -59,11 +60,46 @@ void sleep_ms(unsigned ms) {
 
 }  // namespace
 
+// ---- mouse codes -------------------------------------------------------------
+
+// MOUSE_EVENT, then from bit 24 down: double click, modifiers (3 bits), action
+// (2), button (3), row (8), column (8).
+namespace {
+constexpr unsigned BUTTON_SHIFT = 16, ACTION_SHIFT = 19, MODS_SHIFT = 21, DOUBLE_BIT = 1u << 24;
+
+unsigned position_byte(int n) { return n < 0 || n > MOUSE_BEYOND ? MOUSE_BEYOND : static_cast<unsigned>(n); }
+}  // namespace
+
+unsigned mouse_code(const mouse_report &r) {
+  return MOUSE_EVENT | (r.double_click ? DOUBLE_BIT : 0) | (r.mods & 7u) << MODS_SHIFT |
+         (static_cast<unsigned>(r.action) & 3u) << ACTION_SHIFT | (static_cast<unsigned>(r.button) & 7u) << BUTTON_SHIFT |
+         position_byte(r.row) << 8 | position_byte(r.col);
+}
+
+mouse_report mouse_of(unsigned code) {
+  mouse_report r;
+  r.col = static_cast<int>(code & 0xFF);
+  r.row = static_cast<int>((code >> 8) & 0xFF);
+  r.button = static_cast<mouse_button>((code >> BUTTON_SHIFT) & 7u);
+  r.action = static_cast<mouse_action>((code >> ACTION_SHIFT) & 3u);
+  r.mods = (code >> MODS_SHIFT) & 7u;
+  r.double_click = (code & DOUBLE_BIT) != 0;
+  return r;
+}
+
+unsigned mouse_click(int row, int col, bool double_click) {
+  mouse_report r;
+  r.row = row;
+  r.col = col;
+  r.double_click = double_click;
+  return mouse_code(r);
+}
+
 // ---- key queue ---------------------------------------------------------------
 
 bool key_queue_push(unsigned key) {
   if (ring.count == KEY_QUEUE_SIZE) return false;
-  ring.keys[(ring.head + ring.count) % KEY_QUEUE_SIZE] = key & 0xFFFF;
+  ring.keys[(ring.head + ring.count) % KEY_QUEUE_SIZE] = key;
   ++ring.count;
   return true;
 }
@@ -116,10 +152,68 @@ void console_close() {
 void console_reset() {
   console_close();
   terminal_close();  // a capture opened without the console
+  terminal_set_options({});
   bios = {};
   ring = {};
   for (screen_element &cell : video_memory) cell = {};
   headless_reset();
+}
+
+void console_set_options(const console_options &options) { terminal_set_options(options); }
+
+namespace {
+
+// The length of the UTF-8 character at text, or 0 when the bytes there are
+// no character: a stray byte, an overlong form, a surrogate, beyond U+10FFFF.
+std::size_t utf8_length(const unsigned char *text, unsigned long *cp) {
+  unsigned char lead = text[0];
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                     : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0) return 0;
+  unsigned long value = length == 1 ? lead : lead & (0x7Fu >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (text[i] & 0x3Fu);
+  }
+  constexpr unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < least[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  *cp = value;
+  return length;
+}
+
+bool is_control(unsigned long cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
+// A title is short; a longer one is cut at a character.
+constexpr std::size_t TITLE_BYTES = 200;
+
+std::string printable_title(const char *text) {
+  std::string clean;
+  const auto *p = reinterpret_cast<const unsigned char *>(text != nullptr ? text : "");
+  while (*p != '\0') {
+    unsigned long cp = 0;
+    std::size_t length = utf8_length(p, &cp);
+    if (length == 0) {
+      ++p;
+      continue;
+    }
+    if (!is_control(cp)) {
+      if (clean.size() + length > TITLE_BYTES) break;
+      clean.append(reinterpret_cast<const char *>(p), length);
+    }
+    p += length;
+  }
+  return clean;
+}
+
+}  // namespace
+
+void console_set_title(const char *utf8_text) {
+  std::string clean = printable_title(utf8_text);
+  switch (bios.active) {
+    case console_kind::terminal: terminal_set_title(clean.c_str()); break;
+    case console_kind::headless: headless_set_title(clean.c_str()); break;
+    case console_kind::none: break;
+  }
 }
 
 bool console_is_monochrome() {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/console.h"
+
 // ---- the key queue shared by both back ends (console.cpp) -----------------
 // Returns false when the queue is full.
 bool key_queue_push(unsigned key);
@@ -23,6 +25,8 @@ void terminal_flush();
 // what is there and returns at once.
 void terminal_read_keys(bool wait);
 void terminal_bell();
+void terminal_set_options(const console_options &options);
+void terminal_set_title(const char *utf8_text);
 
 // A seam for the benchmark and the tests: the terminal back end drawing
 // into a buffer, as on a rows x cols terminal of the given colour depth,
@@ -42,3 +46,4 @@ void headless_key_needed();
 void headless_count_beep(unsigned ms);
 void headless_count_delay(unsigned ms);
 void headless_count_flush();
+void headless_set_title(const char *utf8_text);

@@ -2,6 +2,7 @@
 // keys come from a script, and time and sound are only counted.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/console_backend.h"
@@ -29,6 +30,7 @@ struct headless_state {
   bool mono = false;
   headless_counts counts;
   headless_empty_hook empty_hook = report_empty_queue;
+  std::string title;
 };
 headless_state headless;
 
@@ -43,6 +45,7 @@ void push_or_fail(unsigned key) {
 void headless_open(bool monochrome) {
   headless.mono = monochrome;
   headless.counts = {};
+  headless.title.clear();
 }
 
 void headless_reset() { headless = {}; }
@@ -75,6 +78,24 @@ void headless_push_text(const char *text) {
     if (key != 0) push_or_fail(key);
   }
 }
+
+void headless_push_bytes(const char *bytes, std::size_t count) {
+  const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+  key_decoder decoder;
+  for (std::size_t at = 0; at < count;) {
+    key_step step = decode_input(decoder, b + at, count - at, true);
+    if (step.used == 0) {
+      decoder = {};  // a paste never ended: the silence after the bytes ends it
+      continue;
+    }
+    at += step.used;
+    if (step.key != 0) push_or_fail(step.key);
+  }
+}
+
+void headless_set_title(const char *utf8_text) { headless.title = utf8_text != nullptr ? utf8_text : ""; }
+
+const char *headless_title() { return headless.title.c_str(); }
 
 std::size_t headless_pending_keys() { return key_queue_size(); }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/console.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -284,10 +285,103 @@ key_step decode_utf8(const unsigned char *b, std::size_t count, bool quiet) {
   return {length, byte > 0 ? static_cast<unsigned>(byte) : 0};
 }
 
+// ---- mouse reports ---------------------------------------------------------------------
+
+// The button byte of both encodings (X10 adds 32 to it): the button in the
+// low two bits, then Shift, Meta, Ctrl, motion, the wheel and the extra buttons.
+constexpr unsigned CB_BUTTON = 3, CB_SHIFT = 4, CB_META = 8, CB_CTRL = 16, CB_MOTION = 32, CB_WHEEL = 64,
+                   CB_EXTRA = 128;
+
+struct mouse_bits {
+  unsigned cb;
+  bool released;  // SGR's final 'm'; X10 says so by button 3
+  long row, col;  // 1-based; 0 or less: past what the report can tell
+};
+
+int mouse_position(long n) { return n < 1 || n > MOUSE_BEYOND ? MOUSE_BEYOND : static_cast<int>(n - 1); }
+
+// 0 for what no widget could use: the horizontal wheel and buttons 8-11.
+unsigned mouse_key(const mouse_bits &m) {
+  if (m.cb & CB_EXTRA) return 0;
+  mouse_report r;
+  r.row = mouse_position(m.row);
+  r.col = mouse_position(m.col);
+  r.mods = ((m.cb & CB_SHIFT) ? MOUSE_SHIFT : 0) | ((m.cb & CB_META) ? MOUSE_ALT : 0) |
+           ((m.cb & CB_CTRL) ? MOUSE_CTRL : 0);
+  unsigned low = m.cb & CB_BUTTON;
+  if (m.cb & CB_WHEEL) {
+    if (low > 1) return 0;
+    r.button = low == 0 ? MOUSE_WHEEL_UP : MOUSE_WHEEL_DOWN;
+  } else {
+    r.button = low == 3 ? MOUSE_NO_BUTTON : static_cast<mouse_button>(low);
+  }
+  r.action = m.released ? MOUSE_RELEASE : (m.cb & CB_MOTION) ? MOUSE_DRAG : MOUSE_PRESS;
+  return mouse_code(r);
+}
+
+// SGR (mode 1006): ESC [ < button ; column ; row, then M for a press or a
+// motion and m for a release. Any number may be large: the terminal may be.
+key_step decode_sgr_mouse(const unsigned char *b, std::size_t count, bool quiet) {
+  constexpr std::size_t LONGEST = 3 + 3 * 11 + 1;
+  long numbers[3] = {0, 0, 0};
+  int n = 0;
+  std::size_t i = 3;
+  for (; i < count && i < LONGEST; ++i) {
+    unsigned char c = b[i];
+    if (c >= '0' && c <= '9') {
+      if (n < 3 && numbers[n] < 100000) numbers[n] = numbers[n] * 10 + (c - '0');
+    } else if (c == ';') {
+      ++n;
+    } else {
+      break;
+    }
+  }
+  if (i >= LONGEST) return {i, 0};
+  if (i >= count) return quiet ? key_step{count, 0} : WAIT;
+  if (b[i] != 'M' && b[i] != 'm') return {is_final(b[i]) ? i + 1 : i, 0};
+  if (n != 2) return {i + 1, 0};
+  mouse_bits m{static_cast<unsigned>(numbers[0]), b[i] == 'm', numbers[2], numbers[1]};
+  return {i + 1, mouse_key(m)};
+}
+
+// X10 (modes 1000/1002 without 1006): ESC [ M and three bytes of 32 plus
+// the button, the column and the row. Past column 223 there is no byte to
+// send; xterm then sends 0. Bytes of 0x80 and above are positions, not UTF-8.
+key_step decode_x10_mouse(const unsigned char *b, std::size_t count, bool quiet) {
+  // A byte no report holds: ESC [ M was something else, and what follows is keys.
+  for (std::size_t i = 3; i < count && i < 6; ++i)
+    if (b[i] < 32 && !(i > 3 && b[i] == 0)) return {3, 0};
+  if (count < 6) return quiet ? key_step{count, 0} : WAIT;
+  auto position = [](unsigned char c) { return c == 0 ? 0L : static_cast<long>(c) - 32; };
+  unsigned cb = b[3] - 32u;
+  bool released = (cb & CB_BUTTON) == 3 && !(cb & (CB_WHEEL | CB_MOTION));
+  mouse_bits m{cb, released, position(b[5]), position(b[4])};
+  return {6, mouse_key(m)};
+}
+
+// ---- escape sequences ------------------------------------------------------------------
+
+struct mark {
+  const char *seq;
+  unsigned key;
+};
+constexpr mark paste_marks[] = {{"[200~", KEY_PASTE_BEGIN}, {"[201~", KEY_PASTE_END}};
+
+// The marks of a bracketed paste among the complete CSI sequences.
+unsigned paste_mark(const unsigned char *b, std::size_t used) {
+  std::string_view seq(reinterpret_cast<const char *>(b + 1), used - 1);
+  for (const mark &m : paste_marks)
+    if (seq == m.seq) return m.key;
+  return 0;
+}
+
 key_step decode_escape(const unsigned char *b, std::size_t count, bool quiet) {
   static constexpr key_step esc{1, 0x011B};
   if (count == 1) return quiet ? esc : WAIT;
   unsigned char next = b[1];
+
+  if (next == '[' && count >= 3 && b[2] == '<') return decode_sgr_mouse(b, count, quiet);
+  if (next == '[' && count >= 3 && b[2] == 'M') return decode_x10_mouse(b, count, quiet);
 
   if (next == '[' || next == 'O') {
     parsed_sequence seq = next == '[' ? parse_csi(b, count) : parse_ss3(b, count);
@@ -298,6 +392,7 @@ key_step decode_escape(const unsigned char *b, std::size_t count, bool quiet) {
       return count == 2 ? key_step{2, alt_of_ascii(next)} : key_step{count, 0};
     }
     if (!seq.valid) return seq.used == 2 ? key_step{2, alt_of_ascii(next)} : key_step{seq.used, 0};
+    if (unsigned m = next == '[' ? paste_mark(b, seq.used) : 0) return {seq.used, m};
     return from_sequence(seq, 0);
   }
 
@@ -336,4 +431,35 @@ key_step decode_key(const unsigned char *bytes, std::size_t count, bool quiet) {
   if (bytes[0] == ESC) return decode_escape(bytes, count, quiet);
   if (bytes[0] >= 0x80) return decode_utf8(bytes, count, quiet);
   return {1, key_of_ascii(bytes[0])};
+}
+
+namespace {
+
+bool is_line_end(unsigned char c) { return c == '\r' || c == '\n'; }
+
+// One step inside a paste: text as typed, the end mark ends it. There is
+// no Esc key inside a paste, so a sequence waits for its end however long
+// the line is quiet; whoever reads the line ends the paste after a silence.
+key_step decode_pasted(key_decoder &d, const unsigned char *b, std::size_t count) {
+  key_step step = decode_key(b, count, false);
+  if (step.used == 0) return step;
+  if (step.key == KEY_PASTE_END) {
+    d = {};
+    return {step.used, 0};
+  }
+  if (is_line_end(b[0])) d.paste_cut = true;
+  // An escape sequence, a control byte, a character without a glyph: no text.
+  bool is_text = b[0] >= 0x80 || (b[0] >= 0x20 && b[0] < 0x7F);
+  if (d.paste_cut || !is_text || step.key == 0) return {step.used, 0};
+  return {step.used, PASTED_KEY | step.key};
+}
+
+}  // namespace
+
+key_step decode_input(key_decoder &decoder, const unsigned char *bytes, std::size_t count, bool quiet) {
+  if (decoder.in_paste) return decode_pasted(decoder, bytes, count);
+  key_step step = decode_key(bytes, count, quiet);
+  if (step.key == KEY_PASTE_BEGIN) decoder = {.in_paste = true};
+  if (step.key == KEY_PASTE_BEGIN || step.key == KEY_PASTE_END) return {step.used, 0};
+  return step;
 }

@@ -34,3 +34,12 @@ terminal_colours colours_from_env() {
 }
 
 const terminal_family &family_from_env() { return starts_with(env("TERM"), "linux") ? linux_family : xterm_family; }
+
+// The Linux console reports no clicks to us (gpm would), keeps no title and
+// has no window; a dumb terminal, or one that does not say what it is, may
+// print whatever we would ask of it.
+terminal_features features_from_env(const console_options &options) {
+  std::string_view term = env("TERM");
+  if (term.empty() || term == "dumb" || &family_from_env() == &linux_family) return {};
+  return {.mouse = options.mouse, .paste = true, .title = true, .resize = options.resize};
+}

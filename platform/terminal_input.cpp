@@ -1,5 +1,7 @@
-// What the terminal sends, decoded into BIOS key codes for the key queue.
-// A lone ESC is told from the start of a sequence by the pause after it.
+// What the terminal sends, decoded into BIOS key codes, mouse reports and
+// pasted characters for the key queue. A lone ESC is told from the start
+// of a sequence by the pause after it; a second press on the same cell
+// soon after the first is a double click.
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,13 +16,24 @@
 
 namespace {
 
+constexpr long DOUBLE_CLICK_MS = 400;
+
 // Keyboard bytes not yet decoded, and when the last of them came.
 struct pending_bytes {
   unsigned char bytes[256] = {};
   std::size_t count = 0;
   timespec last_byte{};
+  key_decoder decoder;
 };
 pending_bytes pending;
+
+// The last press, to tell a double click.
+struct last_press {
+  bool valid = false;
+  mouse_report report;
+  timespec at{};
+};
+last_press press;
 
 long ms_since(const timespec &then) {
   timespec now{};
@@ -28,17 +41,34 @@ long ms_since(const timespec &then) {
   return (now.tv_sec - then.tv_sec) * 1000L + (now.tv_nsec - then.tv_nsec) / 1000000L;
 }
 
+// A press of the button just pressed on the same cell is a double click;
+// a third press starts over.
+unsigned with_double_click(unsigned code) {
+  mouse_report r = mouse_of(code);
+  if (r.action != MOUSE_PRESS || r.button > MOUSE_RIGHT) return code;
+  const mouse_report &p = press.report;
+  bool twice = press.valid && !p.double_click && p.button == r.button && p.row == r.row && p.col == r.col &&
+               ms_since(press.at) <= DOUBLE_CLICK_MS;
+  r.double_click = twice;
+  press = {.valid = true, .report = r};
+  clock_gettime(CLOCK_MONOTONIC, &press.at);
+  return mouse_code(r);
+}
+
 // Turns the bytes that have come into keys; an unfinished sequence stays
 // until more bytes or the pause completes it.
 void decode_pending() {
-  bool quiet = pending.count > 0 && ms_since(pending.last_byte) >= KEY_ESC_PAUSE_MS;
+  long silence = ms_since(pending.last_byte);
+  if (pending.decoder.in_paste && silence >= KEY_PASTE_SILENCE_MS) pending.decoder = {};
+  bool quiet = pending.count > 0 && silence >= KEY_ESC_PAUSE_MS;
   std::size_t start = 0;
   while (start < pending.count) {
-    key_step step = decode_key(pending.bytes + start, pending.count - start, quiet);
+    key_step step = decode_input(pending.decoder, pending.bytes + start, pending.count - start, quiet);
     if (step.used == 0) break;
     start += step.used;
+    unsigned key = is_mouse_code(step.key) ? with_double_click(step.key) : step.key;
     // Keys typed while the screen cannot be shown act on nothing the user sees.
-    if (step.key != 0 && !session.too_small) key_queue_push(step.key);
+    if (key != 0 && !session.too_small) key_queue_push(key);
   }
   std::memmove(pending.bytes, pending.bytes + start, pending.count - start);
   pending.count -= start;
@@ -62,6 +92,8 @@ void read_input(int timeout_ms) {
     ssize_t n = read(STDIN_FILENO, pending.bytes + pending.count, sizeof pending.bytes - pending.count);
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_gone();
     if (n > 0) {
+      // A paste the terminal never ended is over before what comes now.
+      if (pending.decoder.in_paste && ms_since(pending.last_byte) >= KEY_PASTE_SILENCE_MS) pending.decoder = {};
       pending.count += static_cast<std::size_t>(n);
       clock_gettime(CLOCK_MONOTONIC, &pending.last_byte);
     }
@@ -75,7 +107,10 @@ void answer_requests() {
 
 }  // namespace
 
-void input_reset() { pending = {}; }
+void input_reset() {
+  pending = {};
+  press = {};
+}
 
 void terminal_read_keys(bool wait) {
   if (!session.is_open || session.capture != nullptr) return;
@@ -89,10 +124,12 @@ void terminal_read_keys(bool wait) {
     answer_requests();
     decode_pending();
     if (!key_queue_empty()) return;
-    // An unfinished sequence waits only for the rest of the pause.
+    // An unfinished sequence waits only for the rest of the pause (inside
+    // a paste, of the silence that ends it).
     int timeout = -1;
     if (pending.count > 0) {
-      long left = KEY_ESC_PAUSE_MS - ms_since(pending.last_byte);
+      long pause = pending.decoder.in_paste ? KEY_PASTE_SILENCE_MS : KEY_ESC_PAUSE_MS;
+      long left = pause - ms_since(pending.last_byte);
       timeout = left > 0 ? static_cast<int>(left) + 1 : 0;
     }
     read_input(timeout);

@@ -39,7 +39,9 @@ struct output_state {
   screen_element shown[SCREEN_ROWS * SCREEN_COLS] = {};
   bool shown_valid = false;
   sent_state sent;
-  std::string out;  // one flush, written at once
+  std::string title;        // the window's title; empty: never set
+  bool title_sent = false;  // sent since it was set or the terminal was taken back
+  std::string out;          // one flush, written at once
 };
 output_state output;
 
@@ -173,7 +175,7 @@ cursor_look wanted_look() {
 }
 
 void hide_cursor() {
-  if (output.sent.shown_visible != 0) output.out += "\033[?25l";
+  if (output.sent.shown_visible != 0) output.out += sequence(SEQ_CURSOR_HIDE);
   output.sent.shown_visible = 0;
 }
 
@@ -188,7 +190,7 @@ void show_cursor() {
   if (look != sent.shown_shape)
     output.out += look == cursor_look::thin ? session.family->underline_cursor : session.family->block_cursor;
   sent.shown_shape = look;
-  if (sent.shown_visible != 1) output.out += "\033[?25h";
+  if (sent.shown_visible != 1) output.out += sequence(SEQ_CURSOR_SHOW);
   sent.shown_visible = 1;
 }
 
@@ -214,18 +216,41 @@ void append_line(int row, const char *text) {
   output.sent.at_row = output.sent.at_col = -1;
 }
 
-// Too small for the screen: say so in short lines, which even a tiny
-// terminal shows, until it is made large enough.
+void clear_all() {
+  output.out += sequence(SEQ_PEN_RESET);
+  output.out += sequence(SEQ_CLEAR);
+}
+
+// How to get the room, for a terminal that did not grow when asked (or
+// was not asked): short lines, which even a tiny terminal shows.
+constexpr const char *ROOM_HINT[] = {
+    "Make the window larger or its",
+    "font smaller; in tmux or screen,",
+    "close split panes or hide the",
+    "status line.",
+};
+
+// Too small for the screen: say so, until it is made large enough.
 void show_size_message() {
   forget_terminal_state();
   hide_cursor();
-  output.out += "\033[0m\033[H\033[2J";
+  clear_all();
   char size_line[48];
   std::snprintf(size_line, sizeof size_line, "Now %d x %d.", session.cols, session.rows);
   append_line(0, "Terminal too small.");
   append_line(1, "Please make it at least 80 x 25.");
   append_line(2, size_line);
+  int row = 4;
+  for (const char *line : ROOM_HINT) append_line(row++, line);
   output.sent.current.known = false;
+}
+
+void send_title() {
+  if (output.title_sent || output.title.empty()) return;
+  char text[256];
+  std::snprintf(text, sizeof text, sequence(SEQ_TITLE), output.title.c_str());
+  output.out += text;
+  output.title_sent = true;
 }
 
 void draw() {
@@ -236,7 +261,9 @@ void draw() {
   if (requests.repaint) {
     requests.repaint = 0;
     output.shown_valid = false;
+    output.title_sent = false;  // the terminal had its own title back meanwhile
   }
+  send_title();
   if (session.too_small) {
     // shown_valid stands for the message here; growing the terminal clears
     // it, and the screen is then drawn in full.
@@ -250,7 +277,7 @@ void draw() {
   if (full) {
     forget_terminal_state();
     hide_cursor();
-    output.out += "\033[0m\033[H\033[2J";
+    clear_all();
     output.sent.current = PLAIN_PEN;
     output.sent.at_row = output.sent.at_col = 0;
   }
@@ -272,13 +299,22 @@ void draw() {
 
 void output_reset() { output = {}; }
 
-void output_update_size() {
+bool tty_window_size(int *rows, int *cols) {
   winsize size{};
-  if (session.capture == nullptr && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 &&
-      size.ws_col > 0) {
-    session.rows = size.ws_row;
-    session.cols = size.ws_col;
-  }
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  *rows = size.ws_row;
+  *cols = size.ws_col;
+  return true;
+}
+
+void output_set_title(const char *utf8_text) {
+  if (output.title == utf8_text && output.title_sent) return;
+  output.title = utf8_text;
+  output.title_sent = false;
+}
+
+void output_update_size() {
+  if (session.capture == nullptr) tty_window_size(&session.rows, &session.cols);
   session.too_small = session.rows < SCREEN_ROWS || session.cols < SCREEN_COLS;
   output.shown_valid = false;
 }
@@ -288,5 +324,5 @@ void terminal_flush() {
 }
 
 void terminal_bell() {
-  if (session.is_open) emit("\a", 1);
+  if (session.is_open) emit(sequence(SEQ_BELL), 1);
 }

@@ -28,6 +28,61 @@ inline constexpr terminal_family linux_family{"\033[?2c", "\033[?6c", "\033[?0c"
 terminal_colours colours_from_env();
 const terminal_family &family_from_env();
 
+// What a session asks of the terminal beyond raw mode and the screen. The
+// Linux console and TERM=dumb get none of it.
+struct terminal_features {
+  bool mouse = false;   // click reports (SGR, X10 where SGR is unknown)
+  bool paste = false;   // bracketed paste
+  bool title = false;   // the window title, and the title stack around it
+  bool resize = false;  // a window smaller than the screen asked to grow
+};
+terminal_features features_from_env(const console_options &options);
+
+// ---- what we send (the sequences of terminal*.cpp) ----------------------------------
+
+// Every mode, request and report the back end writes to a terminal besides
+// cursor positions, colours and text, in one table: who checks our output
+// (a test, a fuzzer) finds them all here. Entries with %d or %s are formats.
+enum terminal_sequence_id : int {
+  SEQ_ALTERNATE_SCREEN_ON, SEQ_ALTERNATE_SCREEN_OFF, SEQ_WRAP_OFF, SEQ_WRAP_ON, SEQ_CURSOR_HIDE, SEQ_CURSOR_SHOW,
+  SEQ_PEN_RESET, SEQ_CLEAR, SEQ_MOUSE_ON, SEQ_MOUSE_OFF, SEQ_PASTE_ON, SEQ_PASTE_OFF, SEQ_TITLE_SAVE,
+  SEQ_TITLE_RESTORE, SEQ_TITLE, SEQ_WINDOW_SIZE, SEQ_BELL, SEQ_COUNT
+};
+struct terminal_sequence {
+  terminal_sequence_id id;
+  const char *text;
+};
+inline constexpr terminal_sequence terminal_sequences[SEQ_COUNT] = {
+    {SEQ_ALTERNATE_SCREEN_ON, "\033[?1049h"},
+    {SEQ_ALTERNATE_SCREEN_OFF, "\033[?1049l"},
+    {SEQ_WRAP_OFF, "\033[?7l"},
+    {SEQ_WRAP_ON, "\033[?7h"},
+    {SEQ_CURSOR_HIDE, "\033[?25l"},
+    {SEQ_CURSOR_SHOW, "\033[?25h"},
+    {SEQ_PEN_RESET, "\033[0m"},
+    {SEQ_CLEAR, "\033[H\033[2J"},
+    // Button presses and releases, motion while a button is down, SGR coordinates.
+    {SEQ_MOUSE_ON, "\033[?1000h\033[?1002h\033[?1006h"},
+    {SEQ_MOUSE_OFF, "\033[?1006l\033[?1002l\033[?1000l"},
+    {SEQ_PASTE_ON, "\033[?2004h"},
+    {SEQ_PASTE_OFF, "\033[?2004l"},
+    {SEQ_TITLE_SAVE, "\033[22;2t"},
+    {SEQ_TITLE_RESTORE, "\033[23;2t"},
+    {SEQ_TITLE, "\033]2;%s\a"},
+    {SEQ_WINDOW_SIZE, "\033[8;%d;%dt"},  // rows, columns
+    {SEQ_BELL, "\a"},
+};
+constexpr bool sequences_in_order() {
+  for (int i = 0; i < SEQ_COUNT; ++i)
+    if (terminal_sequences[i].id != i) return false;
+  return true;
+}
+static_assert(sequences_in_order());
+constexpr const char *sequence(terminal_sequence_id id) { return terminal_sequences[id].text; }
+
+// SEQ_WINDOW_SIZE for rows x cols.
+std::string window_size_request(int rows, int cols);
+
 // ---- the session (terminal.cpp) ---------------------------------------------------
 
 struct terminal_session {
@@ -35,11 +90,14 @@ struct terminal_session {
   std::string *capture = nullptr;  // the benchmark's or a test's buffer instead of the tty
   terminal_colours colours = terminal_colours::ansi16;
   const terminal_family *family = &xterm_family;
+  terminal_features features;
   int rows = SCREEN_ROWS;
   int cols = SCREEN_COLS;
   bool too_small = false;
 };
 extern terminal_session session;
+// The options of the next session (console_set_options).
+extern console_options session_options;
 
 // ---- the tty: its modes and the signals (terminal_signals.cpp) --------------------
 
@@ -50,10 +108,20 @@ struct terminal_requests {
 };
 extern terminal_requests requests;
 
+// What the session asks for on entering and takes back on leaving, besides
+// raw mode and the alternate screen.
+struct tty_extras {
+  terminal_features features;
+  // A window asked to grow from old_rows x old_cols to want_rows x
+  // want_cols, and put back at the end; 0 rows when nothing is asked.
+  int old_rows = 0, old_cols = 0;
+  int want_rows = 0, want_cols = 0;
+};
+
 // Raw mode on the alternate screen, with handlers that give the terminal
 // back on every way out. false, with nothing changed, when the tty's modes
 // cannot be read.
-bool tty_begin(const terminal_family &family);
+bool tty_begin(const terminal_family &family, const tty_extras &extras);
 // The terminal as it was found; the handlers as they were.
 void tty_end();
 void tty_write(const char *bytes, std::size_t length);
@@ -68,6 +136,10 @@ void tty_drain_wake();
 void output_reset();
 // The terminal's size as it is now; the next flush draws everything.
 void output_update_size();
+// The size of the terminal on standard output; false when it cannot be told.
+bool tty_window_size(int *rows, int *cols);
+// The title for the next flush to send (already free of control characters).
+void output_set_title(const char *utf8_text);
 
 // ---- keys (terminal_input.cpp) ----------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 
 #include "platform/terminal_private.h"
 
@@ -23,9 +24,9 @@ struct tty_state {
   termios raw_modes{};
   int wake_pipe[2] = {-1, -1};
   // Built when the session starts, so that a signal handler only writes.
-  char enter_sequence[64] = "";
+  char enter_sequence[256] = "";
   std::size_t enter_length = 0;
-  char leave_sequence[96] = "";
+  char leave_sequence[256] = "";
   std::size_t leave_length = 0;
   struct sigaction previous_actions[NSIG] = {};
 };
@@ -192,18 +193,33 @@ termios raw_of(const termios &modes) {
 
 }  // namespace
 
-bool tty_begin(const terminal_family &family) {
+bool tty_begin(const terminal_family &family, const tty_extras &extras) {
   termios modes{};
   if (tcgetattr(STDIN_FILENO, &modes) != 0) return false;
   std::fflush(stdout);
   tty = {};
   tty.saved_modes = modes;
   tty.raw_modes = raw_of(modes);
-  // Alternate screen, no wrapping at the right margin, cursor hidden until
-  // the first flush shows it where the program wants it.
-  tty.enter_length = copy_sequence(tty.enter_sequence, sizeof tty.enter_sequence, {"\033[?1049h\033[?7l\033[?25l"});
+  const terminal_features &f = extras.features;
+  auto when = [](bool wanted, terminal_sequence_id id) { return wanted ? sequence(id) : ""; };
+  std::string grow, shrink;
+  if (extras.old_rows > 0) {
+    grow = window_size_request(extras.want_rows, extras.want_cols);
+    shrink = window_size_request(extras.old_rows, extras.old_cols);
+  }
+  // The title is saved and the window grown before the alternate screen,
+  // which then has no wrapping at the right margin and the cursor hidden
+  // until the first flush shows it where the program wants it; leaving
+  // undoes each in the opposite order.
+  tty.enter_length = copy_sequence(tty.enter_sequence, sizeof tty.enter_sequence,
+                                   {when(f.title, SEQ_TITLE_SAVE), grow.c_str(), sequence(SEQ_ALTERNATE_SCREEN_ON),
+                                    sequence(SEQ_WRAP_OFF), sequence(SEQ_CURSOR_HIDE), when(f.mouse, SEQ_MOUSE_ON),
+                                    when(f.paste, SEQ_PASTE_ON)});
   tty.leave_length = copy_sequence(tty.leave_sequence, sizeof tty.leave_sequence,
-                                   {"\033[0m", family.default_cursor, "\033[?25h\033[?7h\033[?1049l"});
+                                   {when(f.paste, SEQ_PASTE_OFF), when(f.mouse, SEQ_MOUSE_OFF),
+                                    sequence(SEQ_PEN_RESET), family.default_cursor, sequence(SEQ_CURSOR_SHOW),
+                                    sequence(SEQ_WRAP_ON), sequence(SEQ_ALTERNATE_SCREEN_OFF), shrink.c_str(),
+                                    when(f.title, SEQ_TITLE_RESTORE)});
   if (pipe2(tty.wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) tty.wake_pipe[0] = tty.wake_pipe[1] = -1;
   tty.taken = 1;
   install_handlers();

@@ -174,7 +174,14 @@ void saveas_file() {
   take_names(n);
 }
 
+void update_terminal_title() {
+  const char *slash = std::strrchr(filename, '/');
+  std::string title = std::string("radioprog - ") + (slash != nullptr ? slash + 1 : filename);
+  console_set_title(title.c_str());
+}
+
 void update_title() {
+  update_terminal_title();
   put_box(WINDOW_Y, WINDOW_X, WINDOW_HEIGHT, WINDOW_WIDTH, FRAME_DIALOG, color_data.menu_border_color);
   // Put cell by cell: a name is no markup, whatever characters it holds.
   std::string shown = shown_title(filename);

@@ -20,6 +20,8 @@ void save_file();
 void saveas_file();
 // Redraws the main window's frame with what fits of filename, cut from the left.
 void update_title();
+// The terminal window's title: "radioprog - " and the file's base name.
+void update_terminal_title();
 // 1 when an entry of that name exists and is a directory (links followed).
 int is_directory(const char *path);
 // The names as at start-up, the history emptied (between tests).

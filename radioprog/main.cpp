@@ -27,12 +27,15 @@ unsigned char buffer2[256];
 namespace {
 
 const char USAGE_TEXT[] =
-    "usage: radioprog [--lpt1=DEV] [--lpt2=DEV] [--lpt3=DEV] [--help] [--version] [FILE]\n"
+    "usage: radioprog [--lpt1=DEV] [--lpt2=DEV] [--lpt3=DEV] [--no-mouse]\n"
+    "                 [--no-resize] [--help] [--version] [FILE]\n"
     "  FILE               channel file to open at start\n"
     "  --lptN=DEV         the device behind printer port LPTN:\n"
     "      /dev/parportN  a real printer port (Linux ppdev)\n"
     "      emulator:PATH  an emulated writer and radio, EEPROM image in PATH\n"
     "      none           no such port\n"
+    "  --no-mouse         leave the mouse to the terminal (its own selection)\n"
+    "  --no-resize        leave a window smaller than 80 x 25 as it is\n"
     "  --help             show this text\n"
     "  --version          show the version\n";
 
@@ -69,6 +72,10 @@ int parse_command_line(int argc, char **argv, command_line &cl) {
     } else if (std::strcmp(arg, "--help") == 0) {
       std::fputs(USAGE_TEXT, stdout);
       return 0;
+    } else if (std::strcmp(arg, "--no-mouse") == 0) {
+      cl.mouse = false;
+    } else if (std::strcmp(arg, "--no-resize") == 0) {
+      cl.resize = false;
     } else if (std::strcmp(arg, "--version") == 0) {
       std::printf("radioprog %s\n", RADIOPROG_VERSION);
       return 0;
@@ -235,7 +242,8 @@ void run_speed_test() {
   std::fflush(stdout);
 }
 
-void start_interface() {
+void start_interface(const command_line &cl) {
+  console_set_options({.mouse = cl.mouse, .resize = cl.resize});
   if (!console_open_terminal()) {
     std::fputs("\nradioprog: standard input and output must be a terminal\n", stderr);
     std::exit(1);
@@ -263,7 +271,7 @@ int radioprog_main(int argc, char **argv) {
   std::snprintf(help_file, sizeof help_file, "%s", default_dir("TESMAR.HLP"));
   new_channel_list();
 
-  start_interface();
+  start_interface(cl);
   screen_element *save_screen = get_screen(0, 0, 25, 80);
   int cursor_y = my_wherey();
   int cursor_x = my_wherex();

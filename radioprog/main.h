@@ -22,6 +22,8 @@ int radioprog_main(int argc, char **argv);
 struct command_line {
   const char *lpt[3] = {nullptr, nullptr, nullptr};  // --lptN=DEV, or null
   const char *file = nullptr;                        // the channel file to open
+  bool mouse = true;                                 // --no-mouse: false
+  bool resize = true;                                // --no-resize: false
 };
 constexpr int RUN_PROGRAM = -1;
 // RUN_PROGRAM, or the exit status after --help, --version or a bad option.

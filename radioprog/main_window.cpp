@@ -74,6 +74,16 @@ const main_command MAIN_COMMANDS[] = {
 };
 constexpr int MAIN_KEY_COUNT = sizeof MAIN_COMMANDS / sizeof MAIN_COMMANDS[0];
 
+// The labels of the menu bar and of the function-key line, in their order
+// there, act as their keys.
+constexpr unsigned MENU_BAR_KEYS[] = {KEY_ALT_F, KEY_ALT_R, KEY_ALT_O, KEY_ALT_H};
+constexpr unsigned STATUS_LINE_KEYS[] = {KEY_F1, KEY_F2, KEY_F3, KEY_DEL, KEY_ENTER, KEY_ALT_X, KEY_F10};
+
+void record_label_clicks() {
+  click_labels(0, 0, MENU_BAR_TEXT, MENU_BAR_KEYS, 4);
+  click_labels(STATUS_ROW, 0, STATUS_LINE_TEXT, STATUS_LINE_KEYS, 7);
+}
+
 outcome run_command(unsigned key) {
   for (const main_command &c : MAIN_COMMANDS)
     if (c.key == key) return c.run();
@@ -140,6 +150,8 @@ void run_app(const char *file) {
   put_dialog(panel, 1, 1, CHANNEL_LIST_HEADER);
   list_handle *channel_handle = create_list(panel, 2, 1, 9, 48, channel_list, CHANNEL_COUNT, &channel_start,
                                             &channel_select, nullptr);
+  record_label_clicks();
+  update_terminal_title();
   if (file != nullptr) open_file(file);
   bool is_done = false;
   while (!is_done) {

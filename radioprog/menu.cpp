@@ -130,9 +130,28 @@ int title_of_key(unsigned key) {
   return -1;
 }
 
+// A click on a title: where it is highlighted.
+void click_title(int title, void (*record)(int y, int x, int height, int width, unsigned key), unsigned key) {
+  const menu_handle &t = BAR_TITLES[title];
+  record(t.y, t.x - 1, 1, text_length(t.text) + 2, key);
+}
+
+// With no menu pulled down a title is chosen by its letter; a click
+// anywhere else leaves the bar.
+void record_bar_clicks() {
+  for (int i = 0; i < TITLE_COUNT; ++i) click_title(i, click_key, BAR_TITLES[i].key1);
+}
+
+// Under a pulled-down menu the others are reached by Left and Right; the
+// open one's title takes the click and does nothing.
+void record_title_steps(int open) {
+  for (int i = 0; i < TITLE_COUNT; ++i)
+    click_title(i, click_step, i < open ? unsigned{KEY_LEFT} : i > open ? unsigned{KEY_RIGHT} : 0u);
+}
+
 // Moves along the bar from title; false when the user left with Esc, else
 // title is the one to pull down.
-bool run_bar(int &title) {
+bool bar_loop(int &title) {
   for (;;) {
     const menu_handle &t = BAR_TITLES[title];
     highlight_title(title);
@@ -155,6 +174,22 @@ bool run_bar(int &title) {
       }
     }
   }
+}
+
+bool run_bar(int &title) {
+  click_open_layer(&title, CLICK_POPUP, KEY_ESC);
+  record_bar_clicks();
+  bool open = bar_loop(title);
+  click_close_layer(&title);
+  return open;
+}
+
+int pull_down(int title) {
+  click_open_layer(&BAR_TITLES[title], CLICK_POPUP, KEY_ESC);
+  record_title_steps(title);
+  int result = PULL_DOWNS[title]();
+  click_close_layer(&BAR_TITLES[title]);
+  return result;
 }
 
 void new_table() {
@@ -209,7 +244,7 @@ int dialog_menu_bar(int item) {
     return -1;
   for (;;) {
     highlight_title(title);
-    int result = PULL_DOWNS[title]();
+    int result = pull_down(title);
     unhighlight_title(title);
     if (result == -2)
       title = previous_title(title);

@@ -59,7 +59,11 @@ int error_panel(const char *message) {
   put_part_text(TOP_ROW + 1, x + 1, copy, length, attr, ' ');
   my_beep(BEEP_HZ, BEEP_MS);
   center_text(TOP_ROW + 2, x + 1, length + 1, PROMPT, attr, attr);
+  // A click on the message is a key too; one beside it reaches nothing below.
+  click_open_layer(win);
+  click_key(TOP_ROW, x, WINDOW_HEIGHT, length + 2, KEY_ENTER);
   my_getch();
+  click_close_layer(win);
 
   remove_window(win);
   my_setcursor(shape);

@@ -283,6 +283,37 @@ TEST(FindPrefix, FirstStringStartingWithThePrefixIgnoringCase) {
   for (const auto &c : cases) EXPECT_EQ(find_prefix(c.prefix, list, c.count), c.number) << '"' << c.prefix << '"';
 }
 
+TEST(FindPrefix, PastLeadingBlanksThenZerosOnlyWhenNothingStartsWithIt) {
+  // Tone values and channel numbers as the lists show them.
+  const char *const list[] = {" 67.0", " 88.5", "  001", "  050", "100.0", "0815", "8x", "Open"};
+  struct {
+    const char *prefix;
+    int number;
+    int position;  // where the prefix stands in the entry found
+  } cases[] = {
+      {"8", 7, 0},      // "8x" began with it before: it still does
+      {"88", 2, 1},     // " 88.5" after its blank
+      {" 8", 2, 0},     // the whole entry first
+      {"50", 4, 3},     // "  050" after its blanks and its zero
+      {"05", 4, 2},     // after the blanks already
+      {"001", 3, 2},
+      {"1", 5, 0},      // "100.0" before "  001" after its zeros
+      {"815", 6, 1},    // zeros without blanks
+      {"0", 6, 0},
+      {"o", 8, 0},
+      {"88.6", 0, -1},
+      {"x", 0, -1},
+  };
+  for (const auto &c : cases) {
+    int found = find_prefix(c.prefix, list, 8);
+    EXPECT_EQ(found, c.number) << '"' << c.prefix << '"';
+    if (found > 0) EXPECT_EQ(prefix_position(list[found - 1], c.prefix), c.position) << '"' << c.prefix << '"';
+  }
+  EXPECT_EQ(prefix_position("  050", ""), 0);
+  EXPECT_EQ(prefix_position("  050", "x"), -1);
+  EXPECT_EQ(prefix_position("   ", "0"), -1) << "blanks only";
+}
+
 TEST(RingStep, WrapsAtBothEnds) {
   struct {
     int item, count, step, expected;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "platform/keydecode.h"
 
 namespace {
@@ -20,13 +21,17 @@ struct fixture {
 };
 
 // Decodes the chunks as the terminal back end does: eagerly while bytes
-// keep coming, and once more with the line quiet after each chunk.
+// keep coming, and once more with the line quiet after each chunk. Inside a
+// paste a sequence may wait across a pause; the silence after the last
+// chunk ends a paste that never ended.
 std::vector<unsigned> decode(const std::vector<std::string> &chunks) {
   std::vector<unsigned> keys;
   std::string line;
+  key_decoder decoder;
   auto run = [&](bool quiet) {
     while (!line.empty()) {
-      key_step step = decode_key(reinterpret_cast<const unsigned char *>(line.data()), line.size(), quiet);
+      key_step step =
+          decode_input(decoder, reinterpret_cast<const unsigned char *>(line.data()), line.size(), quiet);
       if (step.used == 0) break;
       EXPECT_LE(step.used, line.size());
       if (step.key != 0) keys.push_back(step.key);
@@ -39,14 +44,18 @@ std::vector<unsigned> decode(const std::vector<std::string> &chunks) {
       run(false);
     }
     run(true);
-    EXPECT_TRUE(line.empty()) << "bytes left after a pause";
+    if (!decoder.in_paste) EXPECT_TRUE(line.empty()) << "bytes left after a pause";
+  }
+  if (decoder.in_paste) {
+    decoder = {};
+    run(true);
   }
   return keys;
 }
 
 std::string hex(const std::vector<unsigned> &keys) {
   std::string text;
-  char one[8];
+  char one[16];
   for (unsigned key : keys) {
     std::snprintf(one, sizeof one, "%04X ", key);
     text += one;
@@ -67,6 +76,23 @@ void check(const std::vector<fixture> &fixtures) {
 }
 
 const std::string ESC = "\x1b";
+
+// A report as the decoder gives it; row and column from 1, as terminals count.
+unsigned mouse(int col, int row, mouse_button button = MOUSE_LEFT, mouse_action action = MOUSE_PRESS,
+               unsigned mods = 0) {
+  mouse_report r;
+  r.row = row > 0 && row <= MOUSE_BEYOND ? row - 1 : MOUSE_BEYOND;
+  r.col = col > 0 && col <= MOUSE_BEYOND ? col - 1 : MOUSE_BEYOND;
+  r.button = button;
+  r.action = action;
+  r.mods = mods;
+  return mouse_code(r);
+}
+
+// The X10 form of a position or a button: 32 more, as one byte.
+std::string x10(int n) { return std::string(1, static_cast<char>(n + 32)); }
+
+unsigned pasted(char c) { return PASTED_KEY | key_of_ascii(static_cast<unsigned char>(c)); }
 
 }  // namespace
 
@@ -287,7 +313,7 @@ TEST(KeyDecode, Putty) {
 
 TEST(KeyDecode, UnknownSequencesAreSwallowedWhole) {
   check({
-      {"bracketed paste marks", {ESC + "[200~" + "a" + ESC + "[201~"}, {0x1E61}},
+      {"paste end mark without a paste", {ESC + "[201~"}, {}},
       {"focus", {ESC + "[I", ESC + "[O"}, {}},
       {"private", {ESC + "[?1;2c"}, {}},
       {"kitty protocol", {ESC + "[97;5u"}, {}},
@@ -326,4 +352,71 @@ TEST(KeyDecode, KeyOfAscii) {
   EXPECT_EQ(key_of_ascii('\r'), 0x1C0Du);
   EXPECT_EQ(key_of_ascii(0x1B), 0x011Bu);
   EXPECT_EQ(key_of_ascii(0x80), 0u);
+}
+
+TEST(KeyDecode, SgrMouseReports) {
+  check({
+      {"xterm press", {ESC + "[<0;10;5M"}, {mouse(10, 5)}},
+      {"xterm release", {ESC + "[<0;10;5m"}, {mouse(10, 5, MOUSE_LEFT, MOUSE_RELEASE)}},
+      {"middle", {ESC + "[<1;1;1M"}, {mouse(1, 1, MOUSE_MIDDLE)}},
+      {"right", {ESC + "[<2;80;25M"}, {mouse(80, 25, MOUSE_RIGHT)}},
+      {"drag", {ESC + "[<32;11;5M"}, {mouse(11, 5, MOUSE_LEFT, MOUSE_DRAG)}},
+      {"motion, no button", {ESC + "[<35;12;5M"}, {mouse(12, 5, MOUSE_NO_BUTTON, MOUSE_DRAG)}},
+      {"wheel up", {ESC + "[<64;3;4M"}, {mouse(3, 4, MOUSE_WHEEL_UP)}},
+      {"wheel down", {ESC + "[<65;3;4M"}, {mouse(3, 4, MOUSE_WHEEL_DOWN)}},
+      {"sideways wheel", {ESC + "[<66;3;4M", ESC + "[<67;3;4M"}, {}},
+      {"button 8", {ESC + "[<128;3;4M"}, {}},
+      {"shift", {ESC + "[<4;1;2M"}, {mouse(1, 2, MOUSE_LEFT, MOUSE_PRESS, MOUSE_SHIFT)}},
+      {"meta", {ESC + "[<8;1;2M"}, {mouse(1, 2, MOUSE_LEFT, MOUSE_PRESS, MOUSE_ALT)}},
+      {"ctrl", {ESC + "[<16;1;2M"}, {mouse(1, 2, MOUSE_LEFT, MOUSE_PRESS, MOUSE_CTRL)}},
+      {"ctrl shift wheel", {ESC + "[<85;1;2M"}, {mouse(1, 2, MOUSE_WHEEL_DOWN, MOUSE_PRESS, MOUSE_SHIFT | MOUSE_CTRL)}},
+      {"column 96", {ESC + "[<0;96;1M"}, {mouse(96, 1)}},
+      {"column 224", {ESC + "[<0;224;1M"}, {mouse(224, 1)}},
+      {"beyond any byte", {ESC + "[<0;300;2000M"}, {mouse(MOUSE_BEYOND + 1, MOUSE_BEYOND + 1)}},
+      {"huge numbers", {ESC + "[<0;99999999999;1M"}, {mouse(MOUSE_BEYOND + 1, 1)}},
+      {"two in a burst", {ESC + "[<0;1;1M" + ESC + "[<0;1;1m"}, {mouse(1, 1), mouse(1, 1, MOUSE_LEFT, MOUSE_RELEASE)}},
+      {"then a key", {ESC + "[<0;1;1Mx"}, {mouse(1, 1), 0x2D78}},
+      {"two numbers only", {ESC + "[<0;1M", "x"}, {0x2D78}},
+      {"cut short", {ESC + "[<0;1", "x"}, {0x2D78}},
+      {"another final", {ESC + "[<0;1;1Hx"}, {0x2D78}},
+  });
+}
+
+TEST(KeyDecode, X10MouseReports) {
+  check({
+      {"press", {ESC + "[M" + x10(0) + x10(10) + x10(5)}, {mouse(10, 5)}},
+      {"release", {ESC + "[M" + x10(3) + x10(10) + x10(5)}, {mouse(10, 5, MOUSE_NO_BUTTON, MOUSE_RELEASE)}},
+      {"right", {ESC + "[M" + x10(2) + x10(1) + x10(1)}, {mouse(1, 1, MOUSE_RIGHT)}},
+      {"drag", {ESC + "[M" + x10(32) + x10(11) + x10(5)}, {mouse(11, 5, MOUSE_LEFT, MOUSE_DRAG)}},
+      {"wheel", {ESC + "[M" + x10(64) + x10(2) + x10(2), ESC + "[M" + x10(65) + x10(2) + x10(2)},
+       {mouse(2, 2, MOUSE_WHEEL_UP), mouse(2, 2, MOUSE_WHEEL_DOWN)}},
+      {"ctrl meta", {ESC + "[M" + x10(24) + x10(1) + x10(1)}, {mouse(1, 1, MOUSE_LEFT, MOUSE_PRESS, MOUSE_ALT | MOUSE_CTRL)}},
+      {"column 95", {ESC + "[M" + x10(0) + x10(95) + x10(1)}, {mouse(95, 1)}},
+      {"column 96, byte 0x80", {ESC + "[M" + x10(0) + x10(96) + x10(1)}, {mouse(96, 1)}},
+      {"column 223, byte 0xFF", {ESC + "[M" + x10(0) + x10(223) + x10(24)}, {mouse(223, 24)}},
+      {"past 223, byte 0", {ESC + "[M" + x10(0) + std::string(1, '\0') + x10(3)}, {mouse(MOUSE_BEYOND + 1, 3)}},
+      {"high bytes are no UTF-8", {ESC + "[M" + x10(0) + "\xc3\xa9" + "a"}, {mouse(163, 137), 0x1E61}},
+      {"then text", {ESC + "[M" + x10(0) + x10(1) + x10(1) + "\xc3\xa9"}, {mouse(1, 1), 0x0082}},
+      {"cut short", {ESC + "[M" + x10(0), "q"}, {0x1071}},
+      {"no report after all", {ESC + "[M\r"}, {0x1C0D}},
+  });
+}
+
+TEST(KeyDecode, BracketedPaste) {
+  const std::string BEGIN = ESC + "[200~", END = ESC + "[201~";
+  check({
+      {"text", {BEGIN + "146.52" + END}, {pasted('1'), pasted('4'), pasted('6'), pasted('.'), pasted('5'), pasted('2')}},
+      {"keys before and after", {"a" + BEGIN + "b" + END + "\r"}, {0x1E61, pasted('b'), 0x1C0D}},
+      {"split across reads", {BEGIN + "1", "4", "6" + ESC, "[201~q"}, {pasted('1'), pasted('4'), pasted('6'), 0x1071}},
+      {"escape sequences inside", {BEGIN + "a" + ESC + "[A" + ESC + "[31mb" + ESC + "x" + ESC + "[<0;1;1Mc" + END},
+       {pasted('a'), pasted('b'), pasted('c')}},
+      {"a lone escape inside", {BEGIN + "a" + ESC, "b" + END}, {pasted('a')}},
+      {"a second begin inside", {BEGIN + "a" + BEGIN + "b" + END}, {pasted('a'), pasted('b')}},
+      {"control bytes inside", {BEGIN + "a\tb\x7f\x03" "c" + END}, {pasted('a'), pasted('b'), pasted('c')}},
+      {"a line end ends the text", {BEGIN + "146\r\n.52\r" + END + "x"}, {pasted('1'), pasted('4'), pasted('6'), 0x2D78}},
+      {"newline alone", {BEGIN + "12\n3" + END}, {pasted('1'), pasted('2')}},
+      {"utf-8", {BEGIN + "\xc3\xa9\xe2\x82\xac\xc2\xb0" + END}, {PASTED_KEY | 0x0082, PASTED_KEY | 0x00F8}},
+      {"never ended", {BEGIN + "ab"}, {pasted('a'), pasted('b')}},
+      {"never ended, a sequence waiting", {BEGIN + "a" + ESC + "[20"}, {pasted('a')}},
+  });
 }

@@ -193,6 +193,32 @@ TEST_F(ListTest, TypedSearchSelectsTheFirstLineThatBeginsWithTheText) {
   remove_list(list);
 }
 
+TEST_F(ListTest, TypedSearchLooksPastLeadingBlanksAndZeros) {
+  lines l({" NONE", " 67.0", " 88.5", "  050", "100.0"});
+  list_handle *list = make(l, 5);
+  // "88" finds " 88.5" and the cursor stands after the 88 in it; "50"
+  // finds "  050"; "1" still finds what it found before.
+  key_rounds({{nullptr, {0x0938, 0x0938}},
+              {[] {
+                 EXPECT_EQ(console_cursor_y(), TEXT_Y + 2);
+                 EXPECT_EQ(console_cursor_x(), TEXT_X + 3);
+               },
+               {KEY_HOME, 0x0635, 0x0B30}},
+              {[] {
+                 EXPECT_EQ(console_cursor_y(), TEXT_Y + 3);
+                 EXPECT_EQ(console_cursor_x(), TEXT_X + 5);
+               },
+               {KEY_HOME, 0x0231}},
+              {[] {
+                 EXPECT_EQ(console_cursor_y(), TEXT_Y + 4);
+                 EXPECT_EQ(console_cursor_x(), TEXT_X + 1);
+               },
+               {KEY_TAB}}});
+  dialog_list(list);
+  EXPECT_EQ(sel, 5);
+  remove_list(list);
+}
+
 TEST_F(ListTest, PrefixOfCreateListSelectsAndCarriesItsMatchedLength) {
   lines l({"Open", "Save", "Saveall"});
   list_handle *list = make(l, 3, "sAq");  // matches with "sa" only

@@ -200,6 +200,20 @@ TEST_F(Captured, ATooSmallTerminalGetsAMessageInstead) {
   console_close();
 }
 
+TEST_F(Captured, TheTitleGoesOutOnceAtTheNextFlush) {
+  open(terminal_colours::ansi16);
+  console_set_title("radioprog - SAMPLE.CHN");
+  console_flush();
+  EXPECT_EQ(sent, "\x1b]2;radioprog - SAMPLE.CHN\a");
+  sent.clear();
+  console_set_title("radioprog - SAMPLE.CHN");
+  console_flush();
+  EXPECT_EQ(sent, "") << "the same title is not sent again";
+  console_set_title("radioprog - \x1b[2J\x07");
+  console_flush();
+  EXPECT_EQ(sent, "\x1b]2;radioprog - [2J\a");
+}
+
 TEST_F(Captured, BeepIsTheBell) {
   open(terminal_colours::ansi16);
   console_beep(1000, 0);
@@ -218,7 +232,7 @@ namespace {
   put_string(0, 0, "READY");
   for (int i = 1; i <= count; ++i) {
     unsigned key = console_wait_key();
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%04X", key);
     put_string(i, 0, text);
   }
@@ -233,13 +247,24 @@ void start(pty_child &child, int keys) {
 }
 
 const char LEAVE[] = "\x1b[?1049l";
+const char MOUSE_ON[] = "\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+const char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1002l\x1b[?1000l";
+const char PASTE_ON[] = "\x1b[?2004h";
+const char PASTE_OFF[] = "\x1b[?2004l";
+const char TITLE_SAVE[] = "\x1b[22;2t";
+const char TITLE_RESTORE[] = "\x1b[23;2t";
+
+bool has(const std::string &seen, const std::string &text, std::size_t from = 0) {
+  return seen.find(text, from) != std::string::npos;
+}
 
 }  // namespace
 
 TEST(Terminal, KeysFromARealTerminal) {
   pty_child child;
   start(child, 4);
-  EXPECT_EQ(child.seen.rfind("\x1b[?1049h", 0), 0u) << "starts on the alternate screen";
+  EXPECT_EQ(child.seen.rfind(std::string(TITLE_SAVE) + "\x1b[?1049h", 0), 0u)
+      << "starts with the title saved, on the alternate screen";
   EXPECT_FALSE(pty_cooked(child));
   child.type("\x1b[A");
   EXPECT_TRUE(child.wait_for("48E0")) << child.seen;
@@ -263,6 +288,8 @@ TEST(Terminal, EverySignalGivesTheTerminalBack) {
     int status = child.finish();
     EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << sig << " ended nothing";
     EXPECT_NE(child.seen.find(LEAVE), std::string::npos) << "signal " << sig;
+    EXPECT_TRUE(has(child.seen, MOUSE_OFF) && has(child.seen, PASTE_OFF) && has(child.seen, TITLE_RESTORE))
+        << "signal " << sig;
     EXPECT_TRUE(pty_cooked(child)) << "signal " << sig;
   }
 }
@@ -351,6 +378,157 @@ TEST(Terminal, LinuxConsoleCursorShapes) {
   child.finish();
   EXPECT_NE(child.seen.find("\x1b[?2c"), std::string::npos) << child.seen;
   EXPECT_EQ(child.seen.find(" q"), std::string::npos) << "no DECSCUSR on the Linux console";
+}
+
+namespace {
+
+// A session that names itself in the title and ends.
+[[noreturn]] void titled_session(const char *title, console_options options) {
+  console_set_options(options);
+  if (!console_open_terminal()) _exit(2);
+  console_set_title(title);
+  put_string(0, 0, "READY");
+  console_flush();
+  console_close();
+  _exit(0);
+}
+
+}  // namespace
+
+TEST(Terminal, MousePasteAndTitleOnlyWhereTheTerminalHasThem) {
+  struct row {
+    const char *term;
+    bool extras;
+  };
+  for (const row &r : {row{"xterm-256color", true}, row{"screen", true}, row{"xterm-mono", true}, row{"linux", false},
+                       row{"dumb", false}}) {
+    pty_child child;
+    ASSERT_TRUE(pty_start(child, r.term, [] { titled_session("radioprog - X", {}); }));
+    child.finish();
+    const std::string &seen = child.seen;
+    EXPECT_EQ(has(seen, MOUSE_ON), r.extras) << r.term;
+    EXPECT_EQ(has(seen, PASTE_ON), r.extras) << r.term;
+    EXPECT_EQ(has(seen, TITLE_SAVE), r.extras) << r.term;
+    EXPECT_EQ(has(seen, "\x1b]2;radioprog - X\a"), r.extras) << r.term;
+    if (!r.extras) {
+      EXPECT_FALSE(has(seen, "\x1b]")) << r.term;
+      continue;
+    }
+    // Each mode is taken back after it was given, and the title after the screen.
+    EXPECT_TRUE(has(seen, MOUSE_OFF, seen.find(MOUSE_ON))) << r.term;
+    EXPECT_TRUE(has(seen, PASTE_OFF, seen.find(PASTE_ON))) << r.term;
+    EXPECT_TRUE(has(seen, TITLE_RESTORE, seen.find(LEAVE))) << r.term;
+  }
+}
+
+TEST(Terminal, NoMouseLeavesClicksToTheTerminal) {
+  pty_child child;
+  ASSERT_TRUE(pty_start(child, "xterm", [] { titled_session("t", {.mouse = false}); }));
+  child.finish();
+  EXPECT_FALSE(has(child.seen, "\x1b[?1000h")) << child.seen;
+  EXPECT_FALSE(has(child.seen, "\x1b[?1006h")) << child.seen;
+  EXPECT_TRUE(has(child.seen, PASTE_ON)) << "pasting is no mouse";
+}
+
+TEST(Terminal, ATitleCarriesNoTerminalSequences) {
+  pty_child child;
+  ASSERT_TRUE(pty_start(child, "xterm", [] { titled_session("radioprog - a\x1b]0;evil\a\x9b" "b\xff\xc3\xa9\xc2\x9b.CHN", {}); }));
+  child.finish();
+  EXPECT_TRUE(has(child.seen, "\x1b]2;radioprog - a]0;evilb\xc3\xa9.CHN\a")) << child.seen;
+}
+
+TEST(Terminal, ClicksArriveAsMouseCodesAndASecondPressIsADoubleClick) {
+  pty_child child;
+  start(child, 4);
+  child.type("\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<0;10;5M\x1b[<0;10;5M");
+  int status = child.finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  auto hex = [](unsigned code) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X", code);
+    return std::string(text);
+  };
+  mouse_report press;
+  press.row = 4;
+  press.col = 9;
+  mouse_report release = press;
+  release.action = MOUSE_RELEASE;
+  mouse_report twice = press;
+  twice.double_click = true;
+  EXPECT_TRUE(has(child.seen, hex(mouse_code(press)))) << child.seen;
+  EXPECT_TRUE(has(child.seen, hex(mouse_code(release)))) << child.seen;
+  EXPECT_TRUE(has(child.seen, hex(mouse_code(twice)))) << "the second press, at once on the same cell";
+}
+
+namespace {
+
+// The child of the window tests: READY once it may draw, then a key ends it.
+[[noreturn]] void sized_session(console_options options) {
+  console_set_options(options);
+  if (!console_open_terminal()) _exit(2);
+  console_set_cursor_shape(0x2000);
+  put_string(0, 0, "READY");
+  console_wait_key();
+  console_close();
+  _exit(0);
+}
+
+}  // namespace
+
+TEST(Terminal, ASmallWindowIsAskedToGrowAndGivenBackItsSize) {
+  struct row {
+    unsigned short rows, cols;
+    const char *request, *restore;
+  };
+  for (const row &r : {row{24, 80, "\x1b[8;25;80t", "\x1b[8;24;80t"}, row{20, 100, "\x1b[8;25;100t", "\x1b[8;20;100t"},
+                       row{30, 70, "\x1b[8;30;80t", "\x1b[8;30;70t"}}) {
+    pty_child child;
+    ASSERT_TRUE(pty_start(child, "xterm", [] { sized_session({}); }, r.rows, r.cols));
+    ASSERT_TRUE(child.wait_for(r.request)) << child.seen;
+    // A terminal that does as asked.
+    winsize grown{static_cast<unsigned short>(r.rows < 25 ? 25 : r.rows),
+                  static_cast<unsigned short>(r.cols < 80 ? 80 : r.cols), 0, 0};
+    ioctl(child.master, TIOCSWINSZ, &grown);
+    EXPECT_TRUE(child.wait_for("READY")) << child.seen;
+    child.type("q");
+    child.finish();
+    EXPECT_TRUE(has(child.seen, r.restore, child.seen.find(LEAVE))) << "the old size after the screen\n" << child.seen;
+  }
+}
+
+TEST(Terminal, AWindowThatStaysSmallSaysHowToGetRoom) {
+  pty_child child;
+  ASSERT_TRUE(pty_start(child, "xterm", [] { sized_session({}); }, 24, 80));
+  EXPECT_TRUE(child.wait_for("Terminal too small.")) << child.seen;
+  EXPECT_TRUE(child.wait_for("Now 80 x 24.")) << child.seen;
+  EXPECT_TRUE(child.wait_for("Make the window larger")) << child.seen;
+  std::size_t mark = child.seen.size();
+  winsize grown{25, 80, 0, 0};
+  ioctl(child.master, TIOCSWINSZ, &grown);  // the user makes room
+  EXPECT_TRUE(child.wait_for("READY", 5000, mark)) << child.seen;
+  child.type("q");
+  child.finish();
+}
+
+TEST(Terminal, NoResizeAndAWindowLargeEnoughAskNothing) {
+  struct row {
+    unsigned short rows, cols;
+    bool resize;
+  };
+  for (const row &r : {row{24, 80, false}, row{25, 80, true}, row{40, 132, true}}) {
+    pty_child child;
+    console_options options{.resize = r.resize};
+    ASSERT_TRUE(pty_start(child, "xterm", [options] { sized_session(options); }, r.rows, r.cols));
+    if (r.rows < 25) {
+      ASSERT_TRUE(child.wait_for("Terminal too small.")) << child.seen;
+      winsize room{25, 80, 0, 0};
+      ioctl(child.master, TIOCSWINSZ, &room);  // keys count again once the screen shows
+    }
+    ASSERT_TRUE(child.wait_for("READY")) << child.seen;
+    child.type("q");
+    child.finish();
+    EXPECT_FALSE(has(child.seen, "\x1b[8;")) << r.rows << " x " << r.cols << "\n" << child.seen;
+  }
 }
 
 TEST(Terminal, NoTerminalNoInterface) {

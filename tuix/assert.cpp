@@ -100,6 +100,12 @@ void tuix_assertfail(const char *library, const char *module, int line) {
   bool can_wait = console_active() != console_kind::none;
   if (can_wait) drop_typed_ahead_keys();  // also puts the message on the screen
   beep_four_times();
-  if (can_wait) my_getch();
+  if (can_wait) {
+    // Nothing below the message is reached any more; a click on it reads as a key.
+    const window_handle *w = message->win;
+    click_open_layer(message);
+    if (w != nullptr) click_key(w->y, w->x, w->height, w->width, KEY_ENTER);
+    my_getch();
+  }
   stop();
 }

@@ -41,6 +41,7 @@ button_handle *create_button(const dialog_handle *d, int y, int x, const char *t
   b->x = d->win->x + x;
   b->text = text;
   put_button(b->y, b->x, b->text);
+  click_add_button(b);
   return b;
 }
 
@@ -61,6 +62,7 @@ unsigned dialog_button(const button_handle *b) {
   put_label(b->y, b->x, b->text, color_data.menu_highlight_color);
   unsigned key;
   do {
+    click_focus_on({.kind = click_kind::button, .y = b->y, .x = b->x});
     key = my_getch_at(b->y, b->x);
     if (my_isalpha(key)) key = toalt(key);
   } while (!ends_button(key));
@@ -68,4 +70,7 @@ unsigned dialog_button(const button_handle *b) {
   return key == KEY_ENTER || key == KEY_KEYPAD_ENTER ? KEY_SPACE : key;
 }
 
-void remove_button(button_handle *b) { tuix_free(b); }
+void remove_button(button_handle *b) {
+  click_forget(b);
+  tuix_free(b);
+}

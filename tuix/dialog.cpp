@@ -57,11 +57,13 @@ dialog_handle *create_dialog(int y, int x, int height, int width, const char *ti
   d->save_critical_key_list = critical_key_list;
   d->save_critical_key_count = critical_key_count;
   set_critical_key_list(keys, key_count);
+  click_open_layer(d);
   return d;
 }
 
 void remove_dialog(dialog_handle *d) {
   if (d == nullptr) return;
+  click_close_layer(d);
   --dialog_level;
   if (dialog_level > 0)
     my_setcursor(d->cursor_type == CURSOR_HIDDEN ? CURSOR_HIDDEN : insert_mode_cursor());

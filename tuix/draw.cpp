@@ -21,7 +21,6 @@ constexpr unsigned char BAR = '|';
 constexpr unsigned char ARROW_UP = 0x18;
 constexpr unsigned char ARROW_DOWN = 0x19;
 constexpr unsigned char TRACK = 0xB0;
-constexpr unsigned char THUMB = 0xB2;
 
 // An unknown style draws nothing rather than reading past the table.
 const unsigned char *frame_of(int style) {
@@ -119,7 +118,7 @@ void update_scroll_bar(int y, int x, int height, int position, int count) {
   if (!(ratio < 1.0f)) ratio = 0.99f;
   if (ratio < 0.0f) ratio = 0.0f;
   int row = y + 1 + static_cast<int>(static_cast<float>(track) * ratio);
-  put_area(row, x, 1, 1, WRITE_CHAR, THUMB, 0);
+  put_area(row, x, 1, 1, WRITE_CHAR, SCROLL_THUMB, 0);
 }
 
 void put_text(int y, int x, const char *text, unsigned char attr1, unsigned char attr2) {

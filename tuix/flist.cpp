@@ -112,6 +112,7 @@ struct flist_search {
   char *buf;                  // SEARCH_BYTES bytes
   int offset[SEARCH_CHARS];  // where each typed character starts in buf
   int n = 0;                  // characters typed
+  int shift = 0;              // where they stand in the selected name (blanks and zeros skipped)
 };
 
 const char *name_of(const char *const *list, const char *const *names, int k) {
@@ -143,6 +144,7 @@ void type_char(flist_search &s, unsigned char c, flist_pos &p, const char *const
   s.offset[at] = offset;
   if (at + 1 < SEARCH_CHARS) s.offset[at + 1] = offset + static_cast<int>(length);
   s.n = std::min(at + 1, SEARCH_CHARS - 1);
+  s.shift = std::max(prefix_position(name_of(list, names, match), s.buf), 0);
   show_match(p, match, rows);
 }
 
@@ -247,6 +249,7 @@ flist_handle *create_flist(const dialog_handle *d, int y, int x, int height, con
     f->count = -1;
     put_text(wy + 1, wx + 1, PLACEHOLDER_LINE_1, color_data.not_select_color, color_data.not_select_color);
     put_text(wy + 2, wx + 1, PLACEHOLDER_LINE_2, color_data.not_select_color, color_data.not_select_color);
+    click_add_flist(f);
     return f;
   }
   f->win = open_flist_window(wy, wx, height, title, color_data.checkbox_bold_color, CHECK_FLIST_WINDOW);
@@ -268,6 +271,7 @@ flist_handle *create_flist(const dialog_handle *d, int y, int x, int height, con
     put_scroll_bar(wy + 1, wx + 1 + SCROLL_COLUMN, rows, color_data.not_select_color, p.sel, count);
   put_flist(wy + 1, wx + 1, rows, list, count, p.start, p.sel, f->info_y, f->info_x);
   if (count == 0) put_no_files(wy + 1, wx + 1, color_data.not_select_color);
+  click_add_flist(f);
   return f;
 }
 
@@ -291,13 +295,14 @@ unsigned dialog_flist_help(int y, int x, int rows, const char *const *list, cons
       put_name_into_field(name_field, dir_prefix, name_of(list, names, p.sel), names != nullptr);
       recolour(row, column, 1, CELL_WIDTH, color_data.menu_highlight_color);
     }
-    key = my_getch_at(row, column + s.n + 1);
+    click_focus_on({.kind = click_kind::flist, .y = y, .x = x, .first = p.start, .current = p.sel, .count = count});
+    key = my_getch_at(row, column + std::min(s.shift + s.n + 1, CELL_WIDTH - 1));
     if (!has_entries) continue;
     recolour(row, column, 1, 1, color_data.not_select_color);
     recolour(row, column + CELL_WIDTH - 1, 1, 1, color_data.not_select_color);
     flist_move move = move_of(key);
     if (move != flist_move::none) {
-      s.n = 0;
+      s.n = s.shift = 0;
       apply_move(move, p, count, rows);
     } else if (my_isprint(key)) {
       type_char(s, static_cast<unsigned char>(toasc(key)), p, list, names, count, rows);
@@ -322,6 +327,7 @@ unsigned dialog_flist(flist_handle *f) {
 
 void remove_flist(flist_handle *f) {
   if (f == nullptr) return;
+  click_forget(f);
   remove_window(f->win);
   tuix_free(f);
 }

@@ -109,4 +109,5 @@ void tuix_reset() {
   clear_critical_key_list();
   tuix_fail_allocation(0);
   set_window_pause_hook(nullptr);
+  click_reset();
 }

@@ -3,6 +3,8 @@
 // The console delivers enhanced key codes (grey keys with low byte 0xE0,
 // keypad Enter 0xE00D); my_getch and my_poll_keyboard hand out the
 // compatible codes the widgets compare with, GETKEY the enhanced ones.
+// Clicks and pasted text reach a key loop only as the keys they stand for
+// (mouse.cpp); the calls that poll during a transfer see neither.
 #include "platform/process.h"
 #include "tuix/tuix.h"
 
@@ -45,19 +47,39 @@ char my_wherex() { return static_cast<char>(console_cursor_x()); }
 
 void my_gotoyx(int y, int x) { console_set_cursor(y, x); }
 
-unsigned my_getch() { return compatible_code(console_wait_key()); }
+unsigned my_getch() {
+  for (;;) {
+    unsigned key = click_next_key();
+    if (key == 0) key = console_wait_key();
+    if (!is_key_code(key)) key = click_take(key);
+    if (key != 0) {
+      click_read_done();
+      return compatible_code(key);
+    }
+  }
+}
 
 unsigned my_getch_at(int y, int x) {
   my_gotoyx(y, x);
   return my_getch();
 }
 
+// Only a key stops a transfer: a click or a paste waiting first is dropped.
 unsigned my_poll_keyboard() {
-  unsigned key = console_peek_key();
-  return key == 0 ? 0 : compatible_code(key);
+  for (;;) {
+    unsigned key = console_peek_key();
+    if (key == 0) return 0;
+    if (is_key_code(key)) return compatible_code(key);
+    console_wait_key();
+  }
 }
 
-unsigned GETKEY() { return console_wait_key(); }
+unsigned GETKEY() {
+  for (;;) {
+    unsigned key = console_wait_key();
+    if (is_key_code(key)) return key;
+  }
+}
 
 char toasc(unsigned key) { return static_cast<char>(static_cast<signed char>(low_byte(key))); }
 

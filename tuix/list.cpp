@@ -106,17 +106,50 @@ void apply_move(list_move move, list_pos &p, int count, int rows) {
   }
 }
 
-// The search text lives in buf (capacity + 1 bytes); a character that
-// matches no line is dropped, so the next one takes its place.
-void type_char(char c, char *buf, int capacity, int &typed, list_pos &p, const char *const *list, int count,
-               int rows) {
-  int at = std::min(typed, capacity - 1);
-  buf[at] = c;
-  buf[at + 1] = '\0';
-  int match = find_prefix(buf, list, count);
+// The typed search: its text in buf (capacity + 1 bytes), how much of it
+// holds, and where in the selected line it stands.
+struct list_search {
+  char *buf;
+  int capacity;
+  int typed = 0;
+  int shift = 0;
+};
+
+// A character that matches no line is dropped, so the next one takes its place.
+void type_char(char c, list_search &s, list_pos &p, const char *const *list, int count, int rows) {
+  int at = std::min(s.typed, s.capacity - 1);
+  s.buf[at] = c;
+  s.buf[at + 1] = '\0';
+  int match = find_prefix(s.buf, list, count);
   if (match == 0) return;
-  typed = std::min(at + 1, capacity - 1);
+  s.typed = std::min(at + 1, s.capacity - 1);
+  s.shift = std::max(prefix_position(list[match - 1], s.buf), 0);
   show_match(p, match, rows);
+}
+
+// The search carried in from create_list: the typed characters of the
+// selected line, from where find_prefix found them there.
+void carry_search(list_search &s, const char *line, int typed, const char *const *list, int count, int sel) {
+  int limit = std::min(typed, s.capacity - 1);
+  auto take_from = [&](int at) {
+    int n = 0;
+    while (n < limit && line[at + n] != '\0') {
+      s.buf[n] = line[at + n];
+      ++n;
+    }
+    s.buf[n] = '\0';
+    s.typed = n;
+    s.shift = at;
+  };
+  int blanks = 0;
+  while (line[blanks] == ' ') ++blanks;
+  int zeros = blanks;
+  while (line[zeros] == '0') ++zeros;
+  for (int at : {0, blanks, zeros}) {
+    take_from(at);
+    if (prefix_position(line, s.buf) == at && find_prefix(s.buf, list, count) == sel) return;
+  }
+  take_from(0);  // found nowhere else: as typed from the line's start
 }
 
 void put_bars_and_list(const list_view &v, const char *const *list, int count, const list_pos &p,
@@ -197,6 +230,7 @@ list_handle *create_list(const dialog_handle *d, int y, int x, int height, int w
   if (count > height)
     put_scroll_bar(l->win->y + 1, l->win->x + width - 1, height, color_data.not_select_color, p.sel, count);
   put_list(l->win->y + 1, l->win->x + 1, height, width - 2, list, count, p.start, p.sel);
+  click_add_list(l);
   return l;
 }
 
@@ -207,33 +241,25 @@ unsigned dialog_list_help(int y, int x, int height, int width, const char *const
   list_pos p{*start, *selected};
   keep_on_list(p, count, height);
 
-  int capacity = search_capacity(width);
-  char *buf = new_search_buffer(width, CHECK_LOOP_SEARCH);
-  int n = 0;
-  if (count > 0 && list != nullptr && list[p.sel - 1] != nullptr) {
-    const char *line = list[p.sel - 1];
-    int limit = std::min(typed, capacity - 1);
-    while (n < limit && line[n] != '\0') {
-      buf[n] = line[n];
-      ++n;
-    }
-    buf[n] = '\0';
-  }
+  list_search s{new_search_buffer(width, CHECK_LOOP_SEARCH), search_capacity(width)};
+  if (typed > 0 && count > 0 && list != nullptr && list[p.sel - 1] != nullptr)
+    carry_search(s, list[p.sel - 1], typed, list, count, p.sel);
 
   if (hidden) my_setcursor(CURSOR_HIDDEN);
   put_bars_and_list(v, list, count, p, color_data.checkbox_bold_color);
   unsigned key;
   do {
     show_focus(v, count, p);
-    key = my_getch_at(count > 0 ? y + p.sel - p.start : y, x + n);
+    click_focus_on({.kind = click_kind::list, .y = y, .x = x, .first = p.start, .current = p.sel, .count = count});
+    key = my_getch_at(count > 0 ? y + p.sel - p.start : y, x + std::min(s.shift + s.typed, std::max(width - 1, 0)));
     if (count > 0) {
       put_area(y + p.sel - p.start, x - 1, 1, 1, WRITE_ATTR, 0, color_data.checkbox_bold_color);
       list_move move = move_of(key);
       if (move != list_move::none) {
-        n = 0;
+        s.typed = s.shift = 0;
         apply_move(move, p, count, height);
       } else if (my_isprint(key)) {
-        type_char(toasc(key), buf, capacity, n, p, list, count, height);
+        type_char(toasc(key), s, p, list, count, height);
       }
     }
     put_list(y, x, height, width, list, count, p.start, p.sel);
@@ -243,7 +269,7 @@ unsigned dialog_list_help(int y, int x, int height, int width, const char *const
   if (hidden) my_setcursor(insert_mode_cursor());
   *start = p.start;
   *selected = p.sel;
-  tuix_free(buf);
+  tuix_free(s.buf);
   return key;
 }
 
@@ -257,6 +283,7 @@ unsigned dialog_list(list_handle *l) {
 
 void remove_list(list_handle *l) {
   if (l == nullptr) return;
+  click_forget(l);
   remove_window(l->win);
   tuix_free(l);
 }

@@ -19,6 +19,25 @@ bool starts_with_folded(const char *text, const char *prefix) {
   return true;
 }
 
+// The ways a typed text may stand in an entry, tried in this order over
+// the whole list: at its start, after its leading blanks (" 88.5"), after
+// those and its leading zeros ("  050").
+enum class prefix_pass { whole, after_blanks, after_zeros };
+constexpr prefix_pass prefix_passes[] = {prefix_pass::whole, prefix_pass::after_blanks, prefix_pass::after_zeros};
+
+// Where prefix stands in text on this pass, or -1.
+int match_at(const char *text, const char *prefix, prefix_pass pass) {
+  int at = 0;
+  if (pass != prefix_pass::whole) {
+    while (text[at] == ' ') ++at;
+    int blanks = at;
+    if (pass == prefix_pass::after_zeros)
+      while (text[at] == '0') ++at;
+    if (at == 0 || (pass == prefix_pass::after_zeros && at == blanks)) return -1;  // nothing skipped: tried already
+  }
+  return starts_with_folded(text + at, prefix) ? at : -1;
+}
+
 // Both codes of each arrow, so the cursor block and the keypad move alike.
 struct focus_key {
   unsigned key;
@@ -68,9 +87,18 @@ int is_member(unsigned key, const unsigned *list, int count) {
 int find_prefix(const char *prefix, const char *const *list, int count) {
   if (list == nullptr) return 0;
   if (prefix == nullptr) prefix = "";
-  for (int i = 0; i < count; ++i)
-    if (list[i] != nullptr && starts_with_folded(list[i], prefix)) return i + 1;
+  for (prefix_pass pass : prefix_passes)
+    for (int i = 0; i < count; ++i)
+      if (list[i] != nullptr && match_at(list[i], prefix, pass) >= 0) return i + 1;
   return 0;
+}
+
+int prefix_position(const char *text, const char *prefix) {
+  if (text == nullptr) return -1;
+  if (prefix == nullptr) prefix = "";
+  for (prefix_pass pass : prefix_passes)
+    if (int at = match_at(text, prefix, pass); at >= 0) return at;
+  return -1;
 }
 
 int ring_step(int item, int count, int step) {

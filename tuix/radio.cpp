@@ -64,6 +64,7 @@ radioset_handle *create_radioset(const dialog_handle *d, int y, int x, int heigh
   r->element_selected = element_selected;
   put_area(r->y, r->x, height, width, WRITE_CELL, ' ', color_data.not_select_color);
   put_radioset(r->y, r->x, list, count, *element_selected);
+  click_add_radioset(r);
   return r;
 }
 
@@ -74,6 +75,7 @@ unsigned dialog_radioset_help(int y, int x, const radio_handle *list, int count,
   put_radioset(y, x, list, count, sel);
   unsigned key;
   do {
+    click_focus_on({.kind = click_kind::radioset, .y = y, .x = x, .current = sel, .count = count});
     if (count < 1) {
       key = my_getch();
     } else {
@@ -94,4 +96,7 @@ unsigned dialog_radioset(const radioset_handle *r) {
   return dialog_radioset_help(r->y, r->x, r->list, r->count, r->element_selected);
 }
 
-void remove_radioset(radioset_handle *r) { tuix_free(r); }
+void remove_radioset(radioset_handle *r) {
+  click_forget(r);
+  tuix_free(r);
+}

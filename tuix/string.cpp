@@ -202,6 +202,7 @@ string_handle *create_string(const dialog_handle *d, int y, int x, int view_size
   s->history = history;
   s->down_key_function = down_key_function;
   put_string(s);
+  click_add_string(s);
   return s;
 }
 
@@ -230,6 +231,7 @@ unsigned dialog_string_help(int y, int x, int view_size, char *field, int field_
     my_setcursor(insert_mode_cursor());
     field[field_size] = '\0';
     draw_editing(e, y, x, ' ');
+    click_focus_on({.kind = click_kind::string, .y = y, .x = x});
     key = my_getch_at(y, x);
     if (is_critical(key)) break;
 
@@ -246,6 +248,7 @@ unsigned dialog_string_help(int y, int x, int view_size, char *field, int field_
       replaced = act(e, key, history, down_key_function);
       draw_editing(e, y, x, EDIT_FILL);
       if (replaced) break;
+      click_focus_on({.kind = click_kind::string, .y = y, .x = x});
       key = my_getch_at(y, x + e.vc);
       if (is_critical(key)) break;
     }
@@ -255,4 +258,7 @@ unsigned dialog_string_help(int y, int x, int view_size, char *field, int field_
   return key;
 }
 
-void remove_string(string_handle *s) { tuix_free(s); }
+void remove_string(string_handle *s) {
+  click_forget(s);
+  tuix_free(s);
+}

@@ -64,6 +64,9 @@ enum : unsigned {
   KEY_ALT_Y = 0x1500, KEY_ALT_Z = 0x2C00,
 };
 
+// The thumb of a scroll bar, the one cell of its track that shows where the list stands.
+constexpr unsigned char SCROLL_THUMB = 0xB2;
+
 // Cursor shapes: high byte first scan line, low byte last; 0x2000 hides.
 constexpr unsigned CURSOR_HIDDEN = 0x2000;
 
@@ -246,8 +249,14 @@ void clear_critical_key_list();
 // 1-based place of key in list, or 0.
 int is_member(unsigned key, const unsigned *list, int count);
 // 1-based number of the first string starting with prefix (letter case
-// ignored), or 0; the empty prefix matches the first string.
+// ignored), or 0; the empty prefix matches the first string. When no
+// string starts with it, the strings are compared after their leading
+// blanks, and then after those and their leading zeros, so that "88"
+// finds " 88.5" and "50" finds "  050".
 int find_prefix(const char *prefix, const char *const *list, int count);
+// Where in text the prefix stands as find_prefix compared it (0, or the
+// characters skipped), or -1 when it does not: the cursor goes after it.
+int prefix_position(const char *text, const char *prefix);
 
 // ===== String fields, history lists and list boxes ==========================
 
@@ -426,6 +435,85 @@ void put_menu_item(int y, int x, int width, const char *text, const char *hot_ke
 void select_menu_item(int y, int x, int width);
 // " F1 Help \xB3 " and text on row 24.
 void put_menu_status_line(const char *text);
+
+// ===== The mouse =============================================================
+
+// A click does what the keyboard would have done: it is turned into keys,
+// so no widget has a second way in. The screen is a stack of layers (each
+// dialog is one; so is each menu, help page and message that reads keys);
+// a layer holds rectangles: the items of a dialog, which its widgets
+// record when they are made, and spots that stand for keys. The widget
+// reading the next key says so first (click_focus_on); a click on it
+// becomes its own keys, a click on another item of its dialog Tab until
+// that one reads, then that one's keys. Only a press of the left button
+// acts, and the wheel over what scrolls; pasted text goes to a string
+// field as typed, and is dropped anywhere else.
+
+// What a rectangle of a layer is.
+enum class click_kind : unsigned char {
+  none, key, step, ring, scroll_bar, wheel,  // spots
+  string, list, flist, button, radioset,     // items of a dialog
+};
+
+// How a layer takes a click on none of its rectangles: a dialog lets it
+// be; a pull-down hands it to what lies below it (the menu bar) and, when
+// nothing there takes it either, gives outside_key (Esc: the menu closes).
+enum : int { CLICK_MODAL = 0, CLICK_POPUP = 1 };
+void click_open_layer(const void *owner, int kind = CLICK_MODAL, unsigned outside_key = 0);
+// Closes owner's layer and any left open above it.
+void click_close_layer(const void *owner);
+// Drops the rectangles of owner's layer (on top), which stays the same
+// layer: what it shows was drawn anew, and a click under way goes on.
+void click_clear_layer(const void *owner);
+
+// Spots of the layer on top. A click on the rectangle gives key (0: the
+// spot takes the click and does nothing).
+void click_key(int y, int x, int height, int width, unsigned key);
+// Gives key and then counts the same click again: pressed until a spot
+// with no key is reached (the menu bar's Left or Right, to the title).
+void click_step(int y, int x, int height, int width, unsigned key);
+// The labels of the marked-up text at (y, x), which two blanks part, give
+// keys[0], keys[1] ... in turn (a 0 skips one).
+void click_labels(int y, int x, const char *text, const unsigned *keys, int count);
+// Element index (1..count) of what reads as click_kind::ring: step_key is
+// pressed until it is the current one, then enter_key.
+void click_ring(int y, int x, int height, int width, int index, int count, unsigned step_key, unsigned enter_key);
+// A scroll bar's column: the arrows give up and down, the track above and
+// below the thumb page_up and page_down.
+void click_scroll_bar(int y, int x, int height, unsigned up, unsigned down, unsigned page_up, unsigned page_down);
+// The wheel over the rectangle gives up or down, WHEEL_STEPS times a notch.
+void click_wheel(int y, int x, int height, int width, unsigned up, unsigned down);
+constexpr int WHEEL_STEPS = 3;
+
+// The items of the dialog on top, recorded by create_... and forgotten by
+// remove_... (the record's address is the item's name).
+void click_add_string(const string_handle *s);
+void click_add_list(const list_handle *l);
+struct flist_handle;
+void click_add_flist(const flist_handle *f);
+void click_add_button(const button_handle *b);
+void click_add_radioset(const radioset_handle *r);
+void click_forget(const void *item);
+
+// What reads the next key, said by its key loop before each read: its kind
+// and the position the loop was called with, and where its selection stands.
+struct click_focus {
+  click_kind kind = click_kind::none;
+  int y = 0, x = 0;
+  int first = 0;    // list, file list: the entry on the first row
+  int current = 0;  // the selected entry, choice or element; 0 for none
+  int count = 0;
+};
+void click_focus_on(const click_focus &focus);
+
+// For the keyboard calls (keyin): the next key a click stands for, or 0;
+// what a mouse or paste code from the queue gives now (0: nothing, or keys
+// that click_next_key hands out); the end of a read.
+unsigned click_next_key();
+unsigned click_take(unsigned code);
+void click_read_done();
+// Nothing recorded, no click under way (between tests).
+void click_reset();
 
 // ===== Heap and the assertion handler =======================================
 

@@ -1,4 +1,5 @@
 // TUIXMENU: pull-down menus below the menu bar and their selection loop.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -63,6 +64,59 @@ menu_move move_of(unsigned key) {
     if (k.key == key) return k.move;
   return menu_move::none;
 }
+
+// The items in their order round Down (separators are no stop), counted from 1.
+int ring_index(const menu_handle *menu, int item) {
+  int index = 0;
+  for (int i = 0; i <= item; ++i)
+    if (!is_separator(menu[i])) ++index;
+  return index;
+}
+
+// A click on an item chooses it; one on the box (a separator, the frame)
+// does nothing; one elsewhere is handed to the menu bar below, or closes.
+void record_clicks(const menu_handle *menu, int count, int width) {
+  int stops = ring_index(menu, count - 1);
+  int top = menu[0].y, bottom = menu[0].y, left = menu[0].x;
+  for (int i = 0; i < count; ++i) {
+    const menu_handle &item = menu[i];
+    top = std::min(top, item.y), bottom = std::max(bottom, item.y), left = std::min(left, item.x);
+    if (!is_separator(item))
+      click_ring(item.y, item.x - 1, 1, width + 2, ring_index(menu, i), stops, KEY_DOWN, KEY_ENTER);
+  }
+  click_key(top - 1, left - 2, bottom - top + 3, width + 4, 0);
+}
+
+int selector_loop(const menu_handle *menu, int count, int width, const char *help_prefix) {
+  int current = is_separator(menu[0]) ? next_item(menu, count, 0, +1) : 0;
+  for (;;) {
+    const menu_handle &item = menu[current];
+    select_menu_item(item.y, item.x, width);
+    put_menu_status_line(item.status_line);
+    click_focus_on({.kind = click_kind::ring, .current = ring_index(menu, current)});
+    unsigned key = my_getch_at(item.y, item.x);
+    put_menu_item(item.y, item.x, width, item.text, item.hot_key);
+    switch (move_of(key)) {
+      case menu_move::close: return -1;
+      case menu_move::choose: return item.return_value;
+      case menu_move::left: return -2;
+      case menu_move::right: return -3;
+      case menu_move::up: current = next_item(menu, count, current, -1); break;
+      case menu_move::down: current = next_item(menu, count, current, +1); break;
+      case menu_move::help: {
+        char chapter[CHAPTER_BUFFER];
+        chapter_of(help_prefix, item.text, chapter);
+        help_system(chapter);
+        break;
+      }
+      case menu_move::none: {
+        int chosen = item_of_key(menu, count, my_isalpha(key) ? toalt(key) : key);
+        if (chosen >= 0) return menu[chosen].return_value;
+        break;
+      }
+    }
+  }
+}
 }  // namespace
 
 void put_menu_item(int y, int x, int width, const char *text, const char *hot_key) {
@@ -104,31 +158,9 @@ window_handle *create_menu(int y, int x, int height, int width, const menu_handl
 
 int dialog_selector(const menu_handle *menu, int count, int width, const char *help_prefix) {
   if (count < 1) return -1;
-  int current = is_separator(menu[0]) ? next_item(menu, count, 0, +1) : 0;
-  for (;;) {
-    const menu_handle &item = menu[current];
-    select_menu_item(item.y, item.x, width);
-    put_menu_status_line(item.status_line);
-    unsigned key = my_getch_at(item.y, item.x);
-    put_menu_item(item.y, item.x, width, item.text, item.hot_key);
-    switch (move_of(key)) {
-      case menu_move::close: return -1;
-      case menu_move::choose: return item.return_value;
-      case menu_move::left: return -2;
-      case menu_move::right: return -3;
-      case menu_move::up: current = next_item(menu, count, current, -1); break;
-      case menu_move::down: current = next_item(menu, count, current, +1); break;
-      case menu_move::help: {
-        char chapter[CHAPTER_BUFFER];
-        chapter_of(help_prefix, item.text, chapter);
-        help_system(chapter);
-        break;
-      }
-      case menu_move::none: {
-        int chosen = item_of_key(menu, count, my_isalpha(key) ? toalt(key) : key);
-        if (chosen >= 0) return menu[chosen].return_value;
-        break;
-      }
-    }
-  }
+  click_open_layer(menu, CLICK_POPUP, KEY_ESC);
+  record_clicks(menu, count, width);
+  int result = selector_loop(menu, count, width, help_prefix);
+  click_close_layer(menu);
+  return result;
 }
