@@ -142,6 +142,21 @@ void tmux_send_text(const tmux_session &session, const std::string &text) {
   run_tmux(on(session, {"send-keys", "-t", session.name, "-l", text}));
 }
 
+void tmux_send_bytes(const tmux_session &session, const std::string &bytes) {
+  std::vector<std::string> args{"-L", session.socket, "send-keys", "-t", session.name, "-H"};
+  for (unsigned char c : bytes) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02x", c);
+    args.emplace_back(hex);
+  }
+  run_tmux(args);
+}
+
+void tmux_paste(const tmux_session &session, const std::string &text) {
+  run_tmux(on(session, {"set-buffer", "-b", "test-paste", text}));
+  run_tmux(on(session, {"paste-buffer", "-p", "-d", "-b", "test-paste", "-t", session.name}));
+}
+
 std::string tmux_capture(const tmux_session &session, bool colours) {
   std::string text;
   if (colours)

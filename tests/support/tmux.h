@@ -39,6 +39,12 @@ bool tmux_start(tmux_session &session, const std::string &command, const std::st
 void tmux_send_keys(const tmux_session &session, std::initializer_list<std::string> keys);
 // Text typed literally.
 void tmux_send_text(const tmux_session &session, const std::string &text);
+// Bytes as the terminal sends them to the program (send-keys -H): a mouse
+// report, say, which tmux hands on to a program that asked for them.
+void tmux_send_bytes(const tmux_session &session, const std::string &bytes);
+// Text pasted as a terminal pastes it: bracketed when the program asked for
+// that (paste-buffer -p), plain otherwise.
+void tmux_paste(const tmux_session &session, const std::string &text);
 
 // The visible pane, one line per row (UTF-8); with colours, including the
 // SGR sequences of each cell's attributes.
