@@ -161,10 +161,9 @@ bool help_open(help_stream &s, const char *path) {
   s.next = 0;
   s.ended = false;
   if (path == nullptr || path[0] == '\0') return false;
-  // A directory opens for reading on Linux but holds no text.
-  file_info info;
-  if (file_stat(path, &info) == 0 && info.is_directory) return false;
-  s.fd = file_open(path, FILE_READ);
+  // Only a regular file: a directory holds no text, and a FIFO or a device
+  // would hang the viewer.
+  s.fd = file_open_regular(path, FILE_READ);
   return s.fd >= 0;
 }
 

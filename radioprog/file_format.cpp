@@ -431,8 +431,9 @@ void new_settings_from_defaults() {
 channel_file_result read_channel_file(const char *path) {
   new_settings_from_defaults();
   new_channel_list();
-  // A directory opens on Linux, but holds no lines.
-  int fd = is_directory(path) ? -1 : file_open(path, FILE_READ);
+  // Only a regular file: a directory holds no lines, and a FIFO or a device
+  // would hang the editor before any message.
+  int fd = file_open_regular(path, FILE_READ);
   if (fd < 0) return failure(0, MSG_NOT_FOUND);
   channel_file_reader reader{fd, 0, false, false, 0, 0, {}};
   channel_file_result result = failure(0, nullptr);

@@ -321,6 +321,9 @@ TEST_F(ChannelFile, MissingFilesAndDirectoriesCannotBeOpened) {
   EXPECT_EQ(std::string(read_channel_file(path("missing.chn").c_str()).message),
             "File Not Found or Cannot Open File");
   EXPECT_EQ(std::string(read_channel_file(dir.c_str()).message), "File Not Found or Cannot Open File");
+  // A FIFO with no writer would wait for ever if it were opened.
+  ASSERT_EQ(mkfifo(path("pipe.chn").c_str(), 0600), 0);
+  EXPECT_EQ(std::string(read_channel_file(path("pipe.chn").c_str()).message), "File Not Found or Cannot Open File");
 }
 
 TEST_F(ChannelFile, AReadFaultStopsTheReadAndBlanksTheTable) {

@@ -1,6 +1,7 @@
 // Help files as the viewer reads them: lines, chapters and their search,
 // links and their completion, the globals file and the link chain.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -79,6 +80,8 @@ TEST_F(HelpFormat, DirectoriesAndMissingFilesDoNotOpen) {
   EXPECT_FALSE(help_open(s, dir.c_str()));
   EXPECT_FALSE(help_open(s, (dir + "/NONE.HLP").c_str()));
   EXPECT_FALSE(help_open(s, ""));
+  ASSERT_EQ(mkfifo((dir + "/PIPE.HLP").c_str(), 0600), 0);
+  EXPECT_FALSE(help_open(s, (dir + "/PIPE.HLP").c_str()));  // never waits for a writer
 }
 
 // ---- chapters ---------------------------------------------------------------------
