@@ -13,6 +13,7 @@
 #include "platform/process.h"
 #include "platform/xdg.h"
 #include "radioprog/channel.h"
+#include "radioprog/eeprom.h"
 #include "radioprog/version.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
@@ -28,7 +29,8 @@ namespace {
 
 const char USAGE_TEXT[] =
     "usage: radioprog [--lpt1=DEV] [--lpt2=DEV] [--lpt3=DEV] [--no-mouse]\n"
-    "                 [--no-resize] [--help] [--version] [FILE]\n"
+    "                 [--no-resize] [--no-backup] [--full-write]\n"
+    "                 [--help] [--version] [FILE]\n"
     "  FILE               channel file to open at start\n"
     "  --lptN=DEV         the device behind printer port LPTN:\n"
     "      /dev/parportN  a real printer port (Linux ppdev)\n"
@@ -36,6 +38,8 @@ const char USAGE_TEXT[] =
     "      none           no such port\n"
     "  --no-mouse         leave the mouse to the terminal (its own selection)\n"
     "  --no-resize        leave a window smaller than 80 x 25 as it is\n"
+    "  --no-backup        write the radio without keeping a backup of it first\n"
+    "  --full-write       send every record, also those the radio holds already\n"
     "  --help             show this text\n"
     "  --version          show the version\n";
 
@@ -76,6 +80,10 @@ int parse_command_line(int argc, char **argv, command_line &cl) {
       cl.mouse = false;
     } else if (std::strcmp(arg, "--no-resize") == 0) {
       cl.resize = false;
+    } else if (std::strcmp(arg, "--no-backup") == 0) {
+      cl.backup = false;
+    } else if (std::strcmp(arg, "--full-write") == 0) {
+      cl.full_write = true;
     } else if (std::strcmp(arg, "--version") == 0) {
       std::printf("radioprog %s\n", RADIOPROG_VERSION);
       return 0;
@@ -262,6 +270,8 @@ int radioprog_main(int argc, char **argv) {
   int exit_status = parse_command_line(argc, argv, cl);
   if (exit_status != RUN_PROGRAM) return exit_status;
   if (!configure_ports(cl)) return 2;
+  backup_before_write = cl.backup;
+  full_write = cl.full_write;
 
   // The speed test is found beside us, so the directory comes first here.
   find_program_dir(argv[0]);

@@ -24,6 +24,8 @@ struct command_line {
   const char *file = nullptr;                        // the channel file to open
   bool mouse = true;                                 // --no-mouse: false
   bool resize = true;                                // --no-resize: false
+  bool backup = true;                                // --no-backup: false
+  bool full_write = false;                           // --full-write: true
 };
 constexpr int RUN_PROGRAM = -1;
 // RUN_PROGRAM, or the exit status after --help, --version or a bad option.

@@ -194,6 +194,27 @@ TEST(CommandLine, OptionsAndTheChannelFile) {
   }
 }
 
+TEST(CommandLine, HowTheRadioIsWritten) {
+  struct write_case {
+    std::vector<const char *> args;
+    bool backup, full_write;
+  };
+  const write_case cases[] = {
+      {{}, true, false},
+      {{"--no-backup"}, false, false},
+      {{"--full-write", "a.chn"}, true, true},
+      {{"--full-write", "--no-backup"}, false, true},
+  };
+  for (const write_case &c : cases) {
+    std::vector<char *> argv{const_cast<char *>("radioprog")};
+    for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
+    command_line cl;
+    EXPECT_EQ(parse_command_line(static_cast<int>(argv.size()), argv.data(), cl), RUN_PROGRAM);
+    EXPECT_EQ(cl.backup, c.backup);
+    EXPECT_EQ(cl.full_write, c.full_write);
+  }
+}
+
 // The program as a user starts it, from a directory of its own.
 TEST(StartUp, HelpAndVersionComeBeforeTheCalibration) {
   std::string dir = make_temp_dir();
