@@ -64,10 +64,10 @@ console_kind console_active();
 // memory (spaces in 0x07), puts the cursor at (0, 0) in the thin shape of
 // the adapter and empties the key queue.
 bool console_open_terminal();
-// What the terminal back end asks of a terminal besides the screen, set
-// before console_open_terminal: mouse reports (and, with them, nothing
-// else), and a window grown to 80 x 25 when it opens smaller. Neither is
-// asked of the Linux console or of TERM=dumb.
+// What the terminal back end may ask of a terminal besides the screen, set
+// before console_open_terminal: click reports, and a window that opens
+// smaller than 80 x 25 grown to that (its size put back at the end).
+// Neither is asked of the Linux console or of TERM=dumb.
 struct console_options {
   bool mouse = true;
   bool resize = true;

@@ -97,43 +97,41 @@ bool inside(const click_region &r, int row, int col) {
 
 bool is_item(click_kind kind) { return kind >= click_kind::string; }
 
-// Where an item's key loop says it stands.
-void anchor_of(const click_region &r, int *y, int *x) {
+// Where an item's key loop says it stands: the position it is called with.
+struct place {
+  int y, x;
+};
+
+place anchor_of(const click_region &r) {
   switch (r.kind) {
     case click_kind::string: {
       const auto *s = static_cast<const string_handle *>(r.item);
-      *y = s->y, *x = s->x;
-      return;
+      return {s->y, s->x};
     }
     case click_kind::list: {
       const auto *l = static_cast<const list_handle *>(r.item);
-      *y = l->win->y + 1, *x = l->win->x + 1;
-      return;
+      return {l->win->y + 1, l->win->x + 1};
     }
     case click_kind::flist: {
       const auto *f = static_cast<const flist_handle *>(r.item);
-      *y = f->win->y + 1, *x = f->win->x + 1;
-      return;
+      return {f->win->y + 1, f->win->x + 1};
     }
     case click_kind::button: {
       const auto *b = static_cast<const button_handle *>(r.item);
-      *y = b->y, *x = b->x;
-      return;
+      return {b->y, b->x};
     }
     case click_kind::radioset: {
       const auto *set = static_cast<const radioset_handle *>(r.item);
-      *y = set->y, *x = set->x;
-      return;
+      return {set->y, set->x};
     }
-    default: *y = *x = -1;
+    default: return {-1, -1};
   }
 }
 
 bool reads(const click_region &r, const click_focus &f) {
   if (!is_item(r.kind) || r.kind != f.kind) return false;
-  int y, x;
-  anchor_of(r, &y, &x);
-  return y == f.y && x == f.x;
+  place at = anchor_of(r);
+  return at.y == f.y && at.x == f.x;
 }
 
 bool same_reader(const click_focus &a, const click_focus &b) { return a.kind == b.kind && a.y == b.y && a.x == b.x; }
@@ -481,8 +479,10 @@ void click_add_radioset(const radioset_handle *r) {
   for (int i = 0; i < r->count; ++i) {
     const radio_handle &c = r->list[i];
     int row = r->y + c.relative_y - 1, mark = r->x + c.relative_x - 1;
-    top = std::min(top, row), bottom = std::max(bottom, row);
-    left = std::min(left, mark), right = std::max(right, mark + 3 + text_length(c.text));
+    top = std::min(top, row);
+    bottom = std::max(bottom, row);
+    left = std::min(left, mark);
+    right = std::max(right, mark + 3 + text_length(c.text));
   }
   add_region({.kind = click_kind::radioset, .y = top, .x = left, .height = bottom - top + 1,
               .width = right - left + 1, .item = r});
