@@ -194,6 +194,27 @@ TEST(CommandLine, OptionsAndTheChannelFile) {
   }
 }
 
+TEST(CommandLine, MouseAndWindowAreLeftAloneOnRequest) {
+  struct terminal_case {
+    std::vector<const char *> args;
+    bool mouse, resize;
+  };
+  const terminal_case cases[] = {
+      {{}, true, true},
+      {{"--no-mouse"}, false, true},
+      {{"--no-resize", "a.chn"}, true, false},
+      {{"--no-resize", "--no-mouse"}, false, false},
+  };
+  for (const terminal_case &c : cases) {
+    std::vector<char *> argv{const_cast<char *>("radioprog")};
+    for (const char *a : c.args) argv.push_back(const_cast<char *>(a));
+    command_line cl;
+    EXPECT_EQ(parse_command_line(static_cast<int>(argv.size()), argv.data(), cl), RUN_PROGRAM);
+    EXPECT_EQ(cl.mouse, c.mouse);
+    EXPECT_EQ(cl.resize, c.resize);
+  }
+}
+
 TEST(CommandLine, HowTheRadioIsWritten) {
   struct write_case {
     std::vector<const char *> args;
