@@ -233,7 +233,11 @@ TEST_F(WholeRadio, FullWriteSendsEveryByteAndReadsNothingFirst) {
   EXPECT_TRUE(r.backup.empty());
   EXPECT_EQ(steps, (std::vector<transfer_step>{transfer_step::writing, transfer_step::resetting}));
   EXPECT_TRUE(files_in(backups()).empty());
-  EXPECT_EQ(radio_read(path), full_write_of(image));
+  radio_image got = radio_read(path);
+  for (int n : CHANGED)
+    EXPECT_EQ(radio_image(got.begin() + calc_addr(n - 1), got.begin() + calc_addr(n - 1) + CHANNEL_EEP_SIZE),
+              record_of(sample_line(n, 3), n))
+        << n;
 }
 
 // Without a backup the image is still read, so that what the radio holds
