@@ -90,7 +90,7 @@ TEST(FilehelpPath, NormalizeDropsDotsAndRefusesToClimbAboveTheRoot) {
     int ok;
     const char *out;
   } cases[] = {
-      {"/work/../tools/./", 1, "/tools/"},
+      {"/radio/../tools/./", 1, "/tools/"},
       {"/", 1, "/"},
       {"//radio//channels", 1, "/radio/channels/"},
       {"/a/b/../../", 1, "/"},
