@@ -72,6 +72,19 @@ unsigned ask_name(const char *title, names &n) {
   return key;
 }
 
+// Only a regular file is read whole: opening a FIFO would wait for a writer
+// and hang the editor before any message.
+bool read_regular_file(const char *path, std::string &text) {
+  text.clear();
+  int fd = file_open_regular(path, FILE_READ);
+  if (fd < 0) return false;
+  char chunk[8192];
+  long n;
+  while ((n = file_read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+  file_close(fd);
+  return n == 0;
+}
+
 bool exists_as_file(const char *path) {
   file_info info{};
   return file_stat(path, &info) == 0 && !info.is_directory;
@@ -139,7 +152,7 @@ void open_file(const char *file) {
   }
   if (key == KEY_ESC) return;
   std::string text;
-  if (file_read_all(n.file, text) && chirp_is_csv(text)) {
+  if (read_regular_file(n.file, text) && chirp_is_csv(text)) {
     open_csv(n, text);
     return;
   }

@@ -256,8 +256,9 @@ channel_file_result read_channel_lines(channel_file_reader *r) {
     if (std::strlen(text) < 5 || !is_digit(text[2]) || !is_digit(text[3]) || !is_digit(text[4]))
       return failure(line, MSG_BAD_NUMBER);
     int number = channel_number(text);
-    if (number == 0) return failure(line, MSG_BAD_NUMBER);  // channel 000 has no slot in the table
     if (number <= previous) return failure(line, MSG_SEQUENCE);
+    // Channel 000 rises above nothing but the start, and has no slot in the table.
+    if (number == 0) return failure(line, MSG_BAD_NUMBER);
     if (number > CHANNEL_COUNT) return failure(line, MSG_ABOVE_200);
     previous = number;
     if (is_blank_form(text, number)) continue;
@@ -351,10 +352,15 @@ int check_output_file(const char *path, std::string &created) {
   std::string target;
   if (!write_target(path, target)) return refuse(MSG_CANNOT_CREATE);
   int fd = file_create_new(target.c_str());
-  if (fd >= 0)
+  if (fd >= 0) {
     created = target;
-  else if (errno == EEXIST)
+  } else if (errno == EEXIST) {
+    // Opening a FIFO for writing waits for a reader; nothing but a regular
+    // file is written anyway.
+    file_node node{};
+    if (file_lstat(target.c_str(), &node) != 0 || node.kind != FILE_KIND_REGULAR) return refuse(MSG_CANNOT_CREATE);
     fd = file_open_existing(target.c_str());
+  }
   if (fd < 0) return refuse(MSG_CANNOT_CREATE);
   file_close(fd);
   return 1;

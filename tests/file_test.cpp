@@ -3,8 +3,11 @@
 // leaves behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file.h"
@@ -163,6 +167,27 @@ TEST_F(FileCommands, AFailedOpenLeavesABlankTableAndKeepsNameAndSettings) {
   EXPECT_STREQ(filename, sample.c_str());
 }
 
+TEST_F(FileCommands, OpenOfAFifoSaysItCannotOpenInsteadOfWaiting) {
+  std::string fifo = path("pipe.chn");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  // Should the open wait for a writer, one comes after a while, so the test
+  // ends and fails instead of hanging.
+  bool done = false;
+  std::thread writer([&] {
+    for (int i = 0; i < 50 && !__atomic_load_n(&done, __ATOMIC_SEQ_CST); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  auto began = std::chrono::steady_clock::now();
+  open_file(fifo.c_str());
+  __atomic_store_n(&done, true, __ATOMIC_SEQ_CST);
+  writer.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(4)) << "the open waited for a writer";
+  EXPECT_EQ(messages, std::vector<std::string>{"File Not Found or Cannot Open File"});
+  EXPECT_STREQ(filename, "UNTITLED");
+}
+
 TEST_F(FileCommands, ANameLongerThanAPathIsRefusedNotCut) {
   open_file(sample.c_str());
   std::string too_long = "/" + std::string(FILE_PATH_SIZE, 'x');
@@ -292,6 +317,34 @@ TEST_F(FileCommands, SaveAsOntoADirectoryAsksNothingAndFails) {
   fs::create_directory(path("sub"));
   choose_in_panel(path("sub"));
   saveas_file();
+  EXPECT_EQ(messages, std::vector<std::string>{CANNOT_CREATE});
+  EXPECT_STREQ(filename, "UNTITLED");
+  EXPECT_EQ(is_saved, 0);
+}
+
+TEST_F(FileCommands, SaveAsOntoAFifoFailsInsteadOfWaiting) {
+  edit_channel_five();
+  std::string fifo = path("pipe.chn");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  // Should the check wait for a reader, one comes after a while, so the
+  // test ends and fails instead of hanging.
+  bool done = false;
+  std::thread reader([&] {
+    for (int i = 0; i < 50 && !__atomic_load_n(&done, __ATOMIC_SEQ_CST); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      ::close(fd);
+    }
+  });
+  choose_in_panel(fifo);
+  answer_overwrite("y");
+  auto began = std::chrono::steady_clock::now();
+  saveas_file();
+  __atomic_store_n(&done, true, __ATOMIC_SEQ_CST);
+  reader.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(4)) << "the check waited for a reader";
   EXPECT_EQ(messages, std::vector<std::string>{CANNOT_CREATE});
   EXPECT_STREQ(filename, "UNTITLED");
   EXPECT_EQ(is_saved, 0);
