@@ -359,6 +359,7 @@ TEST_F(ChannelFile, ChannelLinesAreCheckedInOrderAndTheFirstFaultIsReported) {
       {{"  01"}, "Bad Channel Number; Line 10"},
       {{ok, ""}, "Bad Channel Number; Line 11"},
       {{chan("000", "145.0000", "145.0000")}, "Bad Channel Number; Line 10"},
+      {{ok, chan("000", "145.0000", "145.0000")}, "Channels Found Out Of Sequence; Line 11"},
       {{"  005"}, "Bad Receive Frequency; Line 10"},
       {{with_separators("  005   | 145.00")}, "Bad Receive Frequency; Line 10"},
       {{chan("005", "145.0012", "145.0000")}, "Bad Receive Frequency; Line 10"},
