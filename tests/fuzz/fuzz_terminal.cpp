@@ -1,8 +1,10 @@
-// The terminal writer over random screens, colour depths and terminal
-// sizes: what it sends is valid UTF-8 with no C0 or C1 control outside its
-// own sequences (cursor moves, colours, modes), nothing lands
-// outside 80 x 25, and on a terminal large enough every cell shows its code
-// page 437 glyph, after a full drawing and after one of changes only.
+// The terminal writer over random screens, colour depths, terminal sizes
+// and window titles: what it sends is valid UTF-8 with no C0 or C1 control
+// outside its own sequences (cursor moves, colours, and the modes, title
+// and requests of its sequence table), nothing lands outside 80 x 25, and
+// on a terminal large enough every cell shows its code page 437 glyph,
+// after a full drawing and after one of changes only.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/console_backend.h"
 #include "platform/cp437.h"
+#include "platform/terminal_private.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ struct model_terminal {
   int rows, cols;
   int row = 0, col = 0;
   std::vector<unsigned long> cells;  // code points, 0 = never written
+  std::string title;                 // the last title sent
   model_terminal(int r, int c) : rows(r), cols(c), cells(std::size_t(SCREEN_ROWS * SCREEN_COLS), 0) {}
 };
 
@@ -43,16 +47,39 @@ long utf8_at(const std::string &out, std::size_t &i) {
 
 bool is_control(long cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
+// The length of the writer's fixed sequence at out[at] (one of its table
+// without a format, or a cursor shape); 0 when none is.
+std::size_t fixed_sequence_at(const std::string &out, std::size_t at) {
+  std::vector<const char *> fixed = {xterm_family.underline_cursor, xterm_family.block_cursor,
+                                     xterm_family.default_cursor};
+  for (const terminal_sequence &s : terminal_sequences)
+    if (std::strchr(s.text, '%') == nullptr) fixed.push_back(s.text);
+  std::size_t longest = 0;
+  for (const char *text : fixed) {
+    std::size_t n = std::strlen(text);
+    if (n > longest && out.compare(at, n, text) == 0) longest = n;
+  }
+  return longest;
+}
+
 // Follows the output on the model; false at the first byte that breaks a rule.
 bool replay(model_terminal &t, const std::string &out) {
   std::size_t i = 0;
   while (i < out.size()) {
     if (out[i] == '\033') {
       if (i + 1 >= out.size()) return false;
+      // The fixed entries of the writer's table and its cursor shapes, as they are.
+      if (std::size_t n = fixed_sequence_at(out, i)) {
+        if (out.compare(i, n, sequence(SEQ_CLEAR)) == 0) {
+          t.row = t.col = 0;
+          std::fill(t.cells.begin(), t.cells.end(), ' ');
+        }
+        i += n;
+        continue;
+      }
       if (out[i + 1] == '[') {
-        // CSI: parameters, an optional intermediate blank, a final letter.
+        // Otherwise only a cursor position, colours or the window size request.
         std::size_t j = i + 2;
-        if (j < out.size() && out[j] == '?') ++j;
         std::vector<int> numbers = {0};
         while (j < out.size() && (is_digit(static_cast<unsigned char>(out[j])) || out[j] == ';')) {
           if (out[j] == ';')
@@ -61,13 +88,17 @@ bool replay(model_terminal &t, const std::string &out) {
             numbers.back() = numbers.back() * 10 + (out[j] - '0');
           ++j;
         }
-        if (j < out.size() && out[j] == ' ') ++j;
-        if (j >= out.size() || std::string("HmJhlqct").find(out[j]) == std::string::npos) return false;
-        if (out[j] == 'H') {
+        if (j >= out.size()) return false;
+        if (out[j] == 't') {
+          if (window_size_request(numbers.size() > 1 ? numbers[1] : 0, numbers.size() > 2 ? numbers[2] : 0) !=
+              out.substr(i, j + 1 - i))
+            return false;
+        } else if (out[j] == 'H') {
           t.row = numbers[0] > 0 ? numbers[0] - 1 : 0;
           t.col = numbers.size() > 1 && numbers[1] > 0 ? numbers[1] - 1 : 0;
+        } else if (out[j] != 'm') {
+          return false;
         }
-        if (out[j] == 'J') std::fill(t.cells.begin(), t.cells.end(), ' ');
         i = j + 1;
         continue;
       }
@@ -79,10 +110,15 @@ bool replay(model_terminal &t, const std::string &out) {
           long cp = utf8_at(out, k);
           if (cp < 0 || is_control(cp)) return false;
         }
+        t.title = out.substr(i + 4, end - i - 4);
         i = end + 1;
         continue;
       }
       return false;
+    }
+    if (out.compare(i, std::strlen(sequence(SEQ_BELL)), sequence(SEQ_BELL)) == 0) {
+      ++i;
+      continue;
     }
     long cp = utf8_at(out, i);
     if (cp < 0 || is_control(cp)) return false;
@@ -115,8 +151,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   terminal_colours depth = depths[data[2] % 3];
   unsigned shape = unsigned(data[3]) << 8 | data[4];
   int cursor_y = data[5] % 27, cursor_x = data[6] % 82;
+  // The window title: the first bytes of the rest, up to a NUL, as a file
+  // name gives it.
+  std::size_t title_length = data[7] % 64;
   data += 8;
   size -= 8;
+  if (title_length > size) title_length = size;
+  std::string title(reinterpret_cast<const char *>(data), title_length);
+  title = title.c_str();
 
   std::string sink;
   console_open_capture(&sink, rows, cols, depth);
@@ -127,12 +169,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   console_set_cursor(cursor_y, cursor_x);
   console_set_cursor_shape(shape);
+  console_set_title(title.c_str());
   console_flush();
   bool large = rows >= SCREEN_ROWS && cols >= SCREEN_COLS;
   bool mono = depth == terminal_colours::mono;
   model_terminal t(rows, cols);
   FUZZ_REQUIRE(replay(t, sink));
   if (large) FUZZ_REQUIRE(shows_the_screen(t, mono));
+  // A printable title arrives as it is.
+  bool printable = true;
+  for (unsigned char c : title) printable = printable && c >= 0x20 && c < 0x7F;
+  if (printable && !title.empty()) FUZZ_REQUIRE(t.title == title);
 
   // Some cells change; only they are sent, and the screen is right again.
   for (std::size_t k = 0; k + 2 < size && k < 64; k += 3)
