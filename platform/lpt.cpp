@@ -36,6 +36,11 @@ struct taken_port {
 };
 taken_port taken;
 
+// How the program's command line gives a port its device, for the message
+// on an absent port: radioprog's --lptN=DEV unless the program says otherwise.
+const char *port_program = "radioprog";
+const char *port_option = nullptr;
+
 bool valid_lpt(int lpt) { return lpt >= 1 && lpt <= LPT_COUNT; }
 
 void put_message(char *message, std::size_t size, const char *text) {
@@ -194,15 +199,24 @@ void lpt_end() {
   taken = {};
 }
 
+void lpt_set_port_option(const char *program, const char *option) {
+  port_program = program;
+  port_option = option;
+}
+
 void lpt_absent_message(int lpt, char *message, std::size_t size) {
   if (message == nullptr || size == 0) return;
+  char option[48];
+  if (port_option != nullptr)
+    std::snprintf(option, sizeof option, "%s", port_option);
+  else
+    std::snprintf(option, sizeof option, "--lpt%d=DEV", lpt);
   if (!valid_lpt(lpt))
     std::snprintf(message, size, "No printer port selected (LPT1 to LPT3)");
   else if (table[lpt - 1].configured)
-    std::snprintf(message, size, "LPT%d is set to none: start radioprog with --lpt%d=DEV", lpt, lpt);
+    std::snprintf(message, size, "LPT%d is set to none: start %s with %s", lpt, port_program, option);
   else
-    std::snprintf(message, size, "LPT%d: no /dev/parport%d (load ppdev, or start with --lpt%d=DEV)",
-                  lpt, lpt - 1, lpt);
+    std::snprintf(message, size, "LPT%d: no /dev/parport%d (load ppdev, or start with %s)", lpt, lpt - 1, option);
 }
 
 bool lpt_ready(std::uint16_t base) {

@@ -45,6 +45,9 @@ void lpt_end();
 // What a command on LPTn says when the table has no port there (base 0),
 // before the radio is reported silent: which port, and how to give it one.
 void lpt_absent_message(int lpt, char *message, std::size_t size);
+// The program and its option that give a port a device, as that message
+// names them (by default radioprog and its --lptN=DEV).
+void lpt_set_port_option(const char *program, const char *option);
 // The port with this base address is taken and has not failed.
 bool lpt_ready(std::uint16_t base);
 // The taken port cannot keep what is written to the radio (an emulated

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/lpt.h"
 #include "platform/process.h"
 #include "radioctl/radioctl.h"
 #include "radioprog/channel.h"
@@ -238,6 +239,8 @@ int radioctl_main(int argc, char **argv) {
   if (status != KEEP_GOING) return status;
 
   find_program_dir(argv[0]);
+  // An absent port's message names the remedy of this command line.
+  lpt_set_port_option("radioctl", "--port=DEV");
   // The bus is paced by the clock alone: every bus delay is one half
   // period of a standard-mode bus, with no speed test to calibrate it.
   delay_time = 1;

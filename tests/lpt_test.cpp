@@ -149,6 +149,14 @@ TEST_F(Lpt, AbsentPortIsNamedWithTheWayToGiveItADevice) {
     EXPECT_STREQ(message, "LPT3: no /dev/parport2 (load ppdev, or start with --lpt3=DEV)");
     EXPECT_LE(std::strlen(message), 68u);  // what the error panel shows of a line
   }
+  // Another program names its own way of giving the port a device.
+  lpt_set_port_option("radioctl", "--port=DEV");
+  char message[160];
+  lpt_absent_message(2, message, sizeof message);
+  EXPECT_STREQ(message, "LPT2 is set to none: start radioctl with --port=DEV");
+  lpt_set_port_option("radioprog", nullptr);
+  lpt_absent_message(2, message, sizeof message);
+  EXPECT_STREQ(message, "LPT2 is set to none: start radioprog with --lpt2=DEV");
 }
 
 TEST(PpdevMessage, NamesTheDeviceAndTheUsualMend) {

@@ -408,7 +408,10 @@ TEST_F(Radioctl, PortWithoutADeviceIsNamed) {
   if (access("/dev/parport2", F_OK) == 0) GTEST_SKIP() << "this machine has a /dev/parport2";
   run_result r = run({"info", "--port=lpt3"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("radioctl: LPT3: no /dev/parport2"), std::string::npos) << r.err;
+  // The remedy is radioctl's option, not the editor's --lpt3=DEV.
+  EXPECT_NE(r.err.find("radioctl: LPT3: no /dev/parport2 (load ppdev, or start with --port=DEV)\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(r.err.find("radioctl: The Unit is Not Responding\n"), std::string::npos) << r.err;
 }
 
