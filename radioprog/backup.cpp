@@ -70,15 +70,17 @@ std::string backup_name(const std::string &stamp, int count) {
   return std::string(NAME_PREFIX) + stamp + extra + NAME_SUFFIX;
 }
 
-// The oldest backups beyond the newest BACKUPS_KEPT go.
-void prune_backups(const std::string &dir) {
+// The oldest backups beyond the newest BACKUPS_KEPT go. The one just made
+// stays whatever its name: after the clock was set back (the end of summer
+// time) it sorts before older ones, and it is the one the Write relies on.
+void prune_backups(const std::string &dir, const std::string &made) {
   std::vector<file_entry> entries;
   if (file_list_dir(dir.c_str(), entries) != FILE_LISTED) return;
   std::vector<std::string> names;
   for (const file_entry &e : entries)
-    if (!(e.attributes & FILE_ATTR_DIRECTORY) && is_backup_name(e.name)) names.push_back(e.name);
+    if (!(e.attributes & FILE_ATTR_DIRECTORY) && is_backup_name(e.name) && e.name != made) names.push_back(e.name);
   std::sort(names.begin(), names.end());
-  for (std::size_t i = 0; i + BACKUPS_KEPT < names.size(); ++i) file_remove((dir + "/" + names[i]).c_str());
+  for (std::size_t i = 0; i + BACKUPS_KEPT - 1 < names.size(); ++i) file_remove((dir + "/" + names[i]).c_str());
 }
 
 void say_why(const std::string &what, int err) {
@@ -139,7 +141,7 @@ int save_backup(const std::uint8_t image[RADIO_EEPROM_SIZE], std::string &path) 
       return 0;
     }
     path = candidate;
-    prune_backups(dir);
+    prune_backups(dir, backup_name(stamp, count));
     return 1;
   }
   say_why(dir, EEXIST);

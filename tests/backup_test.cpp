@@ -125,6 +125,25 @@ TEST_F(Backup, OnlyTheNewestTwentyStayAndOtherFilesAreLeftAlone) {
   EXPECT_EQ(names_in(dir()), want);
 }
 
+// With the clock set back (summer time ending) the new backup's name sorts
+// before the newest ones; it still stays, and the oldest others go.
+TEST_F(Backup, TheBackupJustMadeStaysWhenOthersHaveLaterNames) {
+  std::filesystem::create_directories(dir());
+  std::vector<std::string> later;
+  for (int day = 1; day <= 25; ++day) {
+    char name[64];
+    std::snprintf(name, sizeof name, "radio-9999-01-%02d_10-00-00.bin", day);
+    std::ofstream(dir() + "/" + name) << "later";
+    later.push_back(name);
+  }
+  std::string path;
+  ASSERT_EQ(save_backup(image, path), 1);
+  std::vector<std::string> want(later.begin() + 6, later.end());
+  want.insert(want.begin(), std::filesystem::path(path).filename());
+  EXPECT_EQ(names_in(dir()), want);
+  EXPECT_EQ(radio_read(path), radio_image(image, image + RADIO_EEPROM_SIZE));
+}
+
 TEST_F(Backup, FolderThatCannotBeMadeIsTold) {
   std::string blocker = home + "/file";
   std::ofstream(blocker) << "x";
