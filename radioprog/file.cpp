@@ -24,7 +24,6 @@ namespace {
 
 const char INITIAL_FILENAME[] = "UNTITLED";
 const char INITIAL_FILESPEC[] = "*.*";
-const char HELP_LINE[] = " |F1| Help  |Tab| Next Field  |Shift-Tab| Previous Field";
 const char OPEN_TITLE[] = "OPEN FILE";
 const char SAVE_AS_TITLE[] = "SAVE FILE AS";
 const char MSG_NAME_TOO_LONG[] = "File Name Too Long";
@@ -62,11 +61,22 @@ void take_names(const names &n) {
   update_title();
 }
 
+// The panel refuses to open on a directory that is not there; when the
+// current file's directory has gone since, the panel starts from the
+// current directory with the name alone, or the user could never reach a
+// file again.
+void drop_vanished_directory(char (&file)[FILE_PATH_SIZE]) {
+  char *slash = std::strrchr(file, '/');
+  if (slash == nullptr || slash == file) return;
+  std::string dir(file, static_cast<std::size_t>(slash - file));
+  if (file_is_dir(dir.c_str())) return;
+  std::memmove(file, slash + 1, std::strlen(slash + 1) + 1);
+}
+
 // The panel with the help line of the fields below it; its closing key.
 unsigned ask_name(const char *title, names &n) {
-  screen_element *row = push_status_line();
-  put_area(STATUS_ROW, 0, 1, 80, WRITE_CELL, ' ', color_data.menu_text_color);
-  put_text(STATUS_ROW, 0, HELP_LINE, color_data.menu_text_color, color_data.menu_bold_color);
+  screen_element *row = push_status_line(FIELD_HELP_LINE);
+  drop_vanished_directory(n.file);
   unsigned key = file_panel(title, 1, n.file, n.spec, &filename_history, 0, nullptr);
   pop_status_line(row);
   return key;

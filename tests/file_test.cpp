@@ -294,6 +294,25 @@ TEST_F(FileCommands, SaveAsWritesTheChosenNameAndTakesIt) {
   EXPECT_STREQ(filename_history.list[0], name.c_str());
 }
 
+TEST_F(FileCommands, ThePanelStillOpensWhenTheFilesDirectoryHasGone) {
+  std::string sub = path("gone");
+  fs::create_directory(sub);
+  fs::copy_file(sample, sub + "/SAMPLE.CHN");
+  open_file((sub + "/SAMPLE.CHN").c_str());
+  fs::remove_all(sub);
+  std::string name = path("Kept.chn");
+  when_waiting([name] {
+    EXPECT_TRUE(screen_shows("SAVE FILE AS")) << screen_dump();
+    EXPECT_TRUE(screen_shows("File: SAMPLE.CHN ")) << screen_dump();
+    queue_text(name.c_str());
+    queue_keys({KEY_ENTER});
+  });
+  saveas_file();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_STREQ(filename, name.c_str());
+  EXPECT_EQ(read_bytes(name), read_bytes(sample));
+}
+
 TEST_F(FileCommands, SaveAsOverAnExistingFileAsksAndNoChangesNothing) {
   edit_channel_five();
   std::string old = path("old.chn");
