@@ -307,7 +307,9 @@ TEST(FindPrefix, PastLeadingBlanksThenZerosOnlyWhenNothingStartsWithIt) {
   for (const auto &c : cases) {
     int found = find_prefix(c.prefix, list, 8);
     EXPECT_EQ(found, c.number) << '"' << c.prefix << '"';
-    if (found > 0) EXPECT_EQ(prefix_position(list[found - 1], c.prefix), c.position) << '"' << c.prefix << '"';
+    if (found > 0) {
+      EXPECT_EQ(prefix_position(list[found - 1], c.prefix), c.position) << '"' << c.prefix << '"';
+    }
   }
   EXPECT_EQ(prefix_position("  050", ""), 0);
   EXPECT_EQ(prefix_position("  050", "x"), -1);

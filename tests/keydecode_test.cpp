@@ -44,7 +44,9 @@ std::vector<unsigned> decode(const std::vector<std::string> &chunks) {
       run(false);
     }
     run(true);
-    if (!decoder.in_paste) EXPECT_TRUE(line.empty()) << "bytes left after a pause";
+    if (!decoder.in_paste) {
+      EXPECT_TRUE(line.empty()) << "bytes left after a pause";
+    }
   }
   if (decoder.in_paste) {
     decoder = {};
