@@ -160,9 +160,10 @@ int run_info(const invocation &inv) {
   lpt_end();
   if (!ok) return EXIT_FAILED;
   take_settings_eep();
-  std::printf("This radio has %d channels.\n", max_channel - 1);
-  for (const std::string &line : setting_lines()) std::printf("%s\n", line.c_str());
-  return EXIT_DONE;
+  // Through put_output, so that output that cannot be written fails.
+  std::string text = format("This radio has %d channels.\n", max_channel - 1);
+  for (const std::string &line : setting_lines()) text += line + "\n";
+  return put_output(inv, text) ? EXIT_DONE : EXIT_FAILED;
 }
 
 int run_read(const invocation &inv) {

@@ -204,6 +204,16 @@ TEST_F(Radioctl, InfoTellsTheCapacityAndTheSettings) {
   EXPECT_EQ(now(), image);
 }
 
+// Output that cannot be written is a failure, not "done".
+TEST_F(Radioctl, InfoThatCannotBeWrittenFails) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  plug(radio_factory_image());
+  run_result r =
+      run_program("/bin/sh", {"-c", "exec \"$0\" info \"$1\" >/dev/full", bin_path("radioctl"), port}, dir, 60);
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "radioctl: standard output: No space left on device\n");
+}
+
 TEST_F(Radioctl, ReadGivesTheChannelFileOnStandardOutputOrInAFile) {
   radio_image image = radio_factory_image();
   for (int n : {1, 7, 100}) radio_poke(image, calc_addr(n - 1), record_of(sample_line(n), n));
