@@ -27,8 +27,10 @@ constexpr std::size_t HELP_GLOBAL_FILE_SIZE = 80;
 
 // The application's help file, default of every help call; set at start-up
 // to TESMAR.HLP in the program directory.
+extern const char INITIAL_HELP_FILE[];
 extern char help_file[HELP_FILE_SIZE];
 // The globals file: looked for in the current directory, then beside help_file.
+extern const char INITIAL_HELP_GLOBAL_FILE[];
 extern char help_global_file[HELP_GLOBAL_FILE_SIZE];
 
 // A help file read the way DOS read text: CR LF is one line end, Ctrl-Z

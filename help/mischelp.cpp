@@ -11,6 +11,8 @@
 
 const char HELP_LIBRARY[] = "Help System";
 
+const char INITIAL_HELP_FILE[] = "ARDEVON.HLP";
+const char INITIAL_HELP_GLOBAL_FILE[] = "HELP.GLB";
 char help_file[HELP_FILE_SIZE] = "ARDEVON.HLP";
 char help_global_file[HELP_GLOBAL_FILE_SIZE] = "HELP.GLB";
 help_global *global_list = nullptr;

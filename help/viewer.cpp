@@ -527,14 +527,12 @@ unsigned hsearch_panel(char *text) {
 }
 
 void help_reset() {
-  std::snprintf(help_file, sizeof help_file, "%s", "ARDEVON.HLP");
-  std::snprintf(help_global_file, sizeof help_global_file, "%s", "HELP.GLB");
+  std::snprintf(help_file, sizeof help_file, "%s", INITIAL_HELP_FILE);
+  std::snprintf(help_global_file, sizeof help_global_file, "%s", INITIAL_HELP_GLOBAL_FILE);
   unload_help_global_file();
   destroy_link_chain(start_link);
   start_link = end_link = nullptr;
-  for (int i = 0; i < hfile_history.count; ++i) tuix_free(hfile_history.list[i]);
-  tuix_free(hfile_history.list);
-  hfile_history = {};
+  free_history(&hfile_history);
   system_hook = nullptr;
   chapters_open = 0;
 }

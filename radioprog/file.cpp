@@ -217,8 +217,6 @@ int is_directory(const char *path) { return file_is_dir(path); }
 void file_reset() {
   copy_text(filename, INITIAL_FILENAME);
   copy_text(filespec, INITIAL_FILESPEC);
-  for (int i = 0; i < filename_history.count; ++i) tuix_free(filename_history.list[i]);
-  tuix_free(filename_history.list);
-  filename_history = {};
+  free_history(&filename_history);
   new_settings_from_defaults();
 }

@@ -9,14 +9,23 @@
 #include "radioprog/menu.h"
 #include "tuix/tuix.h"
 
-int printer_port = 1;
-int tot = 0;
-int write_protect = 2;
-int penalty = 0;
-int ch_step = 2;
-int bclo = 1;
-int monitor = 1;
-int sql = 1;
+namespace {
+// The settings a start gives, and a reset gives back.
+struct settings {
+  int printer_port, tot, write_protect, penalty, ch_step, bclo, monitor, sql;
+};
+constexpr settings START = {
+    .printer_port = 1, .tot = 0, .write_protect = 2, .penalty = 0, .ch_step = 2, .bclo = 1, .monitor = 1, .sql = 1};
+}  // namespace
+
+int printer_port = START.printer_port;
+int tot = START.tot;
+int write_protect = START.write_protect;
+int penalty = START.penalty;
+int ch_step = START.ch_step;
+int bclo = START.bclo;
+int monitor = START.monitor;
+int sql = START.sql;
 
 #define TOT_TEXTS \
   {"  0", " 30", " 60", " 90", "120", "150", "180", "210", "240", "270", "300", "330", "360", "390", "420", "450"}
@@ -308,13 +317,13 @@ void monitor_panel() { run_option(OPTION_MONITOR); }
 void sql_panel() { run_option(OPTION_SQL); }
 
 void options_reset() {
-  printer_port = 1;
-  tot = 0;
-  write_protect = 2;
-  penalty = 0;
-  ch_step = 2;
-  bclo = 1;
-  monitor = 1;
-  sql = 1;
+  printer_port = START.printer_port;
+  tot = START.tot;
+  write_protect = START.write_protect;
+  penalty = START.penalty;
+  ch_step = START.ch_step;
+  bclo = START.bclo;
+  monitor = START.monitor;
+  sql = START.sql;
   config_in_use.clear();
 }

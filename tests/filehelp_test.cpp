@@ -349,8 +349,7 @@ struct FilePanel : ScreenTest {
     set_help_system_hook(nullptr);
     set_error_panel_hook(nullptr);
     // The program's histories live for good; this one goes with its test.
-    for (int i = 0; i < history.count; ++i) tuix_free(history.list[i]);
-    tuix_free(history.list);
+    free_history(&history);
     ScreenTest::TearDown();
   }
   void set_path(const std::string &p) { std::strcpy(path, p.c_str()); }

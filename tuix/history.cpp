@@ -65,6 +65,12 @@ void add_history(_history_data *h, const char *text) {
   ++h->count;
 }
 
+void free_history(_history_data *h) {
+  for (int i = 0; i < h->count; ++i) tuix_free(h->list[i]);
+  tuix_free(h->list);
+  *h = {};
+}
+
 int history_panel(char *field, int field_size, _history_data *h) {
   static _history_data no_history{};
   if (h == nullptr) h = &no_history;

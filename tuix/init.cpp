@@ -5,12 +5,25 @@ screen_element *screen = nullptr;
 int video_adapter = 0;
 _color_data color_data = {};
 
-int default_insert_mode = 1;
-int insert_status = 1;
-int exploding_boxes = 1;
-int beep_errors = 1;
-int immediate_dirs = 1;
-int is_help_line = 0;
+namespace {
+// The switches as shipped: what a start finds and a reset gives back.
+struct switches {
+  int default_insert_mode, insert_status, exploding_boxes, beep_errors, immediate_dirs, is_help_line;
+};
+constexpr switches SHIPPED = {.default_insert_mode = 1,
+                              .insert_status = 1,
+                              .exploding_boxes = 1,
+                              .beep_errors = 1,
+                              .immediate_dirs = 1,
+                              .is_help_line = 0};
+}  // namespace
+
+int default_insert_mode = SHIPPED.default_insert_mode;
+int insert_status = SHIPPED.insert_status;
+int exploding_boxes = SHIPPED.exploding_boxes;
+int beep_errors = SHIPPED.beep_errors;
+int immediate_dirs = SHIPPED.immediate_dirs;
+int is_help_line = SHIPPED.is_help_line;
 
 // The segments are kept for the record: the video memory stands in for both.
 const video_info video_data[2] = {
@@ -99,12 +112,12 @@ void tuix_reset() {
   screen = nullptr;
   video_adapter = 0;
   color_data = {};
-  default_insert_mode = 1;
-  insert_status = 1;
-  exploding_boxes = 1;
-  beep_errors = 1;
-  immediate_dirs = 1;
-  is_help_line = 0;
+  default_insert_mode = SHIPPED.default_insert_mode;
+  insert_status = SHIPPED.insert_status;
+  exploding_boxes = SHIPPED.exploding_boxes;
+  beep_errors = SHIPPED.beep_errors;
+  immediate_dirs = SHIPPED.immediate_dirs;
+  is_help_line = SHIPPED.is_help_line;
   dialog_level = 0;
   clear_critical_key_list();
   tuix_fail_allocation(0);

@@ -297,6 +297,8 @@ void remove_string(string_handle *s);  // the buffer stays the caller's
 
 // Records an accepted entry; the same text as the newest entry is not added again.
 void add_history(_history_data *h, const char *text);
+// Frees every entry and the array; the list is empty again.
+void free_history(_history_data *h);
 // The down-key function of fields with a history: the pop-up list. 1 when
 // the user picked an entry (copied into field, at most field_size characters).
 int history_panel(char *field, int field_size, _history_data *h);
