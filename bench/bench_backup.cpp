@@ -27,7 +27,9 @@ constexpr long SEQUENTIAL_SETUP_DELAYS = 4 + 2 * BYTE_DELAYS + 4 + BYTE_DELAYS +
 constexpr double HALF_PERIOD_S = 5e-6;
 constexpr int CHANGED[] = {5, 42, 99};
 
-double sequential_read_floor(long bytes) { return double(SEQUENTIAL_SETUP_DELAYS + bytes * BYTE_DELAYS) * HALF_PERIOD_S; }
+double sequential_read_floor(long bytes) {
+  return double(SEQUENTIAL_SETUP_DELAYS + bytes * BYTE_DELAYS) * HALF_PERIOD_S;
+}
 
 int messages = 0;
 void count_message(const char *message) {

@@ -23,9 +23,9 @@ namespace {
 
 // Bus delays of the steps a transfer is made of: START 4, STOP 3, a byte
 // with its acknowledge clock 27, a byte read 24.
-constexpr long ADDRESS_DELAYS = 4 + 27 + 27;                    // START, device and word address
-constexpr long READ_BYTE_DELAYS = ADDRESS_DELAYS + 4 + 27 + 24 + 3;  // random read of one byte
-constexpr long WAKE_UP_DELAYS = 4 + 27 + 3;                     // the preamble of every block read
+constexpr long ADDRESS_DELAYS = 4 + 27 + 27;                                    // START, device and word address
+constexpr long READ_BYTE_DELAYS = ADDRESS_DELAYS + 4 + 27 + 24 + 3;             // random read of one byte
+constexpr long WAKE_UP_DELAYS = 4 + 27 + 3;                                     // the preamble of every block read
 constexpr long WRITE_BYTE_DELAYS = ADDRESS_DELAYS + 27 + 3 + READ_BYTE_DELAYS;  // write, then read back
 constexpr double HALF_PERIOD_S = 5e-6;
 constexpr double WRITE_CYCLE_S = 10e-3;

@@ -72,8 +72,8 @@ unsigned position_byte(int n) { return n < 0 || n > MOUSE_BEYOND ? MOUSE_BEYOND 
 
 unsigned mouse_code(const mouse_report &r) {
   return MOUSE_EVENT | (r.double_click ? DOUBLE_BIT : 0) | (r.mods & 7u) << MODS_SHIFT |
-         (static_cast<unsigned>(r.action) & 3u) << ACTION_SHIFT | (static_cast<unsigned>(r.button) & 7u) << BUTTON_SHIFT |
-         position_byte(r.row) << 8 | position_byte(r.col);
+         (static_cast<unsigned>(r.action) & 3u) << ACTION_SHIFT |
+         (static_cast<unsigned>(r.button) & 7u) << BUTTON_SHIFT | position_byte(r.row) << 8 | position_byte(r.col);
 }
 
 mouse_report mouse_of(unsigned code) {
@@ -167,8 +167,11 @@ namespace {
 // no character: a stray byte, an overlong form, a surrogate, beyond U+10FFFF.
 std::size_t utf8_length(const unsigned char *text, unsigned long *cp) {
   unsigned char lead = text[0];
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                     : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  std::size_t length = lead < 0x80                    ? 1
+                       : lead >= 0xC2 && lead <= 0xDF ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
   if (length == 0) return 0;
   unsigned long value = length == 1 ? lead : lead & (0x7Fu >> length);
   for (std::size_t i = 1; i < length; ++i) {

@@ -29,7 +29,12 @@ constexpr unsigned MOUSE_EVENT = 0x10000000;
 constexpr unsigned PASTED_KEY = 0x20000000;  // | the key the character is typed with
 
 enum mouse_button : unsigned {
-  MOUSE_LEFT = 0, MOUSE_MIDDLE = 1, MOUSE_RIGHT = 2, MOUSE_WHEEL_UP = 3, MOUSE_WHEEL_DOWN = 4, MOUSE_NO_BUTTON = 7
+  MOUSE_LEFT = 0,
+  MOUSE_MIDDLE = 1,
+  MOUSE_RIGHT = 2,
+  MOUSE_WHEEL_UP = 3,
+  MOUSE_WHEEL_DOWN = 4,
+  MOUSE_NO_BUTTON = 7
 };
 enum mouse_action : unsigned { MOUSE_PRESS = 0, MOUSE_RELEASE = 1, MOUSE_DRAG = 2 };
 constexpr unsigned MOUSE_SHIFT = 1, MOUSE_ALT = 2, MOUSE_CTRL = 4;

@@ -31,12 +31,9 @@ struct rule_limit {
   const char *name;
 };
 constexpr rule_limit LIMITS[] = {
-    {emulator_rule::scl_high, 4000, "clock high"},
-    {emulator_rule::scl_low, 4700, "clock low"},
-    {emulator_rule::start_setup, 4700, "START set-up"},
-    {emulator_rule::start_hold, 4000, "START hold"},
-    {emulator_rule::stop_setup, 4000, "STOP set-up"},
-    {emulator_rule::bus_free, 4700, "bus free"},
+    {emulator_rule::scl_high, 4000, "clock high"},      {emulator_rule::scl_low, 4700, "clock low"},
+    {emulator_rule::start_setup, 4700, "START set-up"}, {emulator_rule::start_hold, 4000, "START hold"},
+    {emulator_rule::stop_setup, 4000, "STOP set-up"},   {emulator_rule::bus_free, 4700, "bus free"},
     {emulator_rule::data_setup, 250, "data set-up"},
 };
 static_assert(sizeof LIMITS / sizeof LIMITS[0] == std::size_t(emulator_rule::count));
@@ -67,8 +64,8 @@ bool strikes(long n, long first, long every) {
 bool line_sda(const emulator_state *e) { return e->master_sda && e->device_sda; }
 bool present(const emulator_state *e) { return !e->faults.no_device && !e->vanished; }
 
-void record(emulator_state *e, emulator_event_kind kind, std::uint8_t value = 0,
-            bool from_device = false, bool ack = false) {
+void record(emulator_state *e, emulator_event_kind kind, std::uint8_t value = 0, bool from_device = false,
+            bool ack = false) {
   if (!e->tracing) return;
   if (e->trace_count == EMULATOR_TRACE_SIZE) {
     e->trace_dropped++;
@@ -120,8 +117,7 @@ bool store_byte(emulator_state *e, std::uint16_t address, std::uint8_t value) {
 void commit(emulator_state *e, std::int64_t t) {
   if (e->page_mask == 0 || e->faults.write_protect) return;
   for (int offset = 0; offset < EEPROM_PAGE; offset++)
-    if (e->page_mask & (1u << offset))
-      store_byte(e, std::uint16_t(e->page_base + offset), e->page[offset]);
+    if (e->page_mask & (1u << offset)) store_byte(e, std::uint16_t(e->page_base + offset), e->page[offset]);
   e->page_mask = 0;
   e->busy_until = t + e->write_cycle_ns;
 }
@@ -170,8 +166,7 @@ bool take_byte(emulator_state *e) {
       e->counter = std::uint16_t(e->page_base | ((offset + 1) & (EEPROM_PAGE - 1)));
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -399,9 +394,7 @@ bool emulator_read_only(const emulator_state *e, char *message, std::size_t size
   return true;
 }
 
-void emulator_write_data(emulator_state *e, std::uint8_t value) {
-  emulator_write_data_at(e, value, monotonic_ns());
-}
+void emulator_write_data(emulator_state *e, std::uint8_t value) { emulator_write_data_at(e, value, monotonic_ns()); }
 
 // One register write may move both lines; the data line is taken first.
 void emulator_write_data_at(emulator_state *e, std::uint8_t value, std::int64_t t_ns) {
@@ -426,9 +419,7 @@ void emulator_write_data_at(emulator_state *e, std::uint8_t value, std::int64_t 
 
 std::uint8_t emulator_read_data(const emulator_state *e) { return e->data_register; }
 
-std::uint8_t emulator_read_status(const emulator_state *e) {
-  return STATUS_IDLE | (line_sda(e) ? SDA_IN_BIT : 0);
-}
+std::uint8_t emulator_read_status(const emulator_state *e) { return STATUS_IDLE | (line_sda(e) ? SDA_IN_BIT : 0); }
 
 void emulator_set_faults(emulator_state *e, const emulator_faults &faults) {
   e->faults = faults;
@@ -459,8 +450,7 @@ std::string emulator_trace_text(const emulator_state *e) {
       text += 'P';
     } else {
       char token[8];
-      std::snprintf(token, sizeof token, "%s%02X%c", ev.from_device ? "<" : "", ev.value,
-                    ev.ack ? '+' : '-');
+      std::snprintf(token, sizeof token, "%s%02X%c", ev.from_device ? "<" : "", ev.value, ev.ack ? '+' : '-');
       text += token;
     }
   }
@@ -478,6 +468,5 @@ void emulator_factory_image(std::uint8_t image[EEPROM_SIZE]) {
   std::memset(image, 0xFF, EEPROM_SIZE);
   std::memcpy(image + INFO_ADDRESS, FACTORY_INFO, sizeof FACTORY_INFO);
   for (int block = 0; block < RECORD_BLOCKS; block++)
-    std::memset(image + FIRST_RECORD_BLOCK + 0x100 * block + RECORD_OFFSET, 0x00,
-                RECORDS_PER_BLOCK * RECORD_SIZE);
+    std::memset(image + FIRST_RECORD_BLOCK + 0x100 * block + RECORD_OFFSET, 0x00, RECORDS_PER_BLOCK * RECORD_SIZE);
 }

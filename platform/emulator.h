@@ -70,31 +70,31 @@ constexpr std::int64_t EMULATOR_LONG_AGO = -(std::int64_t(1) << 60);
 struct emulator_state {
   // The image and its file.
   char path[256] = "";
-  bool attached = false;     // plugged in for a command
-  int fd = -1;               // written bytes go through it; -1 while the image is read-only
-  int read_only_errno = 0;   // why the image cannot be written; 0 when it can
+  bool attached = false;    // plugged in for a command
+  int fd = -1;              // written bytes go through it; -1 while the image is read-only
+  int read_only_errno = 0;  // why the image cannot be written; 0 when it can
   std::uint8_t image[EEPROM_SIZE] = {};
   std::int64_t write_cycle_ns = 5000000;  // a 24C16 takes at most 10 ms, typically about 5
 
   // The register the master writes and the three line drivers.
   std::uint8_t data_register = 0;
-  bool scl = true;          // clock line (only the master drives it)
-  bool master_sda = true;   // master's data output released
-  bool device_sda = true;   // EEPROM's data output released
+  bool scl = true;         // clock line (only the master drives it)
+  bool master_sda = true;  // master's data output released
+  bool device_sda = true;  // EEPROM's data output released
 
   // The EEPROM's protocol engine.
   emulator_phase phase = emulator_phase::idle;
-  int bit = 0;              // clock pulses seen in the current byte, 9 = the acknowledge clock
-  std::uint8_t shift = 0;   // byte being received or sent
-  bool refused = false;     // the byte just received was not acknowledged
-  std::uint16_t counter = 0;  // the address counter, 11 bits
-  std::uint8_t block = 0;     // block of the last write-form device address byte
+  int bit = 0;                 // clock pulses seen in the current byte, 9 = the acknowledge clock
+  std::uint8_t shift = 0;      // byte being received or sent
+  bool refused = false;        // the byte just received was not acknowledged
+  std::uint16_t counter = 0;   // the address counter, 11 bits
+  std::uint8_t block = 0;      // block of the last write-form device address byte
   bool start_reading = false;  // a read-form address byte was taken: send after its acknowledge
   std::uint8_t page[EEPROM_PAGE] = {};
-  std::uint16_t page_mask = 0;    // which page bytes the master has sent
-  std::uint16_t page_base = 0;    // first address of the page being written
+  std::uint16_t page_mask = 0;                  // which page bytes the master has sent
+  std::uint16_t page_base = 0;                  // first address of the page being written
   std::int64_t busy_until = EMULATOR_LONG_AGO;  // end of the internal write cycle
-  bool master_ack = false;  // the master acknowledged the byte just sent
+  bool master_ack = false;                      // the master acknowledged the byte just sent
 
   // Faults and the byte counts they refer to.
   emulator_faults faults;
@@ -114,7 +114,7 @@ struct emulator_state {
 
   // The bus monitor behind the trace.
   bool tracing = false;
-  int monitor_bits = -1;    // bits of the current byte, -1 outside a transfer
+  int monitor_bits = -1;  // bits of the current byte, -1 outside a transfer
   std::uint8_t monitor_shift = 0;
   bool monitor_from_device = false;
   emulator_event trace[EMULATOR_TRACE_SIZE] = {};

@@ -91,7 +91,7 @@ struct file_info {
   long long size;
   long long modified;  // seconds since 1970, local time is the caller's business
   int is_directory;
-  int is_read_only;    // the user may not write it
+  int is_read_only;  // the user may not write it
 };
 // Follows symbolic links. 0, or -1 with errno.
 int file_stat(const char *path, file_info *info);

@@ -65,56 +65,119 @@ struct key_row {
 };
 
 constexpr unsigned fkey(unsigned n, unsigned base) { return (base + n - 1) << 8; }
-#define FKEY(seq, n) {seq, fkey(n, 0x3B), fkey(n, 0x54), fkey(n, 0x5E), fkey(n, 0x68)}
-#define UP(seq) {seq, 0x48E0, 0x48E0, 0x8DE0, 0x9800}
-#define DOWN(seq) {seq, 0x50E0, 0x50E0, 0x91E0, 0xA000}
-#define RIGHT(seq) {seq, 0x4DE0, 0x4DE0, 0x74E0, 0x9D00}
-#define LEFT(seq) {seq, 0x4BE0, 0x4BE0, 0x73E0, 0x9B00}
-#define HOME(seq) {seq, 0x47E0, 0x47E0, 0x77E0, 0x9700}
-#define END(seq) {seq, 0x4FE0, 0x4FE0, 0x75E0, 0x9F00}
-#define PGUP(seq) {seq, 0x49E0, 0x49E0, 0x84E0, 0x9900}
-#define PGDN(seq) {seq, 0x51E0, 0x51E0, 0x76E0, 0xA100}
-#define INS(seq) {seq, 0x52E0, 0x52E0, 0x92E0, 0xA200}
-#define DEL(seq) {seq, 0x53E0, 0x53E0, 0x93E0, 0xA300}
-#define CENTRE(seq) {seq, 0x4C00, 0x4C00, 0x8F00, 0}
-#define KEYPAD(seq, code) {seq, code, code, 0, 0}
+#define FKEY(seq, n) \
+  { seq, fkey(n, 0x3B), fkey(n, 0x54), fkey(n, 0x5E), fkey(n, 0x68) }
+#define UP(seq) \
+  { seq, 0x48E0, 0x48E0, 0x8DE0, 0x9800 }
+#define DOWN(seq) \
+  { seq, 0x50E0, 0x50E0, 0x91E0, 0xA000 }
+#define RIGHT(seq) \
+  { seq, 0x4DE0, 0x4DE0, 0x74E0, 0x9D00 }
+#define LEFT(seq) \
+  { seq, 0x4BE0, 0x4BE0, 0x73E0, 0x9B00 }
+#define HOME(seq) \
+  { seq, 0x47E0, 0x47E0, 0x77E0, 0x9700 }
+#define END(seq) \
+  { seq, 0x4FE0, 0x4FE0, 0x75E0, 0x9F00 }
+#define PGUP(seq) \
+  { seq, 0x49E0, 0x49E0, 0x84E0, 0x9900 }
+#define PGDN(seq) \
+  { seq, 0x51E0, 0x51E0, 0x76E0, 0xA100 }
+#define INS(seq) \
+  { seq, 0x52E0, 0x52E0, 0x92E0, 0xA200 }
+#define DEL(seq) \
+  { seq, 0x53E0, 0x53E0, 0x93E0, 0xA300 }
+#define CENTRE(seq) \
+  { seq, 0x4C00, 0x4C00, 0x8F00, 0 }
+#define KEYPAD(seq, code) \
+  { seq, code, code, 0, 0 }
 
 constexpr key_row key_table[] = {
     // cursor keys: normal mode (CSI) and application mode (SS3)
-    UP("[A"), DOWN("[B"), RIGHT("[C"), LEFT("[D"),
-    UP("OA"), DOWN("OB"), RIGHT("OC"), LEFT("OD"),
+    UP("[A"),
+    DOWN("[B"),
+    RIGHT("[C"),
+    LEFT("[D"),
+    UP("OA"),
+    DOWN("OB"),
+    RIGHT("OC"),
+    LEFT("OD"),
     // rxvt: Shift with the cursor keys, and Ctrl
-    UP("[a"), DOWN("[b"), RIGHT("[c"), LEFT("[d"),
-    {"Oa", 0x8DE0, 0x8DE0, 0x8DE0, 0}, {"Ob", 0x91E0, 0x91E0, 0x91E0, 0},
-    {"Oc", 0x74E0, 0x74E0, 0x74E0, 0}, {"Od", 0x73E0, 0x73E0, 0x73E0, 0},
+    UP("[a"),
+    DOWN("[b"),
+    RIGHT("[c"),
+    LEFT("[d"),
+    {"Oa", 0x8DE0, 0x8DE0, 0x8DE0, 0},
+    {"Ob", 0x91E0, 0x91E0, 0x91E0, 0},
+    {"Oc", 0x74E0, 0x74E0, 0x74E0, 0},
+    {"Od", 0x73E0, 0x73E0, 0x73E0, 0},
     // Home and End: xterm, VTE, kitty (CSI H/F, SS3 H/F); the Linux
     // console, tmux, screen and PuTTY (1~ 4~); rxvt (7~ 8~)
-    HOME("[H"), END("[F"), HOME("OH"), END("OF"),
-    HOME("[1~"), END("[4~"), HOME("[7~"), END("[8~"),
+    HOME("[H"),
+    END("[F"),
+    HOME("OH"),
+    END("OF"),
+    HOME("[1~"),
+    END("[4~"),
+    HOME("[7~"),
+    END("[8~"),
     // the editing block, everywhere the same
-    INS("[2~"), DEL("[3~"), PGUP("[5~"), PGDN("[6~"),
+    INS("[2~"),
+    DEL("[3~"),
+    PGUP("[5~"),
+    PGDN("[6~"),
     // the centre key of the keypad (5 without Num Lock)
-    CENTRE("[E"), CENTRE("OE"), CENTRE("[G"),
+    CENTRE("[E"),
+    CENTRE("OE"),
+    CENTRE("[G"),
     // F1-F4: SS3 P-S (xterm, VTE, kitty, tmux, screen), CSI P-S with a
     // modifier (xterm, kitty), 11~-14~ (rxvt, PuTTY), [[A-[[E (Linux console)
-    FKEY("OP", 1), FKEY("OQ", 2), FKEY("OR", 3), FKEY("OS", 4),
-    FKEY("[P", 1), FKEY("[Q", 2), FKEY("[R", 3), FKEY("[S", 4),
-    FKEY("[11~", 1), FKEY("[12~", 2), FKEY("[13~", 3), FKEY("[14~", 4),
-    FKEY("[[A", 1), FKEY("[[B", 2), FKEY("[[C", 3), FKEY("[[D", 4), FKEY("[[E", 5),
+    FKEY("OP", 1),
+    FKEY("OQ", 2),
+    FKEY("OR", 3),
+    FKEY("OS", 4),
+    FKEY("[P", 1),
+    FKEY("[Q", 2),
+    FKEY("[R", 3),
+    FKEY("[S", 4),
+    FKEY("[11~", 1),
+    FKEY("[12~", 2),
+    FKEY("[13~", 3),
+    FKEY("[14~", 4),
+    FKEY("[[A", 1),
+    FKEY("[[B", 2),
+    FKEY("[[C", 3),
+    FKEY("[[D", 4),
+    FKEY("[[E", 5),
     // F5-F12
-    FKEY("[15~", 5), FKEY("[17~", 6), FKEY("[18~", 7), FKEY("[19~", 8),
-    FKEY("[20~", 9), FKEY("[21~", 10),
-    {"[23~", 0x8500, 0x8700, 0x8900, 0x8B00}, {"[24~", 0x8600, 0x8800, 0x8A00, 0x8C00},
+    FKEY("[15~", 5),
+    FKEY("[17~", 6),
+    FKEY("[18~", 7),
+    FKEY("[19~", 8),
+    FKEY("[20~", 9),
+    FKEY("[21~", 10),
+    {"[23~", 0x8500, 0x8700, 0x8900, 0x8B00},
+    {"[24~", 0x8600, 0x8800, 0x8A00, 0x8C00},
     // Shift-Tab
     {"[Z", 0x0F00, 0x0F00, 0x9400, 0xA500},
     // the keypad in application mode
     {"OM", 0xE00D, 0xE00D, 0xE00A, 0xA600},
-    {"Oj", 0x372A, 0x372A, 0x9600, 0x3700}, {"Ok", 0x4E2B, 0x4E2B, 0x9000, 0x4E00},
-    {"Om", 0x4A2D, 0x4A2D, 0x8E00, 0x4A00}, {"Oo", 0xE02F, 0xE02F, 0x9500, 0xA400},
-    KEYPAD("On", 0x532E), KEYPAD("OX", 0x0D3D),
-    KEYPAD("Op", 0x5230), KEYPAD("Oq", 0x4F31), KEYPAD("Or", 0x5032), KEYPAD("Os", 0x5133),
-    KEYPAD("Ot", 0x4B34), KEYPAD("Ou", 0x4C35), KEYPAD("Ov", 0x4D36), KEYPAD("Ow", 0x4737),
-    KEYPAD("Ox", 0x4838), KEYPAD("Oy", 0x4939),
+    {"Oj", 0x372A, 0x372A, 0x9600, 0x3700},
+    {"Ok", 0x4E2B, 0x4E2B, 0x9000, 0x4E00},
+    {"Om", 0x4A2D, 0x4A2D, 0x8E00, 0x4A00},
+    {"Oo", 0xE02F, 0xE02F, 0x9500, 0xA400},
+    KEYPAD("On", 0x532E),
+    KEYPAD("OX", 0x0D3D),
+    KEYPAD("Op", 0x5230),
+    KEYPAD("Oq", 0x4F31),
+    KEYPAD("Or", 0x5032),
+    KEYPAD("Os", 0x5133),
+    KEYPAD("Ot", 0x4B34),
+    KEYPAD("Ou", 0x4C35),
+    KEYPAD("Ov", 0x4D36),
+    KEYPAD("Ow", 0x4737),
+    KEYPAD("Ox", 0x4838),
+    KEYPAD("Oy", 0x4939),
 };
 
 #undef FKEY
@@ -135,8 +198,7 @@ constexpr key_row key_table[] = {
 constexpr unsigned MOD_SHIFT = 1, MOD_ALT = 2, MOD_CTRL = 4, MOD_META = 8;
 
 // rxvt marks modified editing and function keys by their final byte.
-constexpr byte_key rxvt_finals[] = {
-    {'~', 0}, {'$', MOD_SHIFT}, {'^', MOD_CTRL}, {'@', MOD_CTRL | MOD_SHIFT}};
+constexpr byte_key rxvt_finals[] = {{'~', 0}, {'$', MOD_SHIFT}, {'^', MOD_CTRL}, {'@', MOD_CTRL | MOD_SHIFT}};
 
 constexpr key_step WAIT{0, 0};
 
@@ -270,8 +332,10 @@ key_step from_sequence(const parsed_sequence &seq, unsigned extra_mods) {
 
 key_step decode_utf8(const unsigned char *b, std::size_t count, bool quiet) {
   unsigned char lead = b[0];
-  std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                     : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
   if (length == 0) return {1, 0};
   unsigned long cp = lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) {
@@ -306,8 +370,8 @@ unsigned mouse_key(const mouse_bits &m) {
   mouse_report r;
   r.row = mouse_position(m.row);
   r.col = mouse_position(m.col);
-  r.mods = ((m.cb & CB_SHIFT) ? MOUSE_SHIFT : 0) | ((m.cb & CB_META) ? MOUSE_ALT : 0) |
-           ((m.cb & CB_CTRL) ? MOUSE_CTRL : 0);
+  r.mods =
+      ((m.cb & CB_SHIFT) ? MOUSE_SHIFT : 0) | ((m.cb & CB_META) ? MOUSE_ALT : 0) | ((m.cb & CB_CTRL) ? MOUSE_CTRL : 0);
   unsigned low = m.cb & CB_BUTTON;
   if (m.cb & CB_WHEEL) {
     if (low > 1) return 0;

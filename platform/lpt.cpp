@@ -70,9 +70,7 @@ bool failed() { return taken.lost_errno != 0; }
 void lose_port() { taken.lost_errno = errno != 0 ? errno : EIO; }
 
 bool is_status(std::uint16_t address) { return address == BASES[taken.lpt - 1] + 1; }
-bool is_register(std::uint16_t address) {
-  return address == BASES[taken.lpt - 1] || is_status(address);
-}
+bool is_register(std::uint16_t address) { return address == BASES[taken.lpt - 1] || is_status(address); }
 
 emulator_state *taken_emulator() { return &emulators[taken.lpt - 1]; }
 
@@ -85,8 +83,7 @@ bool emulator_refuses() {
 
 bool read_register(std::uint16_t address, std::uint8_t *value) {
   if (taken.ppdev_fd >= 0)
-    return is_status(address) ? ppdev_read_status(taken.ppdev_fd, value)
-                              : ppdev_read_data(taken.ppdev_fd, value);
+    return is_status(address) ? ppdev_read_status(taken.ppdev_fd, value) : ppdev_read_data(taken.ppdev_fd, value);
   if (emulator_refuses()) return false;
   const emulator_state *e = taken_emulator();
   *value = is_status(address) ? emulator_read_status(e) : emulator_read_data(e);
@@ -124,8 +121,7 @@ int lpt_configure(int lpt, const char *dev, char *message, std::size_t size) {
     entry.kind = lpt_kind::ppdev;
     fits = std::snprintf(entry.device, sizeof entry.device, "%s", dev) < int(sizeof entry.device);
   } else {
-    std::snprintf(text, sizeof text,
-                  "LPT%d: unknown device \"%.60s\" (use /dev/parportN, emulator:PATH or none)", lpt,
+    std::snprintf(text, sizeof text, "LPT%d: unknown device \"%.60s\" (use /dev/parportN, emulator:PATH or none)", lpt,
                   dev);
     put_message(message, size, text);
     return 0;
@@ -178,8 +174,8 @@ int lpt_begin(std::uint16_t base, char *message, std::size_t size) {
   lpt_kind kind = lpt_device(lpt, device, sizeof device);
   if (kind == lpt_kind::absent) return 0;
   int fd = kind == lpt_kind::ppdev ? ppdev_open(device, text, sizeof text) : -1;
-  bool opened = kind == lpt_kind::ppdev ? fd >= 0
-                                        : emulator_attach(&emulators[lpt - 1], device, text, sizeof text) != 0;
+  bool opened =
+      kind == lpt_kind::ppdev ? fd >= 0 : emulator_attach(&emulators[lpt - 1], device, text, sizeof text) != 0;
   if (!opened) {
     put_message(message, size, text);
     return 0;
@@ -219,9 +215,7 @@ void lpt_absent_message(int lpt, char *message, std::size_t size) {
     std::snprintf(message, size, "LPT%d: no /dev/parport%d (load ppdev, or start with %s)", lpt, lpt - 1, option);
 }
 
-bool lpt_ready(std::uint16_t base) {
-  return taken.lpt != 0 && !failed() && base != 0 && BASES[taken.lpt - 1] == base;
-}
+bool lpt_ready(std::uint16_t base) { return taken.lpt != 0 && !failed() && base != 0 && BASES[taken.lpt - 1] == base; }
 
 bool lpt_read_only(char *message, std::size_t size) {
   if (taken.lpt == 0 || table[taken.lpt - 1].kind != lpt_kind::emulator) return false;
@@ -271,8 +265,7 @@ void lpt_delay_ms(unsigned ms) {
 }
 
 emulator_state *lpt_emulator(int lpt) {
-  if (!valid_lpt(lpt) || !table[lpt - 1].configured || table[lpt - 1].kind != lpt_kind::emulator)
-    return nullptr;
+  if (!valid_lpt(lpt) || !table[lpt - 1].configured || table[lpt - 1].kind != lpt_kind::emulator) return nullptr;
   return &emulators[lpt - 1];
 }
 

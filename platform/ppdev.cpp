@@ -38,18 +38,12 @@ constexpr char OTHER[] = "%s";
 // With PPEXCL the claim fails with ENXIO while another driver (lp) has the
 // port registered, so ENXIO at the claim reads as busy.
 constexpr failure_text TEXTS[] = {
-    {ppdev_step::open, ENOENT, NO_NODE, detail::none},
-    {ppdev_step::open, EACCES, NO_RIGHTS, detail::group},
-    {ppdev_step::open, EPERM, NO_RIGHTS, detail::group},
-    {ppdev_step::open, ENXIO, NO_PORT, detail::none},
-    {ppdev_step::open, ENODEV, NO_PORT, detail::none},
-    {ppdev_step::open, EBUSY, BUSY, detail::none},
-    {ppdev_step::not_ppdev, 0, NOT_PPDEV, detail::none},
-    {ppdev_step::claim, ENXIO, BUSY, detail::none},
-    {ppdev_step::claim, EBUSY, BUSY, detail::none},
-    {ppdev_step::claim, ENOTTY, NOT_PPDEV, detail::none},
-    {ppdev_step::claim, EINVAL, NOT_PPDEV, detail::none},
-    {ppdev_step::claim, EACCES, NO_RIGHTS, detail::group},
+    {ppdev_step::open, ENOENT, NO_NODE, detail::none},    {ppdev_step::open, EACCES, NO_RIGHTS, detail::group},
+    {ppdev_step::open, EPERM, NO_RIGHTS, detail::group},  {ppdev_step::open, ENXIO, NO_PORT, detail::none},
+    {ppdev_step::open, ENODEV, NO_PORT, detail::none},    {ppdev_step::open, EBUSY, BUSY, detail::none},
+    {ppdev_step::not_ppdev, 0, NOT_PPDEV, detail::none},  {ppdev_step::claim, ENXIO, BUSY, detail::none},
+    {ppdev_step::claim, EBUSY, BUSY, detail::none},       {ppdev_step::claim, ENOTTY, NOT_PPDEV, detail::none},
+    {ppdev_step::claim, EINVAL, NOT_PPDEV, detail::none}, {ppdev_step::claim, EACCES, NO_RIGHTS, detail::group},
     {ppdev_step::transfer, 0, LOST, detail::reason},
 };
 
@@ -83,15 +77,13 @@ void group_of(const struct stat &st, char *name, std::size_t size) {
   if (st.st_gid == 0 || !calls->group_name(unsigned(st.st_gid), name, size)) std::snprintf(name, size, "lp");
 }
 
-void fail(char *message, std::size_t size, const char *path, ppdev_step step, int err,
-          const char *group = "lp") {
+void fail(char *message, std::size_t size, const char *path, ppdev_step step, int err, const char *group = "lp") {
   if (message != nullptr && size > 0) ppdev_message(message, size, path, step, err, group);
 }
 
 }  // namespace
 
-void ppdev_message(char *message, std::size_t size, const char *path, ppdev_step step, int err,
-                   const char *group) {
+void ppdev_message(char *message, std::size_t size, const char *path, ppdev_step step, int err, const char *group) {
   const failure_text *t = text_for(step, err);
   const char *format = t != nullptr ? t->format : OTHER;
   const char *detail_text = std::strerror(err);

@@ -108,8 +108,12 @@ std::string window_size_request(int rows, int cols) {
 // A capture is a terminal of the xterm family that does everything asked of it.
 void terminal_open_capture(std::string *sink, int rows, int cols, terminal_colours depth) {
   terminal_close();
-  start_session({.capture = sink, .colours = depth, .family = &xterm_family,
-                 .features = {.mouse = true, .paste = true, .title = true}, .rows = rows, .cols = cols});
+  start_session({.capture = sink,
+                 .colours = depth,
+                 .family = &xterm_family,
+                 .features = {.mouse = true, .paste = true, .title = true},
+                 .rows = rows,
+                 .cols = cols});
 }
 
 void terminal_close() {

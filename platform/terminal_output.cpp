@@ -29,7 +29,7 @@ enum class cursor_look { unknown, hidden, thin, block };
 // unknown after anything that may have changed them.
 struct sent_state {
   pen current{};
-  int at_row = -1, at_col = -1;                   // -1: not known
+  int at_row = -1, at_col = -1;                    // -1: not known
   cursor_look shown_shape = cursor_look::unknown;  // thin or block as last sent
   int shown_visible = -1;                          // -1: not known
 };

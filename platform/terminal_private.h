@@ -44,9 +44,24 @@ terminal_features features_from_env(const console_options &options);
 // cursor positions, colours and text, in one table: who checks our output
 // (a test, a fuzzer) finds them all here. Entries with %d or %s are formats.
 enum terminal_sequence_id : int {
-  SEQ_ALTERNATE_SCREEN_ON, SEQ_ALTERNATE_SCREEN_OFF, SEQ_WRAP_OFF, SEQ_WRAP_ON, SEQ_CURSOR_HIDE, SEQ_CURSOR_SHOW,
-  SEQ_PEN_RESET, SEQ_CLEAR, SEQ_MOUSE_ON, SEQ_MOUSE_OFF, SEQ_PASTE_ON, SEQ_PASTE_OFF, SEQ_TITLE_SAVE,
-  SEQ_TITLE_RESTORE, SEQ_TITLE, SEQ_WINDOW_SIZE, SEQ_BELL, SEQ_COUNT
+  SEQ_ALTERNATE_SCREEN_ON,
+  SEQ_ALTERNATE_SCREEN_OFF,
+  SEQ_WRAP_OFF,
+  SEQ_WRAP_ON,
+  SEQ_CURSOR_HIDE,
+  SEQ_CURSOR_SHOW,
+  SEQ_PEN_RESET,
+  SEQ_CLEAR,
+  SEQ_MOUSE_ON,
+  SEQ_MOUSE_OFF,
+  SEQ_PASTE_ON,
+  SEQ_PASTE_OFF,
+  SEQ_TITLE_SAVE,
+  SEQ_TITLE_RESTORE,
+  SEQ_TITLE,
+  SEQ_WINDOW_SIZE,
+  SEQ_BELL,
+  SEQ_COUNT
 };
 struct terminal_sequence {
   terminal_sequence_id id;

@@ -211,15 +211,15 @@ bool tty_begin(const terminal_family &family, const tty_extras &extras) {
   // which then has no wrapping at the right margin and the cursor hidden
   // until the first flush shows it where the program wants it; leaving
   // undoes each in the opposite order.
-  tty.enter_length = copy_sequence(tty.enter_sequence, sizeof tty.enter_sequence,
-                                   {when(f.title, SEQ_TITLE_SAVE), grow.c_str(), sequence(SEQ_ALTERNATE_SCREEN_ON),
-                                    sequence(SEQ_WRAP_OFF), sequence(SEQ_CURSOR_HIDE), when(f.mouse, SEQ_MOUSE_ON),
-                                    when(f.paste, SEQ_PASTE_ON)});
-  tty.leave_length = copy_sequence(tty.leave_sequence, sizeof tty.leave_sequence,
-                                   {when(f.paste, SEQ_PASTE_OFF), when(f.mouse, SEQ_MOUSE_OFF),
-                                    sequence(SEQ_PEN_RESET), family.default_cursor, sequence(SEQ_CURSOR_SHOW),
-                                    sequence(SEQ_WRAP_ON), sequence(SEQ_ALTERNATE_SCREEN_OFF), shrink.c_str(),
-                                    when(f.title, SEQ_TITLE_RESTORE)});
+  tty.enter_length = copy_sequence(
+      tty.enter_sequence, sizeof tty.enter_sequence,
+      {when(f.title, SEQ_TITLE_SAVE), grow.c_str(), sequence(SEQ_ALTERNATE_SCREEN_ON), sequence(SEQ_WRAP_OFF),
+       sequence(SEQ_CURSOR_HIDE), when(f.mouse, SEQ_MOUSE_ON), when(f.paste, SEQ_PASTE_ON)});
+  tty.leave_length =
+      copy_sequence(tty.leave_sequence, sizeof tty.leave_sequence,
+                    {when(f.paste, SEQ_PASTE_OFF), when(f.mouse, SEQ_MOUSE_OFF), sequence(SEQ_PEN_RESET),
+                     family.default_cursor, sequence(SEQ_CURSOR_SHOW), sequence(SEQ_WRAP_ON),
+                     sequence(SEQ_ALTERNATE_SCREEN_OFF), shrink.c_str(), when(f.title, SEQ_TITLE_RESTORE)});
   if (pipe2(tty.wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) tty.wake_pipe[0] = tty.wake_pipe[1] = -1;
   tty.taken = 1;
   install_handlers();

@@ -61,7 +61,7 @@ int xdg_make_dir(const std::string &path) {
     return 0;
   }
   // Parents first: each missing one gets the same private mode.
-  for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     std::string part = path.substr(0, slash);
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return 0;
     if (slash == std::string::npos) break;

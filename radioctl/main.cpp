@@ -28,12 +28,12 @@ struct option_spec {
 };
 
 const option_spec OPTIONS[] = {
-    {"--port", OPT_PORT, true, "  --port=PORT   lpt1, lpt2, lpt3, /dev/parportN or emulator:PATH\n"
-                                "                (default: the printer port in EEP.CFG)\n"},
+    {"--port", OPT_PORT, true,
+     "  --port=PORT   lpt1, lpt2, lpt3, /dev/parportN or emulator:PATH\n"
+     "                (default: the printer port in EEP.CFG)\n"},
     {"--output", OPT_OUTPUT, true, "  -o FILE       write to FILE instead of standard output\n"},
     {"--no-backup", OPT_NO_BACKUP, false, "  --no-backup   keep no backup of the radio before writing it\n"},
-    {"--full-write", OPT_FULL_WRITE, false,
-     "  --full-write  send every record, also those the radio holds already\n"},
+    {"--full-write", OPT_FULL_WRITE, false, "  --full-write  send every record, also those the radio holds already\n"},
     {"--force", OPT_FORCE, false, "  --force       restore an image of another radio\n"},
     {"--skip-bad", OPT_SKIP_BAD, false, "  --skip-bad    leave the channels of refused lines blank and go on\n"},
 };

@@ -14,7 +14,7 @@
 namespace {
 
 const char READ_FAILED_AT[] = "Read Operation Failed; Address 0x%03X";
-constexpr int SETTING_LINES = 7;  // the channel file's header lines that hold the settings
+constexpr int SETTING_LINES = 7;    // the channel file's header lines that hold the settings
 constexpr int CAPACITY_OFFSET = 4;  // memo_size in the information block
 
 // The port is given back before anything else is said or written.
@@ -261,7 +261,7 @@ int run_backup(const invocation &inv) {
   if (r.outcome == transfer_outcome::stopped) return stopped("no image written");
   if (r.outcome == transfer_outcome::failed) return EXIT_FAILED;
   return put_output(inv, std::string(reinterpret_cast<const char *>(image), RADIO_EEPROM_SIZE)) ? EXIT_DONE
-                                                                                                  : EXIT_FAILED;
+                                                                                                : EXIT_FAILED;
 }
 
 int run_restore(const invocation &inv) {

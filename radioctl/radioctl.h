@@ -12,7 +12,7 @@
 // Exit statuses, as scripts test them.
 enum : int {
   EXIT_DONE = 0,
-  EXIT_FAILED = 1,     // a radio or file failure (verify: the radio and file differ)
+  EXIT_FAILED = 1,  // a radio or file failure (verify: the radio and file differ)
   EXIT_USAGE = 2,
   EXIT_NO_COMPARE = 3,  // verify could not compare
   EXIT_INTERRUPTED = 130,

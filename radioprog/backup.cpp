@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -21,7 +21,7 @@ const char BACKUPS_FOLDER[] = "/backups";
 const char NAME_PREFIX[] = "radio-";
 const char NAME_SUFFIX[] = ".bin";
 constexpr std::size_t STAMP_LENGTH = 19;  // "2026-05-22_14-30-05"
-constexpr int SAME_SECOND_TRIES = 99;  // "_02" to "_99" keep their order
+constexpr int SAME_SECOND_TRIES = 99;     // "_02" to "_99" keep their order
 
 const char MSG_NOT_SAVED[] = "Backup Not Saved; Nothing Written";
 const char MSG_NO_STATE_DIR[] = "No home directory for the backups";

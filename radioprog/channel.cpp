@@ -47,13 +47,12 @@ constexpr int PAIR_COUNT = 4;
 const char PAIR_UNKNOWN[] = "??";
 const char TONE_UNKNOWN[] = "?????";
 
-#define TONES                                                                              \
-  " NONE", " 67.0", " 69.3", " 71.9", " 74.4", " 77.0", " 79.7", " 82.5", " 85.4", " 88.5", \
-      " 91.5", " 94.8", " 97.4", "100.0", "103.5", "107.2", "110.9", "114.8", "118.8",      \
-      "123.0", "127.3", "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "159.8",      \
-      "162.2", "165.5", "167.9", "171.3", "173.8", "177.3", "179.9", "183.5", "186.2",      \
-      "189.9", "192.8", "196.6", "199.5", "203.5", "206.5", "210.7", "218.1", "225.7",      \
-      "229.1", "233.6", "241.8", "250.3", "254.1"
+#define TONES                                                                                                          \
+  " NONE", " 67.0", " 69.3", " 71.9", " 74.4", " 77.0", " 79.7", " 82.5", " 85.4", " 88.5", " 91.5", " 94.8", " 97.4", \
+      "100.0", "103.5", "107.2", "110.9", "114.8", "118.8", "123.0", "127.3", "131.8", "136.5", "141.3", "146.2",      \
+      "151.4", "156.7", "159.8", "162.2", "165.5", "167.9", "171.3", "173.8", "177.3", "179.9", "183.5", "186.2",      \
+      "189.9", "192.8", "196.6", "199.5", "203.5", "206.5", "210.7", "218.1", "225.7", "229.1", "233.6", "241.8",      \
+      "250.3", "254.1"
 
 // A line copied into a buffer of its full width, blanks past its end, so that
 // every column can be read whatever the line's length.
@@ -131,8 +130,7 @@ frq_rule pair_rule(const char *rev_frq, const char *send_frq, frequency_pair *p)
   if (!parse_frequency(send_frq, &p->send_mhz, &p->send_khz)) return frq_rule::send_malformed;
   if (!is_valid_frequency(p->rev_mhz, p->rev_khz)) return frq_rule::rev_off_grid;
   if (!is_valid_frequency(p->send_mhz, p->send_khz)) return frq_rule::send_off_grid;
-  offset_make(p->rev_mhz, p->rev_khz, p->send_mhz, p->send_khz, &p->sign, &p->offset_mhz,
-              &p->offset_khz);
+  offset_make(p->rev_mhz, p->rev_khz, p->send_mhz, p->send_khz, &p->sign, &p->offset_mhz, &p->offset_khz);
   if (!is_valid_offset(p->offset_mhz, p->offset_khz)) return frq_rule::offset_range;
   if (!validate_both(p->offset_khz)) return frq_rule::offset_combination;
   return frq_rule::ok;
@@ -160,9 +158,7 @@ const char *const enc_list[TONE_COUNT] = {TONES};
 
 int is_blank_channel(const char *channel) { return pad_line(channel).text[REV_COLUMN] == ' '; }
 
-void make_blank_channel(char *channel, int number) {
-  std::snprintf(channel, CHANNEL_LINE_SIZE, BLANK_FORMAT, number);
-}
+void make_blank_channel(char *channel, int number) { std::snprintf(channel, CHANNEL_LINE_SIZE, BLANK_FORMAT, number); }
 
 void new_channel_list() {
   for (int i = 0; i < CHANNEL_COUNT; ++i) {
@@ -201,14 +197,12 @@ int convert_rev_frq(const char *rev_frq) { return parse_frequency(rev_frq, &rev_
 
 int convert_send_frq(const char *send_frq) { return parse_frequency(send_frq, &send_fmhz, &send_fkhz); }
 
-int is_valid_offset(unsigned offset_fmhz, unsigned offset_fkhz) {
-  return offset_fmhz <= 15 && offset_fkhz <= 9999;
-}
+int is_valid_offset(unsigned offset_fmhz, unsigned offset_fkhz) { return offset_fmhz <= 15 && offset_fkhz <= 9999; }
 
 int validate_both(unsigned offset_fkhz) { return offset_fkhz % 125 == 0 || offset_fkhz % 50 == 0; }
 
-void offset_make(unsigned rev_fmhz, unsigned rev_fkhz, unsigned send_fmhz, unsigned send_fkhz,
-                 char *offset_sign, unsigned *offset_fmhz, unsigned *offset_fkhz) {
+void offset_make(unsigned rev_fmhz, unsigned rev_fkhz, unsigned send_fmhz, unsigned send_fkhz, char *offset_sign,
+                 unsigned *offset_fmhz, unsigned *offset_fkhz) {
   if (send_fmhz != rev_fmhz)
     *offset_sign = send_fmhz > rev_fmhz ? '+' : '-';
   else
@@ -284,8 +278,8 @@ int pair_select(const char *pair) {
 
 // ===== Lines and fields =====================================================
 
-void split_channel(const char *channel, char *rev_frq, int *rev_frq_select, char *send_frq,
-                   int *send_frq_select, int *dec_select, int *enc_select) {
+void split_channel(const char *channel, char *rev_frq, int *rev_frq_select, char *send_frq, int *send_frq_select,
+                   int *dec_select, int *enc_select) {
   padded_line line = pad_line(channel);
   if (line.text[REV_COLUMN] != ' ') copy_column(line, REV_COLUMN, rev_frq);
   split_pair(line, REV_COLUMN, rev_frq_select);
@@ -299,19 +293,16 @@ void split_channel(const char *channel, char *rev_frq, int *rev_frq_select, char
 
 // Texts for selects; a select off its table shows as question marks rather
 // than reading past the table.
-const char *pair_text(int select) {
-  return select >= 1 && select <= PAIR_COUNT ? PAIRS[select - 1] : PAIR_UNKNOWN;
-}
+const char *pair_text(int select) { return select >= 1 && select <= PAIR_COUNT ? PAIRS[select - 1] : PAIR_UNKNOWN; }
 
 const char *tone_text(const char *const *list, int select) {
   return select >= 1 && select <= TONE_COUNT ? list[select - 1] : TONE_UNKNOWN;
 }
 
-void merge_channel(char *channel, int number, const char *rev_frq, int rev_frq_select,
-                   const char *send_frq, int send_frq_select, int dec_select, int enc_select) {
-  std::snprintf(channel, CHANNEL_LINE_SIZE, FILLED_FORMAT, number, rev_frq, pair_text(rev_frq_select),
-                send_frq, pair_text(send_frq_select), tone_text(dec_list, dec_select),
-                tone_text(enc_list, enc_select));
+void merge_channel(char *channel, int number, const char *rev_frq, int rev_frq_select, const char *send_frq,
+                   int send_frq_select, int dec_select, int enc_select) {
+  std::snprintf(channel, CHANNEL_LINE_SIZE, FILLED_FORMAT, number, rev_frq, pair_text(rev_frq_select), send_frq,
+                pair_text(send_frq_select), tone_text(dec_list, dec_select), tone_text(enc_list, enc_select));
 }
 
 void channel_reset() {

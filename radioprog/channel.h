@@ -67,8 +67,8 @@ int is_valid_offset(unsigned offset_fmhz, unsigned offset_fkhz);
 // Offset step: the fraction is a multiple of 12.5 kHz or of 5 kHz.
 int validate_both(unsigned offset_fkhz);
 // Sign and magnitude of send minus receive.
-void offset_make(unsigned rev_fmhz, unsigned rev_fkhz, unsigned send_fmhz, unsigned send_fkhz,
-                 char *offset_sign, unsigned *offset_fmhz, unsigned *offset_fkhz);
+void offset_make(unsigned rev_fmhz, unsigned rev_fkhz, unsigned send_fmhz, unsigned send_fkhz, char *offset_sign,
+                 unsigned *offset_fmhz, unsigned *offset_fkhz);
 
 // Full checks with their error panels; on success the normalised text
 // ("%3.3d.%4.4d") goes into formatted (at least 9 bytes). validate_rev_frq
@@ -102,8 +102,8 @@ int pair_select(const char *pair);
 // Takes a line apart. Outputs the line does not supply keep what the caller
 // preset: rev_frq and send_frq (9 bytes each) only for filled columns, the
 // selects only for a known pair or tone text.
-void split_channel(const char *channel, char *rev_frq, int *rev_frq_select, char *send_frq,
-                   int *send_frq_select, int *dec_select, int *enc_select);
+void split_channel(const char *channel, char *rev_frq, int *rev_frq_select, char *send_frq, int *send_frq_select,
+                   int *dec_select, int *enc_select);
 // Texts of a select: the pair ("??" off the table) and the tone text
 // ("?????" off the table), so that no select ever indexes past its table.
 const char *pair_text(int select);
@@ -111,8 +111,8 @@ const char *tone_text(const char *const *list, int select);
 // Writes the filled line of channel number into the 47-byte block channel:
 // six characters of each frequency text, then the pair of its select ("??"
 // for a select off the table); tones by tone select ("?????" off the table).
-void merge_channel(char *channel, int number, const char *rev_frq, int rev_frq_select,
-                   const char *send_frq, int send_frq_select, int dec_select, int enc_select);
+void merge_channel(char *channel, int number, const char *rev_frq, int rev_frq_select, const char *send_frq,
+                   int send_frq_select, int dec_select, int enc_select);
 
 // ===== The radio's channel record ===========================================
 
@@ -143,15 +143,15 @@ void unpack_channel_eep(const unsigned char *record, channel_eep_fields *fields)
 // Takes a filled line apart for encoding: rev_frq gets the receive text (9
 // bytes), offset_frq the offset as sign and seven digits in 100 Hz (9
 // bytes). A blank send column counts as send equal to receive.
-void split_channel_eep(const char *channel, char *rev_frq, int *rev_frq_select, char *offset_frq,
-                       int *offset_select, int *dec_select, int *enc_select);
+void split_channel_eep(const char *channel, char *rev_frq, int *rev_frq_select, char *offset_frq, int *offset_select,
+                       int *dec_select, int *enc_select);
 // Applies an offset to a frequency in place (unsigned 16-bit arithmetic);
 // 1 when the result lies on the grid.
 int make_send_frq_eep(unsigned *fmhz, unsigned *fkhz, char osign, unsigned omhz, unsigned okhz);
 // Writes the filled line of channel number from a decoded record: six
 // characters of rev_frq and the pair of its select, all eight of send_frq.
-void merge_channel_eep(char *channel, int number, const char *rev_frq, int rev_frq_select,
-                       const char *send_frq, int dec_select, int enc_select);
+void merge_channel_eep(char *channel, int number, const char *rev_frq, int rev_frq_select, const char *send_frq,
+                       int dec_select, int enc_select);
 
 // Encodes the line of channel number into the 8-byte record; a blank line
 // gives 8 zero bytes. A line the record cannot hold (a frequency or tone off
@@ -177,5 +177,5 @@ void blank_channel(int number);
 // Runs the edit dialog of channel number on the caller's fields (texts of
 // 9 bytes, edited in place; the frequency selects are recomputed from the
 // texts). 1 when the user confirmed a valid channel, 0 when cancelled.
-int channel_panel(int number, char *rev_frq, int *rev_frq_select, char *send_frq, int *send_frq_select,
-                  int *dec_select, int *enc_select);
+int channel_panel(int number, char *rev_frq, int *rev_frq_select, char *send_frq, int *send_frq_select, int *dec_select,
+                  int *enc_select);

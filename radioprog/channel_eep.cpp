@@ -58,8 +58,7 @@ const char *const REFUSALS[] = {
     "Channel %3.3d: Bad DEC",
     "Channel %3.3d: Bad ENC",
 };
-enum refusal { fits, bad_rev, bad_send, illegal_rev, illegal_send, offset_range, offset_combination,
-               bad_dec, bad_enc };
+enum refusal { fits, bad_rev, bad_send, illegal_rev, illegal_send, offset_range, offset_combination, bad_dec, bad_enc };
 
 int refuse(int number, refusal why) {
   char message[80];
@@ -101,9 +100,7 @@ char digit_char(unsigned digit) { return static_cast<char>('0' + digit % 10); }
 
 unsigned digit_of(char ch) { return ch >= '0' && ch <= '9' ? unsigned(ch - '0') : 0u; }
 
-unsigned tone_byte(int tone_select) {
-  return tone_select == 1 ? TONE_NONE_EEP : unsigned(tone_select - 2);
-}
+unsigned tone_byte(int tone_select) { return tone_select == 1 ? TONE_NONE_EEP : unsigned(tone_select - 2); }
 
 bool on_12_5_only(unsigned fraction) { return fraction % 125 == 0 && fraction % 50 != 0; }
 
@@ -126,8 +123,8 @@ struct decoded_channel {
 };
 
 int decode_rule(const channel_eep_fields &f, decoded_channel *d) {
-  if (f.rev_freq_mhz_100 > 9 || f.rev_freq_mhz_10 > 9 || f.rev_freq_mhz_1 > 9 ||
-      f.rev_freq_khz_100 > 9 || f.rev_freq_khz_10 > 9)
+  if (f.rev_freq_mhz_100 > 9 || f.rev_freq_mhz_10 > 9 || f.rev_freq_mhz_1 > 9 || f.rev_freq_khz_100 > 9 ||
+      f.rev_freq_khz_10 > 9)
     return 1;
   d->rev_mhz = f.rev_freq_mhz_100 * 100 + f.rev_freq_mhz_10 * 10 + f.rev_freq_mhz_1;
   d->rev_khz = f.rev_freq_khz_100 * 1000 + f.rev_freq_khz_10 * 100 + 25 * f.rev_freq_select;
@@ -168,8 +165,8 @@ void unpack_channel_eep(const unsigned char *record, channel_eep_fields *fields)
 
 // ===== Encoding =============================================================
 
-void split_channel_eep(const char *channel, char *rev_frq, int *rev_frq_select, char *offset_frq,
-                       int *offset_select, int *dec_select, int *enc_select) {
+void split_channel_eep(const char *channel, char *rev_frq, int *rev_frq_select, char *offset_frq, int *offset_select,
+                       int *dec_select, int *enc_select) {
   char send_frq[FRQ_TEXT_SIZE] = "";
   int send_select = 0;
   split_channel(channel, rev_frq, rev_frq_select, send_frq, &send_select, dec_select, enc_select);
@@ -254,10 +251,10 @@ int check_channel_eep(const unsigned char *record) {
   return decode_rule(f, &d);
 }
 
-void merge_channel_eep(char *channel, int number, const char *rev_frq, int rev_frq_select,
-                       const char *send_frq, int dec_select, int enc_select) {
-  std::snprintf(channel, CHANNEL_LINE_SIZE, FILLED_EEP_FORMAT, number, rev_frq, pair_text(rev_frq_select),
-                send_frq, tone_text(dec_list, dec_select), tone_text(enc_list, enc_select));
+void merge_channel_eep(char *channel, int number, const char *rev_frq, int rev_frq_select, const char *send_frq,
+                       int dec_select, int enc_select) {
+  std::snprintf(channel, CHANNEL_LINE_SIZE, FILLED_EEP_FORMAT, number, rev_frq, pair_text(rev_frq_select), send_frq,
+                tone_text(dec_list, dec_select), tone_text(enc_list, enc_select));
 }
 
 int decode_channel_eep(const unsigned char *record, int number, char *channel) {
@@ -271,14 +268,23 @@ int decode_channel_eep(const unsigned char *record, int number, char *channel) {
   if (decode_rule(f, &d) != 0) return 0;
 
   // Every digit is 0..9 once the checks have passed.
-  const char rev_frq[] = {digit_char(f.rev_freq_mhz_100), digit_char(f.rev_freq_mhz_10), digit_char(f.rev_freq_mhz_1),
-                          '.', digit_char(f.rev_freq_khz_100), digit_char(f.rev_freq_khz_10), '\0'};
-  const char send_frq[] = {digit_char(d.send_mhz / 100),     digit_char(d.send_mhz / 10 % 10),
-                           digit_char(d.send_mhz % 10),      '.',
-                           digit_char(d.send_khz / 1000),    digit_char(d.send_khz / 100 % 10),
-                           digit_char(d.send_khz / 10 % 10), digit_char(d.send_khz % 10),
+  const char rev_frq[] = {digit_char(f.rev_freq_mhz_100),
+                          digit_char(f.rev_freq_mhz_10),
+                          digit_char(f.rev_freq_mhz_1),
+                          '.',
+                          digit_char(f.rev_freq_khz_100),
+                          digit_char(f.rev_freq_khz_10),
+                          '\0'};
+  const char send_frq[] = {digit_char(d.send_mhz / 100),
+                           digit_char(d.send_mhz / 10 % 10),
+                           digit_char(d.send_mhz % 10),
+                           '.',
+                           digit_char(d.send_khz / 1000),
+                           digit_char(d.send_khz / 100 % 10),
+                           digit_char(d.send_khz / 10 % 10),
+                           digit_char(d.send_khz % 10),
                            '\0'};
-  merge_channel_eep(channel, number, rev_frq, int(f.rev_freq_select) + 1, send_frq,
-                    tone_select_of(f.dec_eep), tone_select_of(f.enc_eep));
+  merge_channel_eep(channel, number, rev_frq, int(f.rev_freq_select) + 1, send_frq, tone_select_of(f.dec_eep),
+                    tone_select_of(f.enc_eep));
   return 1;
 }

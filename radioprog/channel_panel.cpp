@@ -148,10 +148,10 @@ void build_dialog(channel_dialog &c, int number, char *rev_frq, char *send_frq, 
   for (const panel_label &l : panel_labels) put_dialog(c.d, l.y, l.x, l.text);
   c.rev_string = create_string(c.d, 1, 12, FRQ_FIELD_SIZE, rev_frq, FRQ_FIELD_SIZE, nullptr, nullptr);
   c.send_string = create_string(c.d, 2, 12, FRQ_FIELD_SIZE, send_frq, FRQ_FIELD_SIZE, nullptr, nullptr);
-  c.dec_handle = create_list(c.d, 4, 8, TONE_ROWS, TONE_LIST_WIDTH, dec_list, TONE_COUNT, dec_start, dec_select,
-                             nullptr);
-  c.enc_handle = create_list(c.d, 4, 24, TONE_ROWS, TONE_LIST_WIDTH, enc_list, TONE_COUNT, enc_start, enc_select,
-                             nullptr);
+  c.dec_handle =
+      create_list(c.d, 4, 8, TONE_ROWS, TONE_LIST_WIDTH, dec_list, TONE_COUNT, dec_start, dec_select, nullptr);
+  c.enc_handle =
+      create_list(c.d, 4, 24, TONE_ROWS, TONE_LIST_WIDTH, enc_list, TONE_COUNT, enc_start, enc_select, nullptr);
   for (int i = 0; i < BUTTON_COUNT; ++i)
     c.buttons[i] = create_button(c.d, panel_buttons[i].y, panel_buttons[i].x, panel_buttons[i].text);
   c.status_line = push_status_line(FIELD_HELP_LINE);
@@ -169,8 +169,8 @@ void remove_dialog_parts(channel_dialog &c) {
 
 }  // namespace
 
-int channel_panel(int number, char *rev_frq, int *rev_frq_select, char *send_frq, int *send_frq_select,
-                  int *dec_select, int *enc_select) {
+int channel_panel(int number, char *rev_frq, int *rev_frq_select, char *send_frq, int *send_frq_select, int *dec_select,
+                  int *enc_select) {
   int dec_start = tone_start(*dec_select);
   int enc_start = tone_start(*enc_select);
   channel_dialog c{};
@@ -200,8 +200,7 @@ void edit_channel(int number) {
   int enc_select = 1;
   split_channel(channel_list[number - 1], rev_frq, &rev_frq_select, send_frq, &send_frq_select, &dec_select,
                 &enc_select);
-  if (!channel_panel(number, rev_frq, &rev_frq_select, send_frq, &send_frq_select, &dec_select, &enc_select))
-    return;
+  if (!channel_panel(number, rev_frq, &rev_frq_select, send_frq, &send_frq_select, &dec_select, &enc_select)) return;
   char line[CHANNEL_LINE_SIZE];
   merge_channel(line, number, rev_frq, rev_frq_select, send_frq, send_frq_select, dec_select, enc_select);
   store_channel_line(number, line, MODULE, CHECK_EDITED_LINE);

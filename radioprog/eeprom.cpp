@@ -57,7 +57,6 @@ constexpr int BAR_X = 22;
 constexpr int BAR_WIDTH = 34;
 constexpr unsigned char BAR_CHAR = 0xB0;
 
-
 // ----- capacity window --------------------------------------------------------
 
 struct placed_text {
@@ -170,8 +169,15 @@ void show_fraction(const dialog_handle *d, double fraction) {
 
 void capacity_window() {
   unsigned char attr = color_data.error_color;
-  window_handle *win = create_window({.y = 3, .x = 10, .height = 18, .width = 60, .border_attr = attr,
-                                      .title_attr = attr, .fill_attr = attr, .title = "ERROR", .is_shadow = 1});
+  window_handle *win = create_window({.y = 3,
+                                      .x = 10,
+                                      .height = 18,
+                                      .width = 60,
+                                      .border_attr = attr,
+                                      .title_attr = attr,
+                                      .fill_attr = attr,
+                                      .title = "ERROR",
+                                      .is_shadow = 1});
   for (const placed_text &t : CAPACITY_TEXTS) put_text(t.y, t.x, t.text, attr, attr);
   my_getch();
   remove_window(win);

@@ -45,10 +45,10 @@ int sequential_read(std::uint8_t *buf, std::uint16_t addr, int len);
 // The bus steps the block operations are made of (kept in a namespace:
 // clock and start would collide with the C library).
 namespace bus {
-void start();             // START: data falls while the clock is high
-void stop();              // STOP: data rises while the clock is high
-void clock();             // one clock pulse
-int isack();              // the acknowledge clock; 1 when the EEPROM held data low
+void start();  // START: data falls while the clock is high
+void stop();   // STOP: data rises while the clock is high
+void clock();  // one clock pulse
+int isack();   // the acknowledge clock; 1 when the EEPROM held data low
 void send_byte(std::uint8_t byte);
 std::uint8_t get_byte();
 void acknowledge(bool more);  // our clock after a byte read: data held low when more are wanted
@@ -63,9 +63,9 @@ void acknowledge(bool more);  // our clock after a byte read: data held low when
 
 constexpr std::uint16_t INFO_BLOCK_ADDRESS = 0x300;
 constexpr int INFO_BLOCK_SIZE = 16;
-constexpr std::uint8_t INFO_CHECK_BYTE = 0xA5;       // a radio that answers correctly
+constexpr std::uint8_t INFO_CHECK_BYTE = 0xA5;  // a radio that answers correctly
 constexpr std::uint8_t INFO_WRITE_PROTECT_ON = 0x5A;
-constexpr int MAP_CHANNELS = 100;                    // records the map has room for
+constexpr int MAP_CHANNELS = 100;  // records the map has room for
 
 // The information block as held in memory. On the radio the two 16-bit
 // fields are stored high byte first; info_block_from_bytes and
@@ -74,13 +74,13 @@ struct _info_block {
   std::uint8_t check_byte;     // INFO_CHECK_BYTE
   std::uint8_t write_protect;  // INFO_WRITE_PROTECT_ON = Yes, else No
   std::uint8_t dummy1[2];
-  std::uint16_t memo_size;     // channel capacity, 4-digit BCD
+  std::uint16_t memo_size;  // channel capacity, 4-digit BCD
   std::uint8_t dummy2[2];
-  std::uint8_t flag;           // bit 0 BCLO off, bit 1 squelch key, bit 2 monitor key
-  std::uint8_t ch_step_eep;    // step index x 2
-  std::uint8_t penalty_eep;    // penalty index, 2-digit BCD
+  std::uint8_t flag;         // bit 0 BCLO off, bit 1 squelch key, bit 2 monitor key
+  std::uint8_t ch_step_eep;  // step index x 2
+  std::uint8_t penalty_eep;  // penalty index, 2-digit BCD
   std::uint8_t dummy3;
-  std::uint16_t tot_eep;       // time-out timer in seconds, 4-digit BCD
+  std::uint16_t tot_eep;  // time-out timer in seconds, 4-digit BCD
   std::uint8_t dummy4[2];
 };
 
@@ -108,7 +108,7 @@ int parse_info_block();
 // above 9 simply counts its value).
 int bcd_to_bin(std::uint16_t bcd);
 std::uint8_t bcd_to_bin_1byte(std::uint8_t bcd);
-std::uint16_t bin_to_bcd(int bin);  // the four lowest decimal digits
+std::uint16_t bin_to_bcd(int bin);                // the four lowest decimal digits
 std::uint8_t bin_to_bcd_1byte(std::uint8_t bin);  // the two lowest decimal digits
 
 // The seven settings (radioprog/menu.h) into info_block, every other bit of

@@ -167,8 +167,8 @@ transfer_result write_units(const transfer_view &view, const std::vector<unit> &
   transfer_result result{};
   image_bytes current = {};
   bool checked = !full_write;
-  progress_count count{0, int(units.size()) + (image_wanted() ? IMAGE_BLOCKS : 0) +
-                              (checked ? int(blocks_of(units).size()) : 0)};
+  progress_count count{
+      0, int(units.size()) + (image_wanted() ? IMAGE_BLOCKS : 0) + (checked ? int(blocks_of(units).size()) : 0)};
   result.outcome = take_image(view, current, count, result);
   if (result.outcome != transfer_outcome::done) return result;
   result.outcome = send_units(view, units, target, image_wanted() ? current : nullptr, count, result);

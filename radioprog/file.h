@@ -11,8 +11,8 @@
 #include "stdpanel/stdpanel.h"
 
 // Names keep their case and may be as long as Linux allows.
-extern char filename[FILE_PATH_SIZE];  // current channel file, also the main window's title
-extern char filespec[FILE_SPEC_SIZE];  // pattern last used in the file selection panel
+extern char filename[FILE_PATH_SIZE];   // current channel file, also the main window's title
+extern char filespec[FILE_SPEC_SIZE];   // pattern last used in the file selection panel
 extern _history_data filename_history;  // names accepted by Open and Save As
 
 void open_file(const char *file);  // null: ask with the file selection panel

@@ -12,8 +12,7 @@
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
 
-int new_tot = 0, new_write_protect = 2, new_penalty = 0, new_ch_step = 2, new_bclo = 1, new_monitor = 1,
-    new_sql = 1;
+int new_tot = 0, new_write_protect = 2, new_penalty = 0, new_ch_step = 2, new_bclo = 1, new_monitor = 1, new_sql = 1;
 
 // A channel file open for reading: DOS text, read in chunks.
 struct channel_file_reader {
@@ -88,8 +87,7 @@ const header_line HEADER[] = {
     {"TOT Setting: ", header_kind::table, &tot, &new_tot, 0, tot_file_data, TOT_COUNT, 3, true, 0, 0},
     {"Protect: ", header_kind::yes_no, &write_protect, &new_write_protect, 2, nullptr, 0, 0, false, 1, 2},
     {"Penalty: ", header_kind::table, &penalty, &new_penalty, 0, penalty_file_data, PENALTY_COUNT, 2, false, 0, 0},
-    {"Channel Step: ", header_kind::table, &ch_step, &new_ch_step, 2, ch_step_file_data, CH_STEP_COUNT, 4, false, 0,
-     0},
+    {"Channel Step: ", header_kind::table, &ch_step, &new_ch_step, 2, ch_step_file_data, CH_STEP_COUNT, 4, false, 0, 0},
     {"BCLO: ", header_kind::yes_no, &bclo, &new_bclo, 1, nullptr, 0, 0, false, 0, 1},
     {"Monitor Key: ", header_kind::yes_no, &monitor, &new_monitor, 1, nullptr, 0, 0, false, 1, 0},
     {"Sql Key: ", header_kind::yes_no, &sql, &new_sql, 1, nullptr, 0, 0, false, 1, 0},
@@ -132,9 +130,12 @@ bool parse_header_line(const header_line &h, const char *line) {
       return !h.required;
     case header_kind::yes_no:
       // "Yes" over three letters, "No" over two: whatever follows is not looked at.
-      if (starts_with(value, YES, 3)) *h.parsed = h.yes;
-      else if (starts_with(value, NO, 2)) *h.parsed = h.no;
-      else return false;
+      if (starts_with(value, YES, 3))
+        *h.parsed = h.yes;
+      else if (starts_with(value, NO, 2))
+        *h.parsed = h.no;
+      else
+        return false;
       return true;
     case header_kind::empty:
     case header_kind::columns: break;
@@ -295,9 +296,7 @@ int create_temporary(const std::string &target, bool replacing, std::string &tem
   return -1;
 }
 
-bool write_all(int fd, const std::string &text) {
-  return file_write(fd, text.data(), text.size()) >= 0;
-}
+bool write_all(int fd, const std::string &text) { return file_write(fd, text.data(), text.size()) >= 0; }
 
 // Failing in the middle leaves the file as far as it got, so the user is
 // told so; until the first byte is written the old file is whole.

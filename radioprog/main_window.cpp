@@ -27,9 +27,7 @@ void draw_box(window_spec box) {
   remove_window(create_window(box));
 }
 
-const char *yes_no(int value, int yes, int no) {
-  return value == yes ? "Yes" : value == no ? "No " : "???";
-}
+const char *yes_no(int value, int yes, int no) { return value == yes ? "Yes" : value == no ? "No " : "???"; }
 
 // A value read from a file or a radio may lie outside its table.
 const char *table_text(const char *const *table, int count, int value) {
@@ -46,7 +44,7 @@ struct status_label {
   const char *text;
 };
 const status_label STATUS_LABELS[] = {
-    {5, "Printer Port: "}, {6, "TOT: "},  {7, "Protect: "}, {8, "Penalty: "},
+    {5, "Printer Port: "}, {6, "TOT: "},   {7, "Protect: "},  {8, "Penalty: "},
     {9, "Channel Step: "}, {10, "BCLO: "}, {11, "Monitor: "}, {12, "Sql: "},
 };
 
@@ -59,17 +57,37 @@ struct main_command {
 };
 // In the order of the main dialog's critical key list.
 const main_command MAIN_COMMANDS[] = {
-    {KEY_F1, [] { help_system(""); return outcome::stay; }},
-    {KEY_ENTER, [] { edit_channel(channel_select); return outcome::stay; }},
-    {KEY_DEL, [] { blank_channel(channel_select); return outcome::stay; }},
+    {KEY_F1,
+     [] {
+       help_system("");
+       return outcome::stay;
+     }},
+    {KEY_ENTER,
+     [] {
+       edit_channel(channel_select);
+       return outcome::stay;
+     }},
+    {KEY_DEL,
+     [] {
+       blank_channel(channel_select);
+       return outcome::stay;
+     }},
     // The menus' Exit command returns 0.
     {KEY_F10, [] { return menu_system(0) ? outcome::stay : outcome::exit; }},
     {KEY_ALT_F, [] { return menu_system(1) ? outcome::stay : outcome::exit; }},
     {KEY_ALT_R, [] { return menu_system(2) ? outcome::stay : outcome::exit; }},
     {KEY_ALT_O, [] { return menu_system(3) ? outcome::stay : outcome::exit; }},
     {KEY_ALT_H, [] { return menu_system(4) ? outcome::stay : outcome::exit; }},
-    {KEY_F3, [] { open_file(nullptr); return outcome::stay; }},
-    {KEY_F2, [] { save_file(); return outcome::stay; }},
+    {KEY_F3,
+     [] {
+       open_file(nullptr);
+       return outcome::stay;
+     }},
+    {KEY_F2,
+     [] {
+       save_file();
+       return outcome::stay;
+     }},
     {KEY_ALT_X, [] { return outcome::exit; }},
 };
 constexpr int MAIN_KEY_COUNT = sizeof MAIN_COMMANDS / sizeof MAIN_COMMANDS[0];
@@ -98,7 +116,13 @@ void display_status_line() { put_status_line(STATUS_LINE_TEXT); }
 
 void heading() {
   unsigned char c = color_data.menu_highlight_color;
-  draw_box({.y = 15, .x = 17, .height = 8, .width = 44, .border_attr = c, .fill_attr = c, .center = 0,
+  draw_box({.y = 15,
+            .x = 17,
+            .height = 8,
+            .width = 44,
+            .border_attr = c,
+            .fill_attr = c,
+            .center = 0,
             .style = FRAME_DOUBLE});
   for (int y : {16, 21})
     for (int x : {18, 59}) put_char(y, x, 0x09, c);
@@ -110,8 +134,14 @@ void heading() {
 
 void status() {
   read_printer_port_config();
-  draw_box({.y = 4, .x = 55, .height = 10, .width = 24, .border_attr = color_data.menu_border_color,
-            .fill_attr = color_data.menu_text_color, .title = "STATUS", .style = FRAME_SINGLE});
+  draw_box({.y = 4,
+            .x = 55,
+            .height = 10,
+            .width = 24,
+            .border_attr = color_data.menu_border_color,
+            .fill_attr = color_data.menu_text_color,
+            .title = "STATUS",
+            .style = FRAME_SINGLE});
   for (const status_label &l : STATUS_LABELS)
     put_text(l.row, 56, l.text, color_data.menu_text_color, color_data.menu_bold_color);
   update_status();
@@ -148,8 +178,8 @@ void run_app(const char *file) {
   for (int i = 0; i < MAIN_KEY_COUNT; ++i) keys[i] = MAIN_COMMANDS[i].key;
   dialog_handle *panel = create_dialog(1, 1, 12, 50, filename, keys, MAIN_KEY_COUNT);
   put_dialog(panel, 1, 1, CHANNEL_LIST_HEADER);
-  list_handle *channel_handle = create_list(panel, 2, 1, 9, 48, channel_list, CHANNEL_COUNT, &channel_start,
-                                            &channel_select, nullptr);
+  list_handle *channel_handle =
+      create_list(panel, 2, 1, 9, 48, channel_list, CHANNEL_COUNT, &channel_start, &channel_select, nullptr);
   record_label_clicks();
   update_terminal_title();
   if (file != nullptr) open_file(file);

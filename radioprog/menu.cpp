@@ -1,10 +1,10 @@
 // The menu bar, the four command menus and the dispatcher of their commands.
+#include "radioprog/menu.h"
 #include "help/help.h"
 #include "radioprog/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
-#include "radioprog/menu.h"
 #include "tuix/tuix.h"
 
 namespace {
@@ -22,10 +22,25 @@ constexpr menu_handle BAR_TITLES[TITLE_COUNT] = {
 
 // The command values the items return.
 enum : int {
-  CMD_NEW = 10, CMD_OPEN, CMD_SAVE, CMD_SAVE_AS, CMD_EXIT,
-  CMD_READ = 20, CMD_WRITE, CMD_INFORMATION,
-  CMD_PRINTER_PORT = 30, CMD_TOT, CMD_PROTECT, CMD_PENALTY, CMD_CH_STEP, CMD_BCLO, CMD_MONITOR, CMD_SQL,
-  CMD_HELP_ON_HELP = 40, CMD_CONTENTS, CMD_INDEX,
+  CMD_NEW = 10,
+  CMD_OPEN,
+  CMD_SAVE,
+  CMD_SAVE_AS,
+  CMD_EXIT,
+  CMD_READ = 20,
+  CMD_WRITE,
+  CMD_INFORMATION,
+  CMD_PRINTER_PORT = 30,
+  CMD_TOT,
+  CMD_PROTECT,
+  CMD_PENALTY,
+  CMD_CH_STEP,
+  CMD_BCLO,
+  CMD_MONITOR,
+  CMD_SQL,
+  CMD_HELP_ON_HELP = 40,
+  CMD_CONTENTS,
+  CMD_INDEX,
 };
 
 constexpr menu_handle FILE_ITEMS[] = {
@@ -48,8 +63,7 @@ constexpr menu_handle OPTIONS_ITEMS[] = {
     {2, 15, "|P|rinter Port...", "", KEY_ALT_P, 0, CMD_PRINTER_PORT,
      "Specify the printer port that the MZT-4 is connected to."},
     {3, 15, "|T|OT...", "", KEY_ALT_T, 0, CMD_TOT, "Specify Time Out Timer for the radio."},
-    {4, 15, "P|r|otect...", "", KEY_ALT_R, 0, CMD_PROTECT,
-     "Specify whether protection should be enabled or disabled."},
+    {4, 15, "P|r|otect...", "", KEY_ALT_R, 0, CMD_PROTECT, "Specify whether protection should be enabled or disabled."},
     {5, 15, "P|e|nalty...", "", KEY_ALT_E, 0, CMD_PENALTY, "Specify Penalty Time after Time Out."},
     {6, 15, "Channel |S|tep...", "", KEY_ALT_S, 0, CMD_CH_STEP, "Specify the step of send or receive frequency."},
     {7, 15, "|B|CLO...", "", KEY_ALT_B, 0, CMD_BCLO, "Specify the Busy Channel Lock Out in sending."},
@@ -88,8 +102,7 @@ int run_pull_down(const pull_down &m) {
 }
 
 // The pull-down under each title, in bar order.
-int (*const PULL_DOWNS[TITLE_COUNT])() = {dialog_file_menu, dialog_radio_menu, dialog_options_menu,
-                                          dialog_help_menu};
+int (*const PULL_DOWNS[TITLE_COUNT])() = {dialog_file_menu, dialog_radio_menu, dialog_options_menu, dialog_help_menu};
 
 // Titles are counted from 0 here, from 1 in the ring.
 int previous_title(int title) { return ring_step(title + 1, TITLE_COUNT, -1) - 1; }
@@ -112,8 +125,8 @@ struct bar_key {
   bar_move move;
 };
 constexpr bar_key BAR_KEYS[] = {
-    {KEY_ESC, bar_move::close}, {KEY_ENTER, bar_move::open},      {KEY_DOWN, bar_move::open},
-    {KEY_GREY_DOWN, bar_move::open}, {KEY_F1, bar_move::help},    {KEY_LEFT, bar_move::left},
+    {KEY_ESC, bar_move::close},      {KEY_ENTER, bar_move::open},  {KEY_DOWN, bar_move::open},
+    {KEY_GREY_DOWN, bar_move::open}, {KEY_F1, bar_move::help},     {KEY_LEFT, bar_move::left},
     {KEY_GREY_LEFT, bar_move::left}, {KEY_RIGHT, bar_move::right}, {KEY_GREY_RIGHT, bar_move::right},
 };
 

@@ -11,8 +11,8 @@
 extern int printer_port;  // 1..3 = LPT1..LPT3
 extern int tot;           // index 0..15 = 0..450 s in steps of 30
 extern int write_protect;
-extern int penalty;       // index 0..15
-extern int ch_step;       // index 0..5 = 5.0 10.0 12.5 15.0 20.0 25.0 kHz
+extern int penalty;  // index 0..15
+extern int ch_step;  // index 0..5 = 5.0 10.0 12.5 15.0 20.0 25.0 kHz
 extern int bclo;
 extern int monitor;
 extern int sql;

@@ -28,9 +28,11 @@ int monitor = START.monitor;
 int sql = START.sql;
 
 #define TOT_TEXTS \
-  {"  0", " 30", " 60", " 90", "120", "150", "180", "210", "240", "270", "300", "330", "360", "390", "420", "450"}
-#define PENALTY_TEXTS {" 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", "10", "11", "12", "13", "14", "15"}
-#define CH_STEP_TEXTS {" 5.0", "10.0", "12.5", "15.0", "20.0", "25.0"}
+  { "  0", " 30", " 60", " 90", "120", "150", "180", "210", "240", "270", "300", "330", "360", "390", "420", "450" }
+#define PENALTY_TEXTS \
+  { " 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", "10", "11", "12", "13", "14", "15" }
+#define CH_STEP_TEXTS \
+  { " 5.0", "10.0", "12.5", "15.0", "20.0", "25.0" }
 
 const char *const tot_list[TOT_COUNT] = TOT_TEXTS;
 const char *const tot_status[TOT_COUNT] = TOT_TEXTS;
@@ -92,26 +94,52 @@ struct option_panel {
   const option_choices *choices = nullptr;
 };
 
-constexpr option_panel PRINTER_PORT_PANEL = {.title = "PRINTER PORT", .prompt = "Select the MZT-4 printer port:",
-                                             .help_chapter = "PRINTER_PORT", .layout = &PORT_LAYOUT,
+constexpr option_panel PRINTER_PORT_PANEL = {.title = "PRINTER PORT",
+                                             .prompt = "Select the MZT-4 printer port:",
+                                             .help_chapter = "PRINTER_PORT",
+                                             .layout = &PORT_LAYOUT,
                                              .choices = &PORT_SET};
-constexpr option_panel TOT_PANEL = {.title = "TOT", .prompt = "Select TOT option:", .help_chapter = "TOT",
-                                    .layout = &LIST_LAYOUT, .list = tot_list, .list_count = TOT_COUNT,
+constexpr option_panel TOT_PANEL = {.title = "TOT",
+                                    .prompt = "Select TOT option:",
+                                    .help_chapter = "TOT",
+                                    .layout = &LIST_LAYOUT,
+                                    .list = tot_list,
+                                    .list_count = TOT_COUNT,
                                     .list_width = 7};
-constexpr option_panel PENALTY_PANEL = {.title = "Penalty", .prompt = "Select Penalty option:",
-                                        .help_chapter = "PENALTY", .layout = &LIST_LAYOUT, .list = penalty_list,
-                                        .list_count = PENALTY_COUNT, .list_width = 5};
-constexpr option_panel CH_STEP_PANEL = {.title = "Channel Step", .prompt = "Select Channel Step option:",
-                                        .help_chapter = "CHANNEL_STEP", .layout = &LIST_LAYOUT,
-                                        .list = ch_step_list, .list_count = CH_STEP_COUNT, .list_width = 6};
-constexpr option_panel PROTECT_PANEL = {.title = "PROTECT", .prompt = "Select protect option:",
-                                        .help_chapter = "PROTECT", .layout = &YES_NO_LAYOUT, .choices = &YES_NO_SET};
-constexpr option_panel BCLO_PANEL = {.title = "BCLO", .prompt = "Select BCLO option:", .help_chapter = "BCLO",
-                                     .layout = &YES_NO_LAYOUT, .choices = &YES_NO_SET};
-constexpr option_panel MONITOR_PANEL = {.title = "MONITOR", .prompt = "Select MONITOR option:",
-                                        .help_chapter = "MONITOR", .layout = &YES_NO_LAYOUT, .choices = &YES_NO_SET};
-constexpr option_panel SQL_PANEL = {.title = "SQL", .prompt = "Select SQL option:", .help_chapter = "SQL",
-                                    .layout = &YES_NO_LAYOUT, .choices = &YES_NO_SET};
+constexpr option_panel PENALTY_PANEL = {.title = "Penalty",
+                                        .prompt = "Select Penalty option:",
+                                        .help_chapter = "PENALTY",
+                                        .layout = &LIST_LAYOUT,
+                                        .list = penalty_list,
+                                        .list_count = PENALTY_COUNT,
+                                        .list_width = 5};
+constexpr option_panel CH_STEP_PANEL = {.title = "Channel Step",
+                                        .prompt = "Select Channel Step option:",
+                                        .help_chapter = "CHANNEL_STEP",
+                                        .layout = &LIST_LAYOUT,
+                                        .list = ch_step_list,
+                                        .list_count = CH_STEP_COUNT,
+                                        .list_width = 6};
+constexpr option_panel PROTECT_PANEL = {.title = "PROTECT",
+                                        .prompt = "Select protect option:",
+                                        .help_chapter = "PROTECT",
+                                        .layout = &YES_NO_LAYOUT,
+                                        .choices = &YES_NO_SET};
+constexpr option_panel BCLO_PANEL = {.title = "BCLO",
+                                     .prompt = "Select BCLO option:",
+                                     .help_chapter = "BCLO",
+                                     .layout = &YES_NO_LAYOUT,
+                                     .choices = &YES_NO_SET};
+constexpr option_panel MONITOR_PANEL = {.title = "MONITOR",
+                                        .prompt = "Select MONITOR option:",
+                                        .help_chapter = "MONITOR",
+                                        .layout = &YES_NO_LAYOUT,
+                                        .choices = &YES_NO_SET};
+constexpr option_panel SQL_PANEL = {.title = "SQL",
+                                    .prompt = "Select SQL option:",
+                                    .help_chapter = "SQL",
+                                    .layout = &YES_NO_LAYOUT,
+                                    .choices = &YES_NO_SET};
 
 // The dialog's items: 1 the selector, then the three buttons.
 enum : int { ITEM_SELECTOR = 1, ITEM_OK = 2, ITEM_CANCEL = 3, ITEM_HELP = 4 };
@@ -156,8 +184,8 @@ int option_dialog(const option_panel &p, int selection) {
   if (p.list != nullptr)
     list = create_list(d, 3, at.selector_x, 2, p.list_width, p.list, p.list_count, &start, &selection, nullptr);
   else
-    set = create_radioset(d, 3, at.selector_x, p.choices->height, p.choices->width, p.choices->list,
-                          p.choices->count, &selection);
+    set = create_radioset(d, 3, at.selector_x, p.choices->height, p.choices->width, p.choices->list, p.choices->count,
+                          &selection);
   button_handle *buttons[BUTTON_COUNT];
   for (int i = 0; i < BUTTON_COUNT; ++i) buttons[i] = create_button(d, at.button_row, BUTTONS[i].x, BUTTONS[i].text);
   screen_element *saved_line = push_status_line(FIELD_HELP_LINE);
@@ -201,8 +229,15 @@ struct option_setting {
   void (*store)(int selection);
 };
 enum option : int {
-  OPTION_PRINTER_PORT, OPTION_TOT, OPTION_PROTECT, OPTION_PENALTY, OPTION_CH_STEP, OPTION_BCLO, OPTION_MONITOR,
-  OPTION_SQL, OPTION_COUNT
+  OPTION_PRINTER_PORT,
+  OPTION_TOT,
+  OPTION_PROTECT,
+  OPTION_PENALTY,
+  OPTION_CH_STEP,
+  OPTION_BCLO,
+  OPTION_MONITOR,
+  OPTION_SQL,
+  OPTION_COUNT
 };
 const option_setting OPTION_SETTINGS[OPTION_COUNT] = {
     {&PRINTER_PORT_PANEL, [] { return printer_port; },

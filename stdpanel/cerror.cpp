@@ -21,19 +21,19 @@ constexpr unsigned ALARM_MS = 100;  // each beep and each silence after it
 
 // By DOS device-error number.
 const char *const device_messages[] = {
-    "Write Protect",           // 0
-    "Unknown Unit",            // 1
-    "Drive Not Ready",         // 2
-    "Unknown Command",         // 3
-    "Data Error (Bad CRC)",    // 4
-    "Bad Request Length",      // 5
-    "Seek Error",              // 6
-    "Unknown Media Type",      // 7
-    "Sector Not Found",        // 8
-    "Printer Out Of Paper",    // 9
-    "Write Fault",             // 10
-    "Read Fault",              // 11
-    "General Failure",         // 12
+    "Write Protect",         // 0
+    "Unknown Unit",          // 1
+    "Drive Not Ready",       // 2
+    "Unknown Command",       // 3
+    "Data Error (Bad CRC)",  // 4
+    "Bad Request Length",    // 5
+    "Seek Error",            // 6
+    "Unknown Media Type",    // 7
+    "Sector Not Found",      // 8
+    "Printer Out Of Paper",  // 9
+    "Write Fault",           // 10
+    "Read Fault",            // 11
+    "General Failure",       // 12
 };
 constexpr unsigned MESSAGE_COUNT = sizeof device_messages / sizeof device_messages[0];
 
@@ -58,9 +58,7 @@ constexpr int ANY_ANSWER = DEVICE_ALLOW_IGNORE | DEVICE_ALLOW_RETRY | DEVICE_ALL
 
 bool allowed(int flags, int item) { return (flags & cerror_answers[item - 1].flag) != 0; }
 
-unsigned answer_key(int flags, int item) {
-  return allowed(flags, item) ? cerror_answers[item - 1].key : KEY_SHIFT_TAB;
-}
+unsigned answer_key(int flags, int item) { return allowed(flags, item) ? cerror_answers[item - 1].key : KEY_SHIFT_TAB; }
 
 const char *message_of(int error) {
   unsigned number = static_cast<unsigned>(error);

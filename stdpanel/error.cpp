@@ -52,9 +52,17 @@ int error_panel(const char *message) {
   int length = clamp_length(static_cast<int>(std::strlen(copy)));
   int x = (SCREEN_COLS - (length + 2)) / 2;
   unsigned char attr = color_data.error_color;
-  window_handle *win = create_window({.y = TOP_ROW, .x = x, .height = WINDOW_HEIGHT, .width = length + 2,
-                                      .border_attr = attr, .title_attr = attr, .fill_attr = attr, .title = "ERROR",
-                                      .style = FRAME_DIALOG, .mode = opening_mode(), .is_shadow = 1});
+  window_handle *win = create_window({.y = TOP_ROW,
+                                      .x = x,
+                                      .height = WINDOW_HEIGHT,
+                                      .width = length + 2,
+                                      .border_attr = attr,
+                                      .title_attr = attr,
+                                      .fill_attr = attr,
+                                      .title = "ERROR",
+                                      .style = FRAME_DIALOG,
+                                      .mode = opening_mode(),
+                                      .is_shadow = 1});
   // The message is plain text: a '|' in a file name is shown, not taken as markup.
   put_part_text(TOP_ROW + 1, x + 1, copy, length, attr, ' ');
   my_beep(BEEP_HZ, BEEP_MS);

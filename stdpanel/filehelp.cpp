@@ -272,10 +272,42 @@ enum : int {
 // The panel's critical keys; the tenth place is the extra button's key
 // when there is one.
 constexpr unsigned panel_keys[] = {
-    KEY_ENTER, KEY_KEYPAD_ENTER, KEY_ESC, KEY_F1, KEY_TAB, KEY_SHIFT_TAB, KEY_ALT_F, KEY_ALT_D,
-    KEY_CTRL_BACKSPACE, KEY_CTRL_BACKSPACE,
-    0x1E01, 0x3002, 0x2E03, 0x2EFF, 0x2004, 0x1205, 0x2106, 0x2207, 0x2308, 0x1709, 0x240A, 0x250B, 0x260C,
-    0x320D, 0x310E, 0x180F, 0x1910, 0x1011, 0x1312, 0x1F13, 0x1414, 0x1615, 0x2F16, 0x1117, 0x2D18, 0x1519,
+    KEY_ENTER,
+    KEY_KEYPAD_ENTER,
+    KEY_ESC,
+    KEY_F1,
+    KEY_TAB,
+    KEY_SHIFT_TAB,
+    KEY_ALT_F,
+    KEY_ALT_D,
+    KEY_CTRL_BACKSPACE,
+    KEY_CTRL_BACKSPACE,
+    0x1E01,
+    0x3002,
+    0x2E03,
+    0x2EFF,
+    0x2004,
+    0x1205,
+    0x2106,
+    0x2207,
+    0x2308,
+    0x1709,
+    0x240A,
+    0x250B,
+    0x260C,
+    0x320D,
+    0x310E,
+    0x180F,
+    0x1910,
+    0x1011,
+    0x1312,
+    0x1F13,
+    0x1414,
+    0x1615,
+    0x2F16,
+    0x1117,
+    0x2D18,
+    0x1519,
     0x2C1A,
 };
 constexpr int PANEL_KEY_COUNT = sizeof panel_keys / sizeof panel_keys[0];
@@ -394,14 +426,13 @@ void draw_pass(panel_call &c, panel_pass &p, const dialog_handle *d) {
   std::string full = shown(std::string(c.dir) + c.pattern);
   p.list_title = static_cast<int>(full.size()) <= TITLE_ROOM ? full : shown(c.pattern);
   put_dialog(d, FIELD_ROW, LABEL_COLUMN, FILE_LABEL);
-  p.field = create_string(d, FIELD_ROW, FIELD_COLUMN, FIELD_VIEW, c.text,
-                          static_cast<int>(FILE_PATH_SIZE) - 1, c.history,
-                          c.history != nullptr ? history_panel : nullptr);
+  p.field = create_string(d, FIELD_ROW, FIELD_COLUMN, FIELD_VIEW, c.text, static_cast<int>(FILE_PATH_SIZE) - 1,
+                          c.history, c.history != nullptr ? history_panel : nullptr);
   int files = p.read ? p.files.count : -1;
   int dirs = p.read ? p.dirs.count : -1;
-  p.files_list = create_flist(d, LISTS_ROW, FILES_COLUMN, LISTS_HEIGHT, p.list_title.c_str(), p.status.c_str(),
-                              p.files.lines, p.files.names, files, &p.file_start, &p.file_sel, INFO_ROW,
-                              INFO_COLUMN, c.dir, p.field);
+  p.files_list =
+      create_flist(d, LISTS_ROW, FILES_COLUMN, LISTS_HEIGHT, p.list_title.c_str(), p.status.c_str(), p.files.lines,
+                   p.files.names, files, &p.file_start, &p.file_sel, INFO_ROW, INFO_COLUMN, c.dir, p.field);
   p.dirs_list = create_xlist(d, LISTS_ROW, DIRS_COLUMN, LISTS_HEIGHT, DIRS_WIDTH, DIRS_TITLE, p.dirs.lines, dirs,
                              &p.dir_start, &p.dir_sel, nullptr);
   for (const panel_button &b : panel_buttons)
@@ -456,8 +487,7 @@ unsigned run_item(const panel_call &c, panel_pass &p) {
         p.chosen_too_long = !fits(std::string(c.dir) + p.files.names[p.file_sel - 1], FILE_PATH_SIZE);
       return key;
     }
-    case ITEM_DIRS:
-      return dialog_xlist(p.dirs_list);
+    case ITEM_DIRS: return dialog_xlist(p.dirs_list);
     default: {
       unsigned key = dialog_button(button_of(p, c.item));
       return key == KEY_SPACE ? button_key(c, c.item) : key;
@@ -518,17 +548,12 @@ pass_end run_pass(panel_call &c, panel_pass &p, unsigned &key) {
 // is put back in the File field to mend it.
 void apply_end(pass_end end, panel_call &c, const panel_pass &p) {
   switch (end) {
-    case pass_end::enter_dir:
-      modify_path(c.dir, c.pattern, p.dirs.names[p.dir_sel - 1]);
-      break;
-    case pass_end::parent:
-      modify_path(c.dir, c.pattern, PARENT);
-      break;
+    case pass_end::enter_dir: modify_path(c.dir, c.pattern, p.dirs.names[p.dir_sel - 1]); break;
+    case pass_end::parent: modify_path(c.dir, c.pattern, PARENT); break;
     case pass_end::apply_text:
       if (!modify_path(c.dir, c.pattern, c.text)) c.item = ITEM_FILE;
       break;
-    case pass_end::close:
-      break;
+    case pass_end::close: break;
   }
 }
 }  // namespace
@@ -620,8 +645,8 @@ long long disk_free(const char *dir) {
   return bytes > 0 ? bytes : 0;
 }
 
-unsigned file_panel(const char *title, int item, char *path, char *spec, _history_data *history,
-                    unsigned extra_key, const char *extra_text) {
+unsigned file_panel(const char *title, int item, char *path, char *spec, _history_data *history, unsigned extra_key,
+                    const char *extra_text) {
   // Without a screen there is no one to choose.
   if (screen == nullptr || console_active() == console_kind::none || path == nullptr) return KEY_ESC;
 

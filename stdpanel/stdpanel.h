@@ -41,8 +41,8 @@ constexpr std::size_t FILE_SPEC_SIZE = NAME_MAX + 1;
 // out; item 1 starts in the File field, 2 in the file list. Returns Esc,
 // Enter, keypad Enter or extra_key (0: no extra button); after Esc path,
 // spec and history are untouched.
-unsigned file_panel(const char *title, int item, char *path, char *spec, _history_data *history,
-                    unsigned extra_key, const char *extra_text);
+unsigned file_panel(const char *title, int item, char *path, char *spec, _history_data *history, unsigned extra_key,
+                    const char *extra_text);
 
 // The path toolkit behind the panel. Directories are full paths that end
 // in '/'; the root is "/". Names keep their case.

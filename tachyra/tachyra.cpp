@@ -55,7 +55,7 @@ struct batch_plan {
   int min_batches;
   int max_batches;
   std::uint64_t budget_ns;  // batches go on until this much time is spent
-  bool visit_cpus;  // each batch on the next processor we may run on
+  bool visit_cpus;          // each batch on the next processor we may run on
 };
 // A processor may stay slowed for seconds (a busy sibling thread, a busy
 // host), so the benchmark visits the processors in turn. A quarter second of

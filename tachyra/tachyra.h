@@ -87,9 +87,9 @@ void timer_stop();
 
 struct elapsed_time {
   int minutes;
-  int seconds;  // 0-59
+  int seconds;     // 0-59
   int hundredths;  // 0-99
-  long total;  // the whole time in hundredths
+  long total;      // the whole time in hundredths
 };
 
 elapsed_time to_elapsed(long hundredths);

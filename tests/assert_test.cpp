@@ -70,8 +70,8 @@ TEST(PlainConsole, BeforeTheLibraryStartsTheTwoLinesArePrinted) {
       {"Help System", "CHANNEL", 12, "channel"},
   };
   for (const auto &c : cases) {
-    std::string pattern = std::string("Unrecoverable Error: \"") + c.library + " Assertion Failed\"\n {21}Module: " +
-                          c.shown + ", Line: " + std::to_string(c.line) + "\n";
+    std::string pattern = std::string("Unrecoverable Error: \"") + c.library +
+                          " Assertion Failed\"\n {21}Module: " + c.shown + ", Line: " + std::to_string(c.line) + "\n";
     EXPECT_EXIT(tuix_assertfail(c.library, c.module, c.line), ExitedWithCode(3), pattern);
   }
 }
@@ -92,8 +92,16 @@ TEST_F(MessageWindowTest, ShowsTheMessageWindowThenWaitsForAKey) {
       {
         watch();
         tuix_fail_allocation(1);
-        create_window({.y = 2, .x = 2, .height = 5, .width = 10, .border_attr = 0x70, .title_attr = 0x1F,
-                       .fill_attr = 0x70, .center = 0, .style = FRAME_SINGLE, .is_shadow = 1});
+        create_window({.y = 2,
+                       .x = 2,
+                       .height = 5,
+                       .width = 10,
+                       .border_attr = 0x70,
+                       .title_attr = 0x1F,
+                       .fill_attr = 0x70,
+                       .center = 0,
+                       .style = FRAME_SINGLE,
+                       .is_shadow = 1});
       },
       ExitedWithCode(3),
       "@8,32:SYSTEM MESSAGE\n"

@@ -17,11 +17,10 @@
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
-#include "support/radio.h"
 #include "support/messages.h"
+#include "support/radio.h"
 
 namespace {
-
 
 class Bus : public ::testing::Test {
  protected:
@@ -58,10 +57,8 @@ struct read_case {
 
 TEST_F(Bus, ReadsOneByteWithItsOwnRandomRead) {
   const read_case cases[] = {
-      {0x300, 0xA5, "S A6+ P S A6+ 00+ S A7+ <A5+ P"},
-      {0x0FF, 0x12, "S A0+ P S A0+ FF+ S A1+ <12+ P"},
-      {0x100, 0x34, "S A2+ P S A2+ 00+ S A3+ <34+ P"},
-      {0x7FF, 0x56, "S AE+ P S AE+ FF+ S AF+ <56+ P"},
+      {0x300, 0xA5, "S A6+ P S A6+ 00+ S A7+ <A5+ P"}, {0x0FF, 0x12, "S A0+ P S A0+ FF+ S A1+ <12+ P"},
+      {0x100, 0x34, "S A2+ P S A2+ 00+ S A3+ <34+ P"}, {0x7FF, 0x56, "S AE+ P S AE+ FF+ S AF+ <56+ P"},
       {0x8FF, 0x12, "S A0+ P S A0+ FF+ S A1+ <12+ P"},  // bits above 10 play no part
   };
   for (const read_case &c : cases) {
@@ -196,8 +193,7 @@ TEST_F(Bus, AcknowledgeClockReadsTheLineAsTheEepromLeftIt) {
     bool device;
     int ack;
   };
-  const ack_case cases[] = {
-      {0xA6, false, 0}, {0xA7, false, 0}, {0xA6, true, 1}, {0x50, true, 0}};
+  const ack_case cases[] = {{0xA6, false, 0}, {0xA7, false, 0}, {0xA6, true, 1}, {0x50, true, 0}};
   for (const ack_case &c : cases) {
     emulator_faults f;
     f.no_device = !c.device;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "stdpanel/stdpanel.h"
 #include "support/screen.h"
 #include "support/waiting.h"
-#include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
 
 namespace {
@@ -52,12 +52,9 @@ struct buttons_case {
 
 TEST_F(CerrorTest, TheFlagByteChoosesTheButtonsAndTheFocus) {
   const buttons_case cases[] = {
-      {0x38, true, true, true, 1},
-      {0x18, false, true, true, 2},
-      {0x08, false, false, true, 3},
-      {0x28, true, false, true, 1},
-      {0x30, true, true, false, 1},
-      {0x19, false, true, true, 2},  // the write bit changes nothing
+      {0x38, true, true, true, 1},   {0x18, false, true, true, 2},
+      {0x08, false, false, true, 3}, {0x28, true, false, true, 1},
+      {0x30, true, true, false, 1},  {0x19, false, true, true, 2},  // the write bit changes nothing
   };
   for (const buttons_case &c : cases) {
     SCOPED_TRACE(c.flags);
@@ -80,12 +77,9 @@ struct message_case {
 
 TEST_F(CerrorTest, MessagesByErrorNumber) {
   const message_case cases[] = {
-      {2, "Critical Error #2", "\"Drive Not Ready\""},
-      {19, "Critical Error #19", "(no message available)"},
-      {0, "Critical Error #0", "\"Write Protect\""},
-      {9, "Critical Error #9", "\"Printer Out Of Paper\""},
-      {12, "Critical Error #12", "\"General Failure\""},
-      {13, "Critical Error #13", "(no message available)"},
+      {2, "Critical Error #2", "\"Drive Not Ready\""},        {19, "Critical Error #19", "(no message available)"},
+      {0, "Critical Error #0", "\"Write Protect\""},          {9, "Critical Error #9", "\"Printer Out Of Paper\""},
+      {12, "Critical Error #12", "\"General Failure\""},      {13, "Critical Error #13", "(no message available)"},
       {255, "Critical Error #255", "(no message available)"},
   };
   for (const message_case &c : cases) {

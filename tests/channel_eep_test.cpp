@@ -17,8 +17,6 @@ namespace {
 
 using record_bytes = std::array<unsigned char, CHANNEL_EEP_SIZE>;
 
-
-
 std::string hex(const record_bytes &r) {
   std::string out;
   char two[4];
@@ -169,10 +167,10 @@ TEST(ChannelEepSend, OffsetIsAppliedInSixteenBits) {
   } cases[] = {
       {146, 5200, '-', 0, 6000, 145, 9200, 1},  // borrow
       {145, 9000, '+', 0, 2000, 146, 1000, 1},  // carry
-      {145, 0, '+', 15, 9950, 160, 9950, 1},    {145, 125, ' ', 0, 0, 145, 125, 1},
-      {145, 0, ' ', 1, 0, 146, 0, 1},           // a blank sign adds
-      {25, 0, '-', 0, 50, 24, 9950, 0},         {519, 9950, '+', 0, 50, 520, 0, 0},
-      {10, 0, '-', 15, 0, 65531, 0, 0},         // below 0 MHz wraps and fails the grid
+      {145, 0, '+', 15, 9950, 160, 9950, 1},   {145, 125, ' ', 0, 0, 145, 125, 1},
+      {145, 0, ' ', 1, 0, 146, 0, 1},  // a blank sign adds
+      {25, 0, '-', 0, 50, 24, 9950, 0},        {519, 9950, '+', 0, 50, 520, 0, 0},
+      {10, 0, '-', 15, 0, 65531, 0, 0},  // below 0 MHz wraps and fails the grid
       {0, 0, '-', 0, 50, 65535, 9950, 0},
   };
   for (auto &c : cases) {
@@ -332,11 +330,10 @@ bool offset_holds(long offset) {
 
 TEST_F(ChannelEep, ValidChannelsSurviveEncodeAndDecode) {
   // Receive frequencies on both grids, at both ends of the range (100 Hz units).
-  const long receives[] = {250000, 250125, 250050, 1450000, 1450125, 1450050, 1465200, 1463750,
+  const long receives[] = {250000,  250125,  250050,  1450000, 1450125, 1450050, 1465200, 1463750,
                            3000375, 4339875, 4460050, 4460125, 2999875, 5199950, 5199875, 5190000};
-  const long offsets[] = {0,      6000,   -6000,   50000,   -50000,  76000, -76000, 159950, -159950,
-                          125,    -125,   2500,    -2500,   5875,    -5875, 100,    -50,    159875,
-                          -159875, 150000, -154950, 9975,   -9975};
+  const long offsets[] = {0,     6000, -6000, 50000, -50000, 76000,  -76000,  159950, -159950, 125,  -125, 2500,
+                          -2500, 5875, -5875, 100,   -50,    159875, -159875, 150000, -154950, 9975, -9975};
   std::set<int> decode_tones, encode_tones;
   int count = 0, off_5k_grid = 0, negative = 0, largest = 0;
   for (long rev : receives) {
@@ -384,7 +381,8 @@ TEST_F(ChannelEep, ValidRecordsSurviveDecodeAndEncode) {
       for (unsigned byte4 : {0x00u, 0x01u, 0x60u, 0x99u, 0x25u}) {
         for (unsigned byte5 : {0x00u, 0x10u, 0x20u, 0x30u, 0x0Fu, 0x2Fu, 0x05u}) {
           for (unsigned byte6 : {0u, 1u, 2u}) {
-            const record_bytes r = {static_cast<unsigned char>(byte0), 0x45, static_cast<unsigned char>(byte2), 7,
+            const record_bytes r = {static_cast<unsigned char>(byte0), 0x45,
+                                    static_cast<unsigned char>(byte2), 7,
                                     static_cast<unsigned char>(byte4), static_cast<unsigned char>(byte5),
                                     static_cast<unsigned char>(byte6), 50};
             if (check_channel_eep(r.data()) != 0) continue;

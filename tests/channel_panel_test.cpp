@@ -140,11 +140,11 @@ TEST_F(ChannelPanelScreen, ConfirmedTextsAreNormalised) {
     int rev_select, send_select;
   } cases[] = {
       {"receive left unchecked with Alt-S", strokes({"146.52", KEY_ALT_S, KEY_ENTER}), "146.5200", "145.0000", 1, 1},
-      {"send left unchecked with Alt-F", strokes({KEY_ALT_S, "145.6", KEY_ALT_F, KEY_ENTER}), "145.0000",
-       "145.6000", 1, 1},
-      {"send confirmed from a button", strokes({KEY_ALT_S, "145.6", KEY_ALT_F, KEY_SHIFT_TAB, KEY_UP, KEY_UP,
-                                                KEY_ENTER}),
-       "145.0000", "145.6000", 1, 1},
+      {"send left unchecked with Alt-F", strokes({KEY_ALT_S, "145.6", KEY_ALT_F, KEY_ENTER}), "145.0000", "145.6000", 1,
+       1},
+      {"send confirmed from a button",
+       strokes({KEY_ALT_S, "145.6", KEY_ALT_F, KEY_SHIFT_TAB, KEY_UP, KEY_UP, KEY_ENTER}), "145.0000", "145.6000", 1,
+       1},
       {"whole megahertz", strokes({"50", KEY_TAB, "50.", KEY_ENTER}), "050.0000", "050.0000", 1, 1},
       {"12.5 kHz grid", strokes({"440.0125", KEY_TAB, "440.0375", KEY_ENTER}), "440.0125", "440.0375", 2, 4},
       {"5 kHz grid", strokes({"145.005", KEY_TAB, "145.105", KEY_ENTER}), "145.0050", "145.1050", 3, 3},
@@ -256,8 +256,8 @@ TEST_F(ChannelPanelScreen, CancellingLeavesTheLineAsItWas) {
     std::vector<unsigned> keys;
   } cases[] = {
       {"Esc", strokes({"150", KEY_TAB, "151", KEY_TAB, KEY_DOWN, KEY_TAB, KEY_END, KEY_ESC})},
-      {"Space on Cancel", strokes({"150", KEY_TAB, "151", KEY_TAB, KEY_DOWN, KEY_TAB, KEY_END, KEY_TAB, KEY_TAB,
-                                   KEY_SPACE})},
+      {"Space on Cancel",
+       strokes({"150", KEY_TAB, "151", KEY_TAB, KEY_DOWN, KEY_TAB, KEY_END, KEY_TAB, KEY_TAB, KEY_SPACE})},
       {"Enter on Cancel", strokes({"150", KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_ENTER})},
       {"Esc on a list", strokes({KEY_TAB, KEY_TAB, KEY_TAB, KEY_HOME, KEY_ESC})},
   };
@@ -279,19 +279,18 @@ TEST_F(ChannelPanelScreen, ArrowsCycleAmongTheButtons) {
     std::vector<unsigned> keys;
     int result;
   } cases[] = {
-      {"Up from OK reaches Help, then Cancel", strokes({KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_UP, KEY_UP,
-                                                        KEY_SPACE}), 0},
+      {"Up from OK reaches Help, then Cancel",
+       strokes({KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_UP, KEY_UP, KEY_SPACE}), 0},
       {"Down from Help reaches OK", strokes({KEY_SHIFT_TAB, KEY_DOWN, KEY_SPACE}), 1},
       {"Right from Help reaches OK", strokes({KEY_SHIFT_TAB, KEY_GREY_RIGHT, KEY_ENTER}), 1},
       {"Left from Cancel reaches OK", strokes({KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_LEFT, KEY_SPACE}), 1},
-      {"Grey Left from OK reaches Help", strokes({KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_GREY_LEFT,
-                                                  KEY_GREY_UP, KEY_SPACE}), 0},
+      {"Grey Left from OK reaches Help",
+       strokes({KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_GREY_LEFT, KEY_GREY_UP, KEY_SPACE}), 0},
       {"Down from Cancel reaches Help", strokes({KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_GREY_DOWN, KEY_RIGHT, KEY_SPACE}),
        1},
       {"Tab after Help comes back to the receive field", strokes({KEY_SHIFT_TAB, KEY_TAB, "150", KEY_ENTER}), 1},
       {"a letter on a button is its Alt key", strokes({KEY_SHIFT_TAB, "s", "146", KEY_ENTER}), 1},
-      {"Alt-O, Alt-N and Alt-T do nothing", strokes({KEY_SHIFT_TAB, "ont", KEY_SPACE, KEY_SHIFT_TAB, KEY_SPACE}),
-       0},
+      {"Alt-O, Alt-N and Alt-T do nothing", strokes({KEY_SHIFT_TAB, "ont", KEY_SPACE, KEY_SHIFT_TAB, KEY_SPACE}), 0},
   };
   for (const auto &c : cases) {
     panel_fields f;

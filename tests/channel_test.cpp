@@ -9,17 +9,15 @@
 
 #include "radioprog/channel.h"
 #include "stdpanel/stdpanel.h"
-#include "tuix/tuix.h"
 #include "support/messages.h"
+#include "tuix/tuix.h"
 
 namespace {
-
 
 const std::string EXPECTING = "Expecting <digit><digit><digit>.<digit><digit><digit><digit>";
 const std::string RANGE = "Frequency Range: 25.0000-519.9950 in 5/12.5KHz Steps";
 const std::string OFFSET_RANGE = "Offset Range: -15.9950 to +15.9950";
 const std::string COMBINATION = "Offset Combination Invalid";
-
 
 struct Channel : ::testing::Test {
   void SetUp() override {
@@ -126,11 +124,10 @@ struct ParseCase {
 
 TEST(ChannelRules, ParserAcceptsShortFormsAndRefusesTheRest) {
   const ParseCase cases[] = {
-      {"145", 1, 145, 0},        {"145.", 1, 145, 0},       {"145.5", 1, 145, 5000},
-      {"145.0125", 1, 145, 125}, {"45.0125", 1, 45, 125},   {"", 1, 0, 0},
-      {".5", 1, 0, 5000},        {"999.9999", 1, 999, 9999}, {"1450", 0, 0, 0},
-      {"145.01250", 0, 0, 0},    {" 145", 0, 0, 0},         {"145,5", 0, 0, 0},
-      {"145.5.", 0, 0, 0},       {"14a", 0, 0, 0},          {"145.0x", 0, 0, 0},
+      {"145", 1, 145, 0},      {"145.", 1, 145, 0},    {"145.5", 1, 145, 5000}, {"145.0125", 1, 145, 125},
+      {"45.0125", 1, 45, 125}, {"", 1, 0, 0},          {".5", 1, 0, 5000},      {"999.9999", 1, 999, 9999},
+      {"1450", 0, 0, 0},       {"145.01250", 0, 0, 0}, {" 145", 0, 0, 0},       {"145,5", 0, 0, 0},
+      {"145.5.", 0, 0, 0},     {"14a", 0, 0, 0},       {"145.0x", 0, 0, 0},
   };
   for (const ParseCase &c : cases) {
     EXPECT_EQ(convert_rev_frq(c.text), c.ok) << c.text;
@@ -151,9 +148,8 @@ TEST(ChannelRules, GridAllowsFiveAndTwelveAndAHalfKilohertzSteps) {
     unsigned mhz, khz;
     int ok;
   } cases[] = {
-      {25, 0, 1},    {519, 9950, 1}, {24, 9950, 0},  {520, 0, 0},   {519, 9999, 0},
-      {145, 125, 1}, {145, 50, 1},   {145, 100, 1},  {145, 250, 1}, {145, 10, 0},
-      {145, 20, 0},  {145, 130, 0},  {145, 10000, 0}, {145, 9875, 1},
+      {25, 0, 1},    {519, 9950, 1}, {24, 9950, 0}, {520, 0, 0},  {519, 9999, 0}, {145, 125, 1},   {145, 50, 1},
+      {145, 100, 1}, {145, 250, 1},  {145, 10, 0},  {145, 20, 0}, {145, 130, 0},  {145, 10000, 0}, {145, 9875, 1},
   };
   for (auto &c : cases) EXPECT_EQ(is_valid_frequency(c.mhz, c.khz), c.ok) << c.mhz << "." << c.khz;
   int allowed = 0;
@@ -176,10 +172,9 @@ TEST(ChannelRules, OffsetMakeGivesSignAndMagnitudeWithBorrow) {
     char sign;
     unsigned om, ok;
   } cases[] = {
-      {145, 0, 145, 0, ' ', 0, 0},         {145, 0, 160, 9950, '+', 15, 9950},
-      {145, 6000, 145, 125, '-', 0, 5875}, {146, 5200, 145, 9200, '-', 0, 6000},
-      {145, 9000, 146, 1000, '+', 0, 2000}, {145, 1000, 145, 2000, '+', 0, 1000},
-      {150, 0, 145, 0, '-', 5, 0},         {145, 125, 145, 6050, '+', 0, 5925},
+      {145, 0, 145, 0, ' ', 0, 0},          {145, 0, 160, 9950, '+', 15, 9950},   {145, 6000, 145, 125, '-', 0, 5875},
+      {146, 5200, 145, 9200, '-', 0, 6000}, {145, 9000, 146, 1000, '+', 0, 2000}, {145, 1000, 145, 2000, '+', 0, 1000},
+      {150, 0, 145, 0, '-', 5, 0},          {145, 125, 145, 6050, '+', 0, 5925},
   };
   for (auto &c : cases) {
     char sign = 'x';
@@ -201,10 +196,10 @@ struct CheckCase {
 
 TEST_F(Channel, ReceiveCheckNormalisesOrNamesTheFault) {
   const CheckCase cases[] = {
-      {"145.5", nullptr, "145.5000", nullptr},    {"45.0125", nullptr, "045.0125", nullptr},
-      {"25", nullptr, "025.0000", nullptr},       {"519.995", nullptr, "519.9950", nullptr},
-      {"145,5", nullptr, nullptr, &EXPECTING},    {"", nullptr, nullptr, &RANGE},
-      {"520", nullptr, nullptr, &RANGE},          {"145.0010", nullptr, nullptr, &RANGE},
+      {"145.5", nullptr, "145.5000", nullptr}, {"45.0125", nullptr, "045.0125", nullptr},
+      {"25", nullptr, "025.0000", nullptr},    {"519.995", nullptr, "519.9950", nullptr},
+      {"145,5", nullptr, nullptr, &EXPECTING}, {"", nullptr, nullptr, &RANGE},
+      {"520", nullptr, nullptr, &RANGE},       {"145.0010", nullptr, nullptr, &RANGE},
   };
   for (const CheckCase &c : cases) {
     messages.clear();
@@ -225,17 +220,12 @@ TEST_F(Channel, ReceiveCheckNormalisesOrNamesTheFault) {
 
 TEST_F(Channel, SendCheckTestsInOrderAndShowsOneMessage) {
   const CheckCase cases[] = {
-      {"145.0000", "145.0000", "145.0000", nullptr},
-      {"145.0000", "160.995", "160.9950", nullptr},
-      {"145.6000", "145.0125", "145.0125", nullptr},
-      {"146.52", "145.92", "145.9200", nullptr},
-      {"145,0", "999x", nullptr, &EXPECTING},          // step 1 before step 2
-      {"145.0000", "145,0", nullptr, &EXPECTING},
-      {"10.0000", "x", nullptr, &EXPECTING},           // step 2 before step 3
-      {"10.0000", "600.0000", nullptr, &RANGE},
-      {"145.0000", "145.0010", nullptr, &RANGE},
-      {"145.0000", "161.0000", nullptr, &OFFSET_RANGE},
-      {"161.0000", "145.0000", nullptr, &OFFSET_RANGE},
+      {"145.0000", "145.0000", "145.0000", nullptr},    {"145.0000", "160.995", "160.9950", nullptr},
+      {"145.6000", "145.0125", "145.0125", nullptr},    {"146.52", "145.92", "145.9200", nullptr},
+      {"145,0", "999x", nullptr, &EXPECTING},                                                   // step 1 before step 2
+      {"145.0000", "145,0", nullptr, &EXPECTING},       {"10.0000", "x", nullptr, &EXPECTING},  // step 2 before step 3
+      {"10.0000", "600.0000", nullptr, &RANGE},         {"145.0000", "145.0010", nullptr, &RANGE},
+      {"145.0000", "161.0000", nullptr, &OFFSET_RANGE}, {"161.0000", "145.0000", nullptr, &OFFSET_RANGE},
       {"145.0125", "145.6050", nullptr, &COMBINATION},
   };
   for (const CheckCase &c : cases) {
@@ -341,8 +331,10 @@ TEST(ChannelLines, SplitGivesBackWhatMergeWrote) {
     const char *send;
     int send_select, dec, enc;
   } cases[] = {
-      {"145.0000", 1, "145.0000", 1, 1, 1},  {"145.0125", 2, "145.6125", 2, 2, 51},
-      {"025.0050", 3, "040.9975", 4, 26, 13}, {"519.9950", 3, "504.0000", 1, 51, 2},
+      {"145.0000", 1, "145.0000", 1, 1, 1},
+      {"145.0125", 2, "145.6125", 2, 2, 51},
+      {"025.0050", 3, "040.9975", 4, 26, 13},
+      {"519.9950", 3, "504.0000", 1, 51, 2},
   };
   for (auto &c : cases) {
     char line[CHANNEL_LINE_SIZE];

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "help/help.h"
+#include "stdpanel/stdpanel.h"
 #include "support/alloc_check.h"
 #include "support/screen.h"
 #include "support/waiting.h"
-#include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
 
 namespace {
@@ -27,8 +27,7 @@ struct ConfirmTest : ScreenTest {
   }
 };
 
-const std::string SEVENTY =
-    "Overwrite the channel file that was opened from the directory you gave";  // 70 characters
+const std::string SEVENTY = "Overwrite the channel file that was opened from the directory you gave";  // 70 characters
 
 struct geometry_case {
   std::string question;

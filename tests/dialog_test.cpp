@@ -59,9 +59,16 @@ TEST_F(DialogTest, RemoveRestoresTheScreenWidgetsIncluded) {
   unsigned char attr_before = screen_attr(7, 20);
   dialog_handle *d = open_dialog();
   put_dialog(d, 2, 10, "Some |t|ext");
-  window_handle *widget = create_window({.y = d->win->y + 3, .x = d->win->x + 3, .height = 4, .width = 10,
-                                         .border_attr = 0x30, .title_attr = 0x31, .fill_attr = 0x30, .center = 0,
-                                         .style = FRAME_SINGLE, .is_destructive = 1});
+  window_handle *widget = create_window({.y = d->win->y + 3,
+                                         .x = d->win->x + 3,
+                                         .height = 4,
+                                         .width = 10,
+                                         .border_attr = 0x30,
+                                         .title_attr = 0x31,
+                                         .fill_attr = 0x30,
+                                         .center = 0,
+                                         .style = FRAME_SINGLE,
+                                         .is_destructive = 1});
   remove_window(widget);  // destructive, like a list box: its drawing stays
   remove_dialog(d);
   EXPECT_EQ(screen_dump(), before);
@@ -219,10 +226,7 @@ TEST_F(DialogTest, FailedAllocationsEndInTheAssertionHandler) {
     int nth;
     const char *module;
     int check;
-  } cases[] = {{1, "dialog", 68},
-               {2, "window", 71},
-               {3, "window", 33},
-               {4, "misc", 32}};
+  } cases[] = {{1, "dialog", 68}, {2, "window", 71}, {3, "window", 33}, {4, "misc", 32}};
   for (const auto &c : cases) {
     EXPECT_EXIT(
         {
@@ -262,9 +266,9 @@ TEST(IsMember, PlaceOfTheFirstEqualKey) {
     unsigned key;
     int count, place;
   } cases[] = {
-      {KEY_TAB, 5, 3}, {KEY_ENTER, 5, 1}, {KEY_F1, 5, 4}, {KEY_SHIFT_TAB, 5, 0},
-      {KEY_F1, 3, 0},  // only the first count keys are looked at
-      {KEY_TAB, 0, 0}, {0x0F00, 5, 0},  // whole 16-bit codes are compared
+      {KEY_TAB, 5, 3},       {KEY_ENTER, 5, 1}, {KEY_F1, 5, 4},
+      {KEY_SHIFT_TAB, 5, 0}, {KEY_F1, 3, 0},  // only the first count keys are looked at
+      {KEY_TAB, 0, 0},       {0x0F00, 5, 0},  // whole 16-bit codes are compared
   };
   for (const auto &c : cases) EXPECT_EQ(is_member(c.key, list, c.count), c.place) << std::hex << c.key;
   EXPECT_EQ(is_member(KEY_TAB, nullptr, 3), 0);
@@ -276,9 +280,8 @@ TEST(FindPrefix, FirstStringStartingWithThePrefixIgnoringCase) {
     const char *prefix;
     int count, number;
   } cases[] = {
-      {"sa", 3, 2}, {"SAVE A", 3, 3}, {"x", 3, 0}, {"", 3, 1},
-      {"open file", 3, 0},  // longer than every string
-      {"o", 3, 1},  {"sa", 1, 0}, {"", 0, 0},
+      {"sa", 3, 2}, {"SAVE A", 3, 3}, {"x", 3, 0}, {"", 3, 1}, {"open file", 3, 0},  // longer than every string
+      {"o", 3, 1},  {"sa", 1, 0},     {"", 0, 0},
   };
   for (const auto &c : cases) EXPECT_EQ(find_prefix(c.prefix, list, c.count), c.number) << '"' << c.prefix << '"';
 }
@@ -291,18 +294,14 @@ TEST(FindPrefix, PastLeadingBlanksThenZerosOnlyWhenNothingStartsWithIt) {
     int number;
     int position;  // where the prefix stands in the entry found
   } cases[] = {
-      {"8", 7, 0},      // "8x" began with it before: it still does
-      {"88", 2, 1},     // " 88.5" after its blank
-      {" 8", 2, 0},     // the whole entry first
-      {"50", 4, 3},     // "  050" after its blanks and its zero
-      {"05", 4, 2},     // after the blanks already
-      {"001", 3, 2},
-      {"1", 5, 0},      // "100.0" before "  001" after its zeros
-      {"815", 6, 1},    // zeros without blanks
-      {"0", 6, 0},
-      {"o", 8, 0},
-      {"88.6", 0, -1},
-      {"x", 0, -1},
+      {"8", 7, 0},                 // "8x" began with it before: it still does
+      {"88", 2, 1},                // " 88.5" after its blank
+      {" 8", 2, 0},                // the whole entry first
+      {"50", 4, 3},                // "  050" after its blanks and its zero
+      {"05", 4, 2},                // after the blanks already
+      {"001", 3, 2}, {"1", 5, 0},  // "100.0" before "  001" after its zeros
+      {"815", 6, 1},               // zeros without blanks
+      {"0", 6, 0},   {"o", 8, 0}, {"88.6", 0, -1}, {"x", 0, -1},
   };
   for (const auto &c : cases) {
     int found = find_prefix(c.prefix, list, 8);
@@ -320,10 +319,9 @@ TEST(RingStep, WrapsAtBothEnds) {
   struct {
     int item, count, step, expected;
   } cases[] = {
-      {1, 4, +1, 2}, {4, 4, +1, 1}, {1, 4, -1, 4}, {3, 4, -1, 2}, {2, 4, 0, 2},
-      {1, 1, +1, 1}, {1, 1, -1, 1},
-      {0, 3, +1, 1},  // from before the first item: the first
-      {3, 0, +1, 3},  // no items: nowhere to go
+      {1, 4, +1, 2}, {4, 4, +1, 1}, {1, 4, -1, 4}, {3, 4, -1, 2},
+      {2, 4, 0, 2},  {1, 1, +1, 1}, {1, 1, -1, 1}, {0, 3, +1, 1},  // from before the first item: the first
+      {3, 0, +1, 3},                                               // no items: nowhere to go
   };
   for (const auto &c : cases)
     EXPECT_EQ(ring_step(c.item, c.count, c.step), c.expected) << c.item << " of " << c.count << " by " << c.step;
@@ -336,11 +334,10 @@ TEST(MoveFocus, TabGoesRoundEveryItemTheArrowsRoundTheButtons) {
     unsigned key;
     int expected;
   } cases[] = {
-      {1, KEY_TAB, 2},       {5, KEY_TAB, 1},        {1, KEY_SHIFT_TAB, 5}, {3, KEY_SHIFT_TAB, 2},
-      {3, KEY_RIGHT, 4},     {5, KEY_GREY_DOWN, 3},  {3, KEY_LEFT, 5},      {3, KEY_GREY_UP, 5},
-      {4, KEY_UP, 3},        {5, KEY_GREY_RIGHT, 3}, {4, KEY_GREY_LEFT, 3}, {3, KEY_DOWN, 4},
-      {2, KEY_DOWN, 2},      // an arrow from the list stays there
-      {4, KEY_ENTER, 4},     {4, KEY_F1, 4},         {4, KEY_SPACE, 4},
+      {1, KEY_TAB, 2},       {5, KEY_TAB, 1},  {1, KEY_SHIFT_TAB, 5}, {3, KEY_SHIFT_TAB, 2}, {3, KEY_RIGHT, 4},
+      {5, KEY_GREY_DOWN, 3}, {3, KEY_LEFT, 5}, {3, KEY_GREY_UP, 5},   {4, KEY_UP, 3},        {5, KEY_GREY_RIGHT, 3},
+      {4, KEY_GREY_LEFT, 3}, {3, KEY_DOWN, 4}, {2, KEY_DOWN, 2},  // an arrow from the list stays there
+      {4, KEY_ENTER, 4},     {4, KEY_F1, 4},   {4, KEY_SPACE, 4},
   };
   for (const auto &c : cases)
     EXPECT_EQ(move_focus(c.item, 5, 3, c.key), c.expected) << c.item << " key " << std::hex << c.key;

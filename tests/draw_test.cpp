@@ -63,8 +63,8 @@ TEST(DrawInit, AdapterChoice) {
     int expected;
   };
   const adapter_case cases[] = {
-      {false, 2, 0}, {true, 2, 1}, {false, 1, 1}, {true, 0, 0},
-      {true, 7, 1},  {false, -1, 0},  // anything but 0 or 1 asks the console
+      {false, 2, 0}, {true, 2, 1}, {false, 1, 1},
+      {true, 0, 0},  {true, 7, 1}, {false, -1, 0},  // anything but 0 or 1 asks the console
   };
   for (const adapter_case &c : cases) {
     console_open_headless(c.monochrome_console);
@@ -72,8 +72,7 @@ TEST(DrawInit, AdapterChoice) {
     EXPECT_EQ(video_adapter, c.expected) << c.requested;
     EXPECT_EQ(screen, video_memory);
     EXPECT_EQ(is_help_line, 1);
-    EXPECT_EQ(std::memcmp(&color_data, &video_data[c.expected].palette, sizeof color_data), 0)
-        << c.requested;
+    EXPECT_EQ(std::memcmp(&color_data, &video_data[c.expected].palette, sizeof color_data), 0) << c.requested;
     console_close();
   }
 }
@@ -117,7 +116,8 @@ TEST(DrawInit, Palettes) {
     unsigned char colour;
     unsigned char mono;
   };
-#define ROLE(m, c, mono) {#m, &_color_data::m, c, mono}
+#define ROLE(m, c, mono) \
+  { #m, &_color_data::m, c, mono }
   const role roles[] = {
       ROLE(menu_text_color, 0x70, 0x07),      ROLE(menu_highlight_color, 0x1F, 0x70),
       ROLE(menu_bold_color, 0x71, 0x0F),      ROLE(menu_skip_color, 0x78, 0x07),
@@ -163,7 +163,7 @@ TEST_F(DrawScreen, PutCharClipsToTheScreen) {
     bool written;
   };
   const cell_case cases[] = {
-      {0, 0, true},   {24, 79, true}, {24, 0, true},  {0, 79, true},  {-1, 0, false},
+      {0, 0, true},   {24, 79, true}, {24, 0, true},  {0, 79, true},   {-1, 0, false},
       {0, -1, false}, {25, 0, false}, {0, 80, false}, {-1, -1, false}, {25, 80, false},
   };
   clear_screen(' ', 0x07);
@@ -180,8 +180,7 @@ TEST_F(DrawScreen, PutCharClipsToTheScreen) {
 }
 
 // Counts the cells holding (ch, attr), and whether they all lie inside the rectangle.
-int count_cells(unsigned char ch, unsigned char attr, int top, int left, int bottom, int right,
-                bool *all_inside) {
+int count_cells(unsigned char ch, unsigned char attr, int top, int left, int bottom, int right, bool *all_inside) {
   int count = 0;
   *all_inside = true;
   for (int y = 0; y < SCREEN_ROWS; ++y)
@@ -199,8 +198,8 @@ TEST_F(DrawScreen, PutAreaCutsAtTheBottomRight) {
     int cells;  // cells filled, all inside rows y.., columns x..
   };
   const area_case cases[] = {
-      {23, 70, 5, 20, 2 * 10}, {0, 0, 25, 80, 2000}, {10, 10, 1, 1, 1},  {24, 79, 9, 9, 1},
-      {-1, 0, 3, 3, 0},        {0, -1, 3, 3, 0},     {25, 0, 1, 1, 0},   {0, 80, 1, 1, 0},
+      {23, 70, 5, 20, 2 * 10}, {0, 0, 25, 80, 2000}, {10, 10, 1, 1, 1}, {24, 79, 9, 9, 1},
+      {-1, 0, 3, 3, 0},        {0, -1, 3, 3, 0},     {25, 0, 1, 1, 0},  {0, 80, 1, 1, 0},
       {5, 5, 0, 3, 0},         {5, 5, 3, 0, 0},      {5, 5, -2, 3, 0},
   };
   for (const area_case &c : cases) {
@@ -324,9 +323,9 @@ TEST_F(DrawScreen, ScrollBarThumbPosition) {
     int row;  // 0 = first track row
   };
   const thumb_case cases[] = {
-      {6, 1, 200, 0},  {6, 100, 200, 2}, {6, 200, 200, 3}, {6, 150, 200, 3}, {6, 250, 200, 3},
-      {3, 1, 1, 0},    {12, 5, 10, 5},   {12, 10, 10, 9},  {6, 0, 200, 0},   {6, -5, 200, 0},
-      {6, 0, 0, 0},    {6, 3, 0, 0},  // an empty list keeps the thumb at the top
+      {6, 1, 200, 0},   {6, 100, 200, 2}, {6, 200, 200, 3}, {6, 150, 200, 3},
+      {6, 250, 200, 3}, {3, 1, 1, 0},     {12, 5, 10, 5},   {12, 10, 10, 9},
+      {6, 0, 200, 0},   {6, -5, 200, 0},  {6, 0, 0, 0},     {6, 3, 0, 0},  // an empty list keeps the thumb at the top
   };
   for (const thumb_case &c : cases) {
     clear_screen(' ', 0x07);
@@ -379,8 +378,7 @@ TEST(DrawText, Length) {
     int length;
   };
   const length_case cases[] = {
-      {"|F|ile:", 5}, {"OK|<ENTER>|", 9}, {"Rev_|F|rq.:", 9}, {"", 0},
-      {"||", 0},      {"|", 0},           {"abc", 3},         {nullptr, 0},
+      {"|F|ile:", 5}, {"OK|<ENTER>|", 9}, {"Rev_|F|rq.:", 9}, {"", 0}, {"||", 0}, {"|", 0}, {"abc", 3}, {nullptr, 0},
   };
   for (const length_case &c : cases) EXPECT_EQ(text_length(c.text), c.length) << (c.text ? c.text : "null");
 }
@@ -427,8 +425,8 @@ TEST_F(DrawScreen, CenterText) {
     int start;  // first column of the text, may be off the screen
   };
   const center_case cases[] = {
-      {0, 10, "ab", 4}, {0, 1, "abcd", -1}, {5, 11, "abc", 9}, {0, 80, "|F|ile", 38}, {2, 4, "abcd", 2},
-      {0, 2, "abcde", -1},
+      {0, 10, "ab", 4},      {0, 1, "abcd", -1}, {5, 11, "abc", 9},
+      {0, 80, "|F|ile", 38}, {2, 4, "abcd", 2},  {0, 2, "abcde", -1},
   };
   for (const center_case &c : cases) {
     clear_screen('.', 0x07);
@@ -458,10 +456,10 @@ TEST_F(DrawScreen, PutTextJustified) {
     const char *attrs;  // 'a' attr1, 'b' attr2, 'f' fill, '-' untouched
   };
   const justified_case cases[] = {
-      {"Help", 6, 1, "Help__.", "aaaaff-"},   {"Contns", 6, 1, "Contns.", "aaaaaa-"},
-      {"Help", 6, 0, "__Help.", "ffaaaa-"},   {"Contns", 6, 0, "Contns.", "aaaaaa-"},
-      {"|O|K", 4, 0, "__OK.", "ffba-"},       {"toolong", 3, 1, "toolong.", "aaaaaaa-"},
-      {"", 3, 1, "___.", "fff-"},             {"ab", 0, 0, "ab.", "aa-"},
+      {"Help", 6, 1, "Help__.", "aaaaff-"}, {"Contns", 6, 1, "Contns.", "aaaaaa-"},
+      {"Help", 6, 0, "__Help.", "ffaaaa-"}, {"Contns", 6, 0, "Contns.", "aaaaaa-"},
+      {"|O|K", 4, 0, "__OK.", "ffba-"},     {"toolong", 3, 1, "toolong.", "aaaaaaa-"},
+      {"", 3, 1, "___.", "fff-"},           {"ab", 0, 0, "ab.", "aa-"},
   };
   for (const justified_case &c : cases) {
     clear_screen('.', 0x07);
@@ -503,8 +501,7 @@ TEST_F(DrawScreen, PutPartText) {
 TEST_F(DrawScreen, FunctionKeyLine) {
   clear_screen('.', 0x07);
   put_fkeys(A, B, "Help", "Contns", "Index", "", "", "Search", "LdFile", "", "", "");
-  EXPECT_EQ(screen_row(24),
-            "1Help   2Contns 3Index  4       5       6Search 7LdFile 8       9       0       ");
+  EXPECT_EQ(screen_row(24), "1Help   2Contns 3Index  4       5       6Search 7LdFile 8       9       0       ");
   for (int x = 0; x < SCREEN_COLS; ++x) {
     bool number_cell = x == 0 || x == 79 || x % 8 == 7 || (x % 8 == 0);
     EXPECT_EQ(screen_attr(24, x), number_cell ? A : B) << x;

@@ -97,9 +97,9 @@ TEST_F(Desktop, MainWindowPiecesStandInTheirPlaces) {
     int y, x;
     const char *glyph;
   } corners[] = {
-      {1, 1, "\u250c"},   {1, 50, "\u2556"},   {12, 1, "\u2558"},  {12, 50, "\u255d"},   // main window
-      {4, 55, "\u250c"},  {4, 78, "\u2510"},   {13, 55, "\u2514"}, {13, 78, "\u2518"},   // STATUS
-      {15, 17, "\u2554"}, {15, 60, "\u2557"},  {22, 17, "\u255a"}, {22, 60, "\u255d"},   // heading
+      {1, 1, "\u250c"},   {1, 50, "\u2556"},  {12, 1, "\u2558"},  {12, 50, "\u255d"},  // main window
+      {4, 55, "\u250c"},  {4, 78, "\u2510"},  {13, 55, "\u2514"}, {13, 78, "\u2518"},  // STATUS
+      {15, 17, "\u2554"}, {15, 60, "\u2557"}, {22, 17, "\u255a"}, {22, 60, "\u255d"},  // heading
   };
   for (const auto &c : corners) EXPECT_EQ(at(c.y, c.x), c.glyph) << "row " << c.y << " column " << c.x;
   EXPECT_EQ(text(0, 0, 28), "  File  Radio  Options  Help");

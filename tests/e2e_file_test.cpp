@@ -54,7 +54,7 @@ TEST_F(FileInTerminal, OpenEditAndSaveOverTheFile) {
   tmux_send_keys(term, {"Enter"});
   ASSERT_TRUE(shows(shown_line("003", "145.6000", "145.0000", " NONE", " 88.5")));
   ASSERT_TRUE(shows("\u2500Sample Copy.chn\u2500"));  // the title, in the window's top frame
-  ASSERT_TRUE(shows("TOT: 180"));           // the file's settings in the STATUS box
+  ASSERT_TRUE(shows("TOT: 180"));                     // the file's settings in the STATUS box
 
   tmux_send_keys(term, {"Enter"});  // channel 001, the first line
   ASSERT_TRUE(shows("Channel Number: 001"));

@@ -67,7 +67,8 @@ struct InstalledEditor : RadioprogTerminal {
     std::vector<std::string> args(words.begin() + 1, words.end());
     args.push_back(prefix + "/bin/radioprog");
     args.insert(args.end(), NO_PORTS.begin(), NO_PORTS.end());
-    return start(args, {"HOME=" + home, "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=cache", "XDG_STATE_HOME=" + dir + "/state"});
+    return start(args,
+                 {"HOME=" + home, "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=cache", "XDG_STATE_HOME=" + dir + "/state"});
   }
 };
 

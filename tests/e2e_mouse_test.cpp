@@ -25,7 +25,9 @@ void click(const tmux_session &term, int row, int col) {
 bool vanishes(const tmux_session &term, const std::string &text) {
   for (int i = 0; i < 100; ++i) {
     if (tmux_capture(term).find(text) == std::string::npos) return true;
-    struct timespec pause {0, 50 * 1000 * 1000};
+    struct timespec pause {
+      0, 50 * 1000 * 1000
+    };
     nanosleep(&pause, nullptr);
   }
   return false;
@@ -35,8 +37,7 @@ bool vanishes(const tmux_session &term, const std::string &text) {
 // same terminal, which shows what a paste sends once the program has given
 // the terminal back.
 std::string then_cat(const std::string &program, const std::string &args) {
-  return "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' '" + program + "' " + args +
-         "; echo after the program; cat -v";
+  return "sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' '" + program + "' " + args + "; echo after the program; cat -v";
 }
 
 // A paste reaches cat as the bare text: no marks, which cat -v would show.

@@ -64,8 +64,8 @@ TEST_F(RadioMenu, ReadShowsTheRadiosChannelsAndSettings) {
   // Each line sits in its row of the main window.
   for (int n = 1; n <= 3; ++n)
     EXPECT_NE(seen.find(shown(lines[n - 1].c_str())), std::string::npos) << n << "\n" << seen;
-  for (const char *value : {"TOT: 120", "Protect: Yes", "Penalty:  7", "Channel Step: 25.0", "BCLO: No",
-                            "Monitor: Yes", "Sql: No"})
+  for (const char *value :
+       {"TOT: 120", "Protect: Yes", "Penalty:  7", "Channel Step: 25.0", "BCLO: No", "Monitor: Yes", "Sql: No"})
     EXPECT_NE(seen.find(value), std::string::npos) << value << "\n" << seen;
   EXPECT_EQ(radio_read(path), image) << "reading changed the radio";
 }

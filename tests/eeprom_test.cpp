@@ -10,11 +10,10 @@
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
-#include "support/radio.h"
 #include "support/messages.h"
+#include "support/radio.h"
 
 namespace {
-
 
 struct Eeprom : ::testing::Test {
   void SetUp() override {
@@ -30,8 +29,8 @@ TEST(EepromMap, RecordAddresses) {
   const struct {
     int index;
     std::uint16_t address;
-  } cases[] = {{0, 0x330}, {1, 0x338}, {19, 0x3C8}, {20, 0x430}, {39, 0x4C8}, {40, 0x530},
-               {60, 0x630}, {80, 0x730}, {99, 0x7C8}, {-1, 0}, {100, 0}, {199, 0}};
+  } cases[] = {{0, 0x330},  {1, 0x338},  {19, 0x3C8}, {20, 0x430}, {39, 0x4C8}, {40, 0x530},
+               {60, 0x630}, {80, 0x730}, {99, 0x7C8}, {-1, 0},     {100, 0},    {199, 0}};
   for (const auto &c : cases) EXPECT_EQ(calc_addr(c.index), c.address) << c.index;
 }
 
@@ -142,7 +141,7 @@ TEST(EepromSettings, StoredIntoTheBlockAndTakenBack) {
 
 TEST(EepromSettings, RadioCodingsOnTheWayIn) {
   info_block_from_bytes(SAMPLE_BLOCK);
-  info_block.tot_eep = 0x0045;  // 45 s
+  info_block.tot_eep = 0x0045;      // 45 s
   info_block.write_protect = 0x01;  // anything but 0x5A is No
   info_block.ch_step_eep = 0x05;    // halved, rounding down
   info_block.flag = 0x06;
@@ -166,11 +165,9 @@ TEST(EepromSettings, ValuesBeyondTheTablesKeepTheSetting) {
       {0x0450, 0x0B, 0x15, {15, 1, 15, 5, 0, 1, 1}},  // the last entries are taken
       {0x0479, 0x04, 0x03, {15, 1, 3, 2, 0, 1, 1}},   // 479 s rounds down to 450
       {0x0480, 0x04, 0x03, {9, 1, 3, 2, 0, 1, 1}},    // 480 s
-      {0x9999, 0x04, 0x03, {9, 1, 3, 2, 0, 1, 1}},
-      {0x0030, 0x0C, 0x03, {1, 1, 3, 4, 0, 1, 1}},    // step byte 12
-      {0x0030, 0xFF, 0x03, {1, 1, 3, 4, 0, 1, 1}},
-      {0x0030, 0x04, 0x16, {1, 1, 11, 2, 0, 1, 1}},   // penalty 16
-      {0x0030, 0x04, 0x0F, {1, 1, 15, 2, 0, 1, 1}},   // 0x0F counts 15, which the table has
+      {0x9999, 0x04, 0x03, {9, 1, 3, 2, 0, 1, 1}},   {0x0030, 0x0C, 0x03, {1, 1, 3, 4, 0, 1, 1}},   // step byte 12
+      {0x0030, 0xFF, 0x03, {1, 1, 3, 4, 0, 1, 1}},   {0x0030, 0x04, 0x16, {1, 1, 11, 2, 0, 1, 1}},  // penalty 16
+      {0x0030, 0x04, 0x0F, {1, 1, 15, 2, 0, 1, 1}},  // 0x0F counts 15, which the table has
       {0xFFFF, 0xFF, 0xFF, {9, 1, 11, 4, 0, 1, 1}},
   };
   for (const auto &c : cases) {
@@ -234,8 +231,7 @@ TEST_F(Eeprom, ParseInfoBlockCases) {
       // A flipped capacity bit in the first read: the next two agree on the truth.
       {"capacity flipped in the first read", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x03}, flip(5, 0x01), 1, 4, 0, 48},
       // In the second: the first and second differ, so do the second and third.
-      {"capacity flipped in the second read", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x03}, flip(16 + 5, 0x01), 1, 4, 0,
-       64},
+      {"capacity flipped in the second read", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x03}, flip(16 + 5, 0x01), 1, 4, 0, 64},
       {"setting flipped in the first read", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x03}, flip(9, 0x04), 1, 4, 0, 48},
       {"no two reads agree", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x03}, flip_every(5, 32, 0x01), 0, 77, 1, 64},
       {"check byte wrong in every read", {0x00, 0x00, 0x00, 0x00, 0x01, 0x00}, {}, 0, 77, 1, 64},
@@ -262,7 +258,8 @@ TEST_F(Eeprom, ParseInfoBlockCases) {
     }
     EXPECT_EQ(radio->sent, c.sent);
     if (c.result == 1) {
-      EXPECT_EQ(block_bytes(), radio_image(image.begin() + INFO_BLOCK_ADDRESS, image.begin() + INFO_BLOCK_ADDRESS + 16));
+      EXPECT_EQ(block_bytes(),
+                radio_image(image.begin() + INFO_BLOCK_ADDRESS, image.begin() + INFO_BLOCK_ADDRESS + 16));
     }
     EXPECT_EQ(emulator_timing_violations(radio), 0);
   }
@@ -272,8 +269,8 @@ TEST_F(Eeprom, ParseInfoBlockCases) {
 // outvoted: the block that is taken is the radio's own.
 TEST_F(Eeprom, NoSingleFlippedBitOfTheBlockIsBelieved) {
   radio_image image = radio_factory_image();
-  radio_poke(image, INFO_BLOCK_ADDRESS, {0xA5, 0x5A, 0x12, 0x34, 0x00, 0x03, 0x56, 0x78,
-                                         0x07, 0x04, 0x12, 0x9A, 0x04, 0x50, 0xBC, 0xDE});
+  radio_poke(image, INFO_BLOCK_ADDRESS,
+             {0xA5, 0x5A, 0x12, 0x34, 0x00, 0x03, 0x56, 0x78, 0x07, 0x04, 0x12, 0x9A, 0x04, 0x50, 0xBC, 0xDE});
   const radio_image want(image.begin() + INFO_BLOCK_ADDRESS, image.begin() + INFO_BLOCK_ADDRESS + 16);
   emulator_state *radio = radio_attach(radio_create(image));
   ASSERT_NE(radio, nullptr);

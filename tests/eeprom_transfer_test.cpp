@@ -59,8 +59,7 @@ std::string filled(int number, const char *rev, int dec, int enc) {
 // A different valid channel for every number; variant gives another one.
 std::string sample_line(int number, int variant = 0) {
   char rev[FRQ_TEXT_SIZE];
-  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", 140u + unsigned(number + variant) % 10u,
-                unsigned(number) % 8u * 1250u);
+  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", 140u + unsigned(number + variant) % 10u, unsigned(number) % 8u * 1250u);
   return filled(number, rev, 1 + (number + variant) % 51, 1 + (number * 7) % 51);
 }
 
@@ -198,8 +197,8 @@ TEST_F(WholeRadio, WriteOfThreeChangedChannelsSendsOnlyTheirRecords) {
   EXPECT_EQ(r.channels, MAP_CHANNELS);
   // The information block held the settings already: it was not sent either.
   EXPECT_EQ(written_addresses(radio), record_addresses(CHANGED));
-  EXPECT_EQ(steps, (std::vector<transfer_step>{transfer_step::image, transfer_step::writing,
-                                               transfer_step::checking, transfer_step::resetting}));
+  EXPECT_EQ(steps, (std::vector<transfer_step>{transfer_step::image, transfer_step::writing, transfer_step::checking,
+                                               transfer_step::resetting}));
   ASSERT_FALSE(fractions.empty());
   EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
   for (std::size_t i = 1; i < fractions.size(); ++i) EXPECT_LE(fractions[i - 1], fractions[i]);

@@ -23,9 +23,9 @@
 #include "radioprog/eeprom.h"
 #include "radioprog/main.h"
 #include "stdpanel/stdpanel.h"
+#include "support/messages.h"
 #include "support/radio.h"
 #include "support/support.h"
-#include "support/messages.h"
 
 namespace {
 
@@ -284,7 +284,6 @@ TEST(EepromImage, FactoryRadioHasOneHundredBlankChannels) {
 
 // ---- the image file, through the port table -----------------------------
 
-
 // The names in directory dir, sorted.
 std::vector<std::string> entries_of(const std::string &dir) {
   std::vector<std::string> names;
@@ -328,8 +327,7 @@ TEST_F(RadioFile, ImageIsReadAgainAtEveryCommand) {
   ASSERT_EQ(begin(path), 1);
   lpt_end();
   radio_poke(image, 0x330, {0x42});
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char *>(image.data()), EEPROM_SIZE);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(image.data()), EEPROM_SIZE);
   ASSERT_EQ(lpt_begin(port), 1);
   std::uint8_t byte = 0;
   EXPECT_EQ(block_read(&byte, 0x330, 1), 1);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "stdpanel/stdpanel.h"
 #include "support/alloc_check.h"
 #include "support/screen.h"
 #include "support/waiting.h"
-#include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
 
 namespace {

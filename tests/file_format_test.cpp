@@ -59,9 +59,7 @@ std::string read_bytes(const std::string &path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void write_bytes(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_bytes(const std::string &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string lines_of(const std::vector<std::string> &lines, const char *end = "\r\n") {
   std::string text;
@@ -80,9 +78,7 @@ int failing_handler(int error, int, int, int) {
   return hardresume(DEVICE_FAIL);
 }
 
-void default_settings() {
-  tot = 0, write_protect = 2, penalty = 0, ch_step = 2, bclo = 1, monitor = 1, sql = 1;
-}
+void default_settings() { tot = 0, write_protect = 2, penalty = 0, ch_step = 2, bclo = 1, monitor = 1, sql = 1; }
 
 struct ChannelFile : ::testing::Test {
   std::string dir = make_temp_dir();
@@ -170,9 +166,12 @@ TEST_F(ChannelFile, EverySettingValueComesBack) {
   for (int i = 0; i < TOT_COUNT; ++i) tots.push_back(i);
   for (int i = 0; i < PENALTY_COUNT; ++i) penalties.push_back(i);
   const setting settings[] = {
-      {"tot", &tot, tots},           {"write_protect", &write_protect, {1, 2}},
-      {"penalty", &penalty, penalties}, {"ch_step", &ch_step, {0, 1, 2, 3, 4, 5}},
-      {"bclo", &bclo, {0, 1}},       {"monitor", &monitor, {0, 1}},
+      {"tot", &tot, tots},
+      {"write_protect", &write_protect, {1, 2}},
+      {"penalty", &penalty, penalties},
+      {"ch_step", &ch_step, {0, 1, 2, 3, 4, 5}},
+      {"bclo", &bclo, {0, 1}},
+      {"monitor", &monitor, {0, 1}},
       {"sql", &sql, {0, 1}},
   };
   std::snprintf(filename, sizeof filename, "%s", path("s.chn").c_str());
@@ -200,7 +199,10 @@ TEST_F(ChannelFile, FullTableRoundTripsByteForByte) {
     int khz = n % 5 == 0 ? 50 : (n % 4) * 125 * (n % 2 == 0 ? 2 : 1);
     int offset = (n % 3 == 0 ? 15 : n % 3 == 1 ? -15 : 0);
     std::snprintf(rev, sizeof rev, "%03d.%04d", mhz, khz);
-    std::snprintf(send, sizeof send, "%03d.%04d", mhz + offset < 25 ? mhz : mhz + offset > 519 ? mhz : mhz + offset,
+    std::snprintf(send, sizeof send, "%03d.%04d",
+                  mhz + offset < 25    ? mhz
+                  : mhz + offset > 519 ? mhz
+                                       : mhz + offset,
                   khz);
     std::snprintf(number, sizeof number, "%03d", n);
     put(n, chan(number, rev, send, dec_list[n % TONE_COUNT], enc_list[(n * 3) % TONE_COUNT]));
@@ -318,8 +320,7 @@ TEST_F(ChannelFile, AHeaderCutShortIsRefused) {
 }
 
 TEST_F(ChannelFile, MissingFilesAndDirectoriesCannotBeOpened) {
-  EXPECT_EQ(std::string(read_channel_file(path("missing.chn").c_str()).message),
-            "File Not Found or Cannot Open File");
+  EXPECT_EQ(std::string(read_channel_file(path("missing.chn").c_str()).message), "File Not Found or Cannot Open File");
   EXPECT_EQ(std::string(read_channel_file(dir.c_str()).message), "File Not Found or Cannot Open File");
   // A FIFO with no writer would wait for ever if it were opened.
   ASSERT_EQ(mkfifo(path("pipe.chn").c_str(), 0600), 0);
@@ -415,10 +416,10 @@ TEST_F(ChannelFile, BlankChannelLinesLoadAsBlankEvenWithoutTheirTrailingBlanks) 
   make_blank_channel(blank, 4);
   std::string stripped = blank;
   while (stripped.back() == ' ') stripped.pop_back();
-  ASSERT_EQ(read_text(DEFAULT_HEADER + lines_of({blank, stripped.replace(4, 1, "5"),
-                                                 chan("006", "145.0000", "145.0000")}))
-                .message,
-            nullptr);
+  ASSERT_EQ(
+      read_text(DEFAULT_HEADER + lines_of({blank, stripped.replace(4, 1, "5"), chan("006", "145.0000", "145.0000")}))
+          .message,
+      nullptr);
   EXPECT_EQ(is_blank_channel(channel_list[3]), 1);
   EXPECT_EQ(is_blank_channel(channel_list[4]), 1);
   EXPECT_EQ(is_blank_channel(channel_list[5]), 0);
@@ -459,8 +460,7 @@ TEST_F(ChannelFile, LinesAreTakenSeventyNineCharactersAtATime) {
   std::string line = chan("005", "145.0000", "145.0000");
   std::string full = line + std::string(79 - line.size(), ' ');
   // Exactly 79 characters: one line.
-  ASSERT_EQ(read_text(DEFAULT_HEADER + full + "\r\n" + chan("006", "145.0000", "145.0000") + "\r\n").message,
-            nullptr);
+  ASSERT_EQ(read_text(DEFAULT_HEADER + full + "\r\n" + chan("006", "145.0000", "145.0000") + "\r\n").message, nullptr);
   EXPECT_EQ(is_blank_channel(channel_list[5]), 0);
   // One more: the rest is a line of its own, which is no channel line.
   EXPECT_EQ(refusal(DEFAULT_HEADER + full + "X\r\n"), "Bad Channel Number; Line 11");
@@ -498,8 +498,8 @@ TEST_F(ChannelFile, ASaveReplacesTheFileAndKeepsItsPermissionBits) {
 TEST_F(ChannelFile, ASymbolicLinkIsWrittenThroughToItsTarget) {
   fs::create_directory(path("real"));
   write_bytes(path("real/target.chn"), "old\r\n");
-  fs::create_symlink("real/target.chn", path("link.chn"));            // relative to the link's directory
-  fs::create_symlink(path("link.chn"), path("link-to-link.chn"));     // and a chain
+  fs::create_symlink("real/target.chn", path("link.chn"));         // relative to the link's directory
+  fs::create_symlink(path("link.chn"), path("link-to-link.chn"));  // and a chain
   fs::create_symlink("real/not-yet.chn", path("dangling.chn"));
   put(1, chan("001", "145.5000", "145.5000"));
   ASSERT_EQ(save_channel_file(path("link-to-link.chn").c_str()), 1);

@@ -42,9 +42,7 @@ std::string read_bytes(const std::string &path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void write_bytes(const std::string &path, const std::string &bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_bytes(const std::string &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::string chan(const char *number, const char *rev, const char *send, const char *dec = " NONE",
                  const char *enc = " NONE") {
@@ -136,10 +134,12 @@ TEST_F(FileCommands, TitleShowsNamesInCodePage437AndNeverAsMarkup) {
     std::string shown;
   };
   const title_case cases[] = {
-      {"Kan\xC3\xA4le.chn", "Kan\x84le.chn"},    // a with diaeresis is a PC character
-      {"Euro\xE2\x82\xAC.chn", "Euro?.chn"},     // the euro sign is not
-      {"bad\xFF" "byte.chn", "bad?byte.chn"},    // nor is a byte that is no UTF-8
-      {"a|b|c.chn", "a|b|c.chn"},                // a bar is a bar, not a colour switch
+      {"Kan\xC3\xA4le.chn", "Kan\x84le.chn"},  // a with diaeresis is a PC character
+      {"Euro\xE2\x82\xAC.chn", "Euro?.chn"},   // the euro sign is not
+      {"bad\xFF"
+       "byte.chn",
+       "bad?byte.chn"},            // nor is a byte that is no UTF-8
+      {"a|b|c.chn", "a|b|c.chn"},  // a bar is a bar, not a colour switch
   };
   for (const title_case &c : cases) {
     SCOPED_TRACE(c.shown);
@@ -218,8 +218,8 @@ TEST_F(FileCommands, OpenAsksAboutUnsavedChangesAndNoKeepsTheTable) {
 TEST_F(FileCommands, EscapeInTheOpenPanelLeavesTheTableAsItWas) {
   edit_channel_five();
   std::string line = channel_list[4];
-  when_waiting([] { queue_text("y"); });                // the unsaved-changes question
-  when_waiting([] { queue_keys({KEY_ESC}); });          // the panel
+  when_waiting([] { queue_text("y"); });        // the unsaved-changes question
+  when_waiting([] { queue_keys({KEY_ESC}); });  // the panel
   open_file(nullptr);
   forget_waiting_checks();
   EXPECT_EQ(std::string(channel_list[4]), line);

@@ -113,19 +113,27 @@ TEST(FilehelpPattern, MatchesTheDosWayWithoutRegardToCase) {
     const char *pattern, *name;
     int matches;
   } cases[] = {
-      {"*.*", "README", 1},          {"*.*", "a.b.c", 1},
-      {"*.*", ".profile", 1},        {"*.EEP", "x.eep", 1},
-      {"*.eep", "X.EEP", 1},         {"*.EEP", "x.eep.bak", 0},
-      {"*.EEP", "eep", 0},           {"FOO*.*", "foobar", 1},
-      {"FOO*.*", "Foo.txt", 1},      {"FOO*.*", "fo.txt", 0},
-      {"F?O.*", "fxo.c", 1},         {"F?O.*", "fo.c", 0},
-      {"README", "readme", 1},       {"README", "README.txt", 0},
-      {"*", "plain", 1},             {"*", "with.dot", 0},
-      {"a*b*c.*", "aXXbYYc.d", 1},   {"a*b*c.*", "aXXbYY.d", 0},
+      {"*.*", "README", 1},
+      {"*.*", "a.b.c", 1},
+      {"*.*", ".profile", 1},
+      {"*.EEP", "x.eep", 1},
+      {"*.eep", "X.EEP", 1},
+      {"*.EEP", "x.eep.bak", 0},
+      {"*.EEP", "eep", 0},
+      {"FOO*.*", "foobar", 1},
+      {"FOO*.*", "Foo.txt", 1},
+      {"FOO*.*", "fo.txt", 0},
+      {"F?O.*", "fxo.c", 1},
+      {"F?O.*", "fo.c", 0},
+      {"README", "readme", 1},
+      {"README", "README.txt", 0},
+      {"*", "plain", 1},
+      {"*", "with.dot", 0},
+      {"a*b*c.*", "aXXbYYc.d", 1},
+      {"a*b*c.*", "aXXbYY.d", 0},
       {"name with spaces*.*", "Name With Spaces.eep", 1},
   };
-  for (const auto &c : cases)
-    EXPECT_EQ(match_pattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  for (const auto &c : cases) EXPECT_EQ(match_pattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
 TEST_F(FilehelpModify, TypedTextBecomesDirectoryAndPattern) {
@@ -136,10 +144,10 @@ TEST_F(FilehelpModify, TypedTextBecomesDirectoryAndPattern) {
     std::string text, dir, spec;
   } cases[] = {
       {"*.EEP", t.dir, "*.EEP"},
-      {"sub", t.dir + "sub/", "*.*"},                // a subdirectory is entered
+      {"sub", t.dir + "sub/", "*.*"},  // a subdirectory is entered
       {"sub dir", t.dir + "sub dir/", "*.*"},
-      {"v1.2", t.dir + "v1.2/", "*.*"},              // even with a dot in its name
-      {"foo", t.dir, "foo*.*"},                      // anything else becomes a pattern
+      {"v1.2", t.dir + "v1.2/", "*.*"},  // even with a dot in its name
+      {"foo", t.dir, "foo*.*"},          // anything else becomes a pattern
       {"channels_long_name", t.dir, "channels_long_name*.*"},
       {"F?O", t.dir, "F?O.*"},
       {".hlp", t.dir, "*.hlp"},
@@ -194,8 +202,8 @@ TEST(FilehelpLists, FilesInNameOrderWithTheirLines) {
   tree t;
   file_entries files{};
   ASSERT_EQ(load_file_list((t.dir + "*.*").c_str(), &files), 1);
-  EXPECT_EQ(names_of(files), (std::vector<std::string>{"alpha.eep", "beta.EEP", "name with spaces.eep", "notes.txt",
-                                                       "README"}));
+  EXPECT_EQ(names_of(files),
+            (std::vector<std::string>{"alpha.eep", "beta.EEP", "name with spaces.eep", "notes.txt", "README"}));
   free_file_entries(&files);
 
   ASSERT_EQ(load_file_list((t.dir + "*.EEP").c_str(), &files), 1);
@@ -252,8 +260,10 @@ TEST(FilehelpLists, ReadOnlyFollowsTheBitsThatApplyToTheUser) {
     bool other_owner;
     bool read_only;
   } cases[] = {
-      {"a_mine_rw", 0644, false, false}, {"b_mine_ro", 0444, false, true},
-      {"c_others_ro", 0664, true, true}, {"d_others_rw", 0646, true, false},
+      {"a_mine_rw", 0644, false, false},
+      {"b_mine_ro", 0444, false, true},
+      {"c_others_ro", 0664, true, true},
+      {"d_others_rw", 0646, true, false},
   };
   bool can_give_away = geteuid() == 0;
   for (const auto &c : cases) {
@@ -276,14 +286,16 @@ TEST(FilehelpLists, ReadOnlyFollowsTheBitsThatApplyToTheUser) {
 
 TEST(FilehelpLists, NamesShowInCodePage437AndStayRealForOpening) {
   std::string dir = make_temp_dir() + "/";
-  make_file(dir + "caf\xC3\xA9.eep");             // é has a PC glyph
+  make_file(dir + "caf\xC3\xA9.eep");               // é has a PC glyph
   make_file(dir + "\xE6\x97\xA5\xE6\x9C\xAC.eep");  // two CJK characters have none
-  make_file(dir + "a|b.eep");                     // no colour switch in a title
+  make_file(dir + "a|b.eep");                       // no colour switch in a title
   file_entries files{};
   ASSERT_EQ(load_file_list((dir + "*.eep").c_str(), &files), 1);
   ASSERT_EQ(files.count, 3);
   EXPECT_STREQ(files.names[0], "a|b.eep");
-  EXPECT_EQ(std::string(files.lines[0]).substr(0, 7), "a\xB3" "b.eep");
+  EXPECT_EQ(std::string(files.lines[0]).substr(0, 7),
+            "a\xB3"
+            "b.eep");
   EXPECT_STREQ(files.names[1], "caf\xC3\xA9.eep");
   EXPECT_EQ(std::string(files.lines[1]).substr(0, 12), "caf\x82.eep    ");
   EXPECT_EQ(std::string(files.lines[2]).substr(0, 12), "??.eep      ");
@@ -327,7 +339,7 @@ constexpr int FIELD_Y = 3, FIELD_X = 14;
 constexpr int FILES_FRAME_Y = 5, FILES_FRAME_X = 8;
 constexpr int FILES_Y = 6, FILES_X = 9;  // first inner cell
 constexpr int STATUS_Y = 18;
-constexpr int DIRS_Y = 6, DIRS_X = 42;    // first text cell of the directory list
+constexpr int DIRS_Y = 6, DIRS_X = 42;  // first text cell of the directory list
 constexpr int INFO_Y = 19, INFO_X = 9;
 
 std::vector<std::string> help_links;
@@ -357,9 +369,7 @@ struct FilePanel : ScreenTest {
 };
 
 std::string field_text(std::size_t length) { return screen_text(FIELD_Y, FIELD_X, static_cast<int>(length)); }
-std::string file_cell(int cell) {
-  return screen_text(FILES_Y + cell / 2, FILES_X + 1 + (cell % 2 == 0 ? 0 : 15), 12);
-}
+std::string file_cell(int cell) { return screen_text(FILES_Y + cell / 2, FILES_X + 1 + (cell % 2 == 0 ? 0 : 15), 12); }
 std::string status_row() { return screen_text(STATUS_Y, FILES_FRAME_X + 1, 29); }
 std::string files_title() { return screen_text(FILES_FRAME_Y, FILES_FRAME_X + 1, 29); }
 
@@ -440,7 +450,18 @@ TEST_F(FilePanel, StatusCountsTheFilesWithoutADriveLetter) {
   struct {
     std::string dir, tail;
     bool no_files;
-  } cases[] = {{one, "K\xCD" "1 file", false}, {none, "K\xCD" "0 files", true}, {t.dir, "K\xCD" "5 files", false}};
+  } cases[] = {{one,
+                "K\xCD"
+                "1 file",
+                false},
+               {none,
+                "K\xCD"
+                "0 files",
+                true},
+               {t.dir,
+                "K\xCD"
+                "5 files",
+                false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.dir);
     set_path(c.dir);

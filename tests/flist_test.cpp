@@ -78,8 +78,10 @@ struct FlistTest : ScreenTest {
     ScreenTest::TearDown();
   }
   flist_handle *make(const entries &e, int count) {
-    return create_flist(d, LIST_Y, LIST_X, LIST_HEIGHT, "*.EEP", "20480K\xCD" "3 files", e.lines.data(),
-                        e.names.data(), count, &start, &sel, INFO_Y, INFO_X, dir.c_str(), field);
+    return create_flist(d, LIST_Y, LIST_X, LIST_HEIGHT, "*.EEP",
+                        "20480K\xCD"
+                        "3 files",
+                        e.lines.data(), e.names.data(), count, &start, &sel, INFO_Y, INFO_X, dir.c_str(), field);
   }
   flist_handle *make(const entries &e) { return make(e, e.count()); }
   // One turn of the list: the keys, then Tab to leave.
@@ -124,15 +126,13 @@ TEST_F(FlistTest, MovesKeepTheSelectionInSightAndStartOdd) {
     std::vector<unsigned> keys;
     int want_start, want_sel;
   } cases[] = {
-      {1, 2, {KEY_UP}, 1, 1},             // top-right up: the first entry
-      {1, 1, {KEY_LEFT, KEY_UP}, 1, 1},   // nothing before the first
-      {1, 23, {KEY_DOWN}, 3, 25},         // bottom-left down: one row on
-      {1, 24, {KEY_GREY_RIGHT}, 3, 25},   // bottom-right right: one row on
-      {3, 3, {KEY_GREY_LEFT}, 1, 2},      // top-left left: one row back
-      {3, 4, {KEY_UP}, 1, 2},
-      {7, 29, {KEY_DOWN}, 7, 30},         // down stops at the last entry
-      {7, 30, {KEY_RIGHT}, 7, 30},
-      {1, 5, {KEY_PGDN}, 7, 27},          // at most count - 22, made odd
+      {1, 2, {KEY_UP}, 1, 1},                                        // top-right up: the first entry
+      {1, 1, {KEY_LEFT, KEY_UP}, 1, 1},                              // nothing before the first
+      {1, 23, {KEY_DOWN}, 3, 25},                                    // bottom-left down: one row on
+      {1, 24, {KEY_GREY_RIGHT}, 3, 25},                              // bottom-right right: one row on
+      {3, 3, {KEY_GREY_LEFT}, 1, 2},                                 // top-left left: one row back
+      {3, 4, {KEY_UP}, 1, 2},           {7, 29, {KEY_DOWN}, 7, 30},  // down stops at the last entry
+      {7, 30, {KEY_RIGHT}, 7, 30},      {1, 5, {KEY_PGDN}, 7, 27},   // at most count - 22, made odd
       {1, 5, {KEY_HOME}, 1, 1},
   };
   for (const auto &c : cases) {
@@ -187,8 +187,8 @@ TEST_F(FlistTest, TheFieldFollowsTheCursorWithTheWholeRealName) {
   EXPECT_EQ(screen_text(DIALOG_Y + 1, DIALOG_X + 7, 32), "/home/radio/name with spaces.eep");
   EXPECT_EQ(screen_char(DIALOG_Y + 1, DIALOG_X + 7 + 32), 0xF9);  // at rest, no padding blanks
   // The information line shows the whole entry of the selected file.
-  EXPECT_EQ(screen_text(DIALOG_Y + INFO_Y, DIALOG_X + INFO_X, 44), e.line[1].substr(0, 44) +
-                                                                     std::string(44 - e.line[1].size(), ' '));
+  EXPECT_EQ(screen_text(DIALOG_Y + INFO_Y, DIALOG_X + INFO_X, 44),
+            e.line[1].substr(0, 44) + std::string(44 - e.line[1].size(), ' '));
   EXPECT_TRUE(screen_attr_is(DIALOG_Y + INFO_Y, DIALOG_X + INFO_X, 12, color_data.menu_text_color));
   remove_flist(f);
 }
@@ -222,7 +222,9 @@ TEST_F(FlistTest, FocusColoursTheFrameAndTheSelectedCell) {
   EXPECT_TRUE(screen_attr_is(INNER_Y, INNER_X + 15, 1, color_data.not_select_color));
   EXPECT_TRUE(screen_attr_is(INNER_Y, name_column(1), 12, color_data.checkbox_bold_color));
   // The status text sits in the bottom frame row.
-  EXPECT_EQ(screen_text(FRAME_Y + LIST_HEIGHT - 1, FRAME_X + 1, 14), "20480K\xCD" "3 files");
+  EXPECT_EQ(screen_text(FRAME_Y + LIST_HEIGHT - 1, FRAME_X + 1, 14),
+            "20480K\xCD"
+            "3 files");
   remove_flist(f);
 }
 
@@ -278,8 +280,8 @@ TEST(FlistAllocation, FailuresNameTheirCheck) {
           int start = 1;
           int sel = 1;
           if (!c.in_dialog) tuix_fail_allocation(1);
-          flist_handle *f = create_flist(d, LIST_Y, LIST_X, LIST_HEIGHT, "*.*", "", e.lines.data(), e.names.data(),
-                                         3, &start, &sel, INFO_Y, INFO_X, "/", nullptr);
+          flist_handle *f = create_flist(d, LIST_Y, LIST_X, LIST_HEIGHT, "*.*", "", e.lines.data(), e.names.data(), 3,
+                                         &start, &sel, INFO_Y, INFO_X, "/", nullptr);
           tuix_fail_allocation(1);
           dialog_flist(f);
         },

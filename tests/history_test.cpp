@@ -154,13 +154,13 @@ TEST_F(HistoryPanelTest, EnterCopiesTheSelectedEntry) {
       {{KEY_ENTER}, 1, "newest"},
       {{KEY_DOWN, KEY_KEYPAD_ENTER}, 1, "middle"},
       {{KEY_END, KEY_ESC}, 0, "old text"},
-      {{KEY_DOWN, KEY_TAB, KEY_SPACE}, 1, "middle"},           // OK
-      {{KEY_DOWN, KEY_TAB, KEY_ENTER}, 1, "middle"},           // OK by Enter
-      {{KEY_DOWN, KEY_TAB, KEY_TAB, KEY_SPACE}, 0, "old text"},  // Cancel
-      {{KEY_TAB, KEY_LEFT, KEY_LEFT, KEY_SPACE}, 0, "old text"},  // OK, Help, Cancel
-      {{KEY_TAB, KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_SPACE}, 0, "old text"},  // OK, Help, OK, Cancel
+      {{KEY_DOWN, KEY_TAB, KEY_SPACE}, 1, "middle"},                            // OK
+      {{KEY_DOWN, KEY_TAB, KEY_ENTER}, 1, "middle"},                            // OK by Enter
+      {{KEY_DOWN, KEY_TAB, KEY_TAB, KEY_SPACE}, 0, "old text"},                 // Cancel
+      {{KEY_TAB, KEY_LEFT, KEY_LEFT, KEY_SPACE}, 0, "old text"},                // OK, Help, Cancel
+      {{KEY_TAB, KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_SPACE}, 0, "old text"},       // OK, Help, OK, Cancel
       {{KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SPACE}, 1, "newest"},  // Help, Cancel, OK
-      {{KEY_SHIFT_TAB, KEY_TAB, 0x186F, KEY_ENTER}, 1, "oldest"},  // Help, round to the list, o
+      {{KEY_SHIFT_TAB, KEY_TAB, 0x186F, KEY_ENTER}, 1, "oldest"},               // Help, round to the list, o
       {{KEY_F1, KEY_ENTER}, 1, "newest"},
       {{KEY_TAB, KEY_TAB, KEY_TAB, KEY_SPACE, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SPACE}, 1, "newest"},
   };
@@ -244,8 +244,7 @@ TEST_F(HistoryPanelTest, DownWithAnEmptyHistoryKeepsTheField) {
   string_handle *s = create_string(d, 3, 10, 8, buf, 8, &h, history_panel);
   panel_place p = place_for(0);
   key_rounds({{nullptr, {KEY_DOWN}},
-              {[&] { EXPECT_EQ(screen_text(p.y + 1, p.x + 2, 16), "(none available)") << screen_dump(); },
-               {KEY_ENTER}},
+              {[&] { EXPECT_EQ(screen_text(p.y + 1, p.x + 2, 16), "(none available)") << screen_dump(); }, {KEY_ENTER}},
               {[] {
                  EXPECT_EQ(screen_text(5, 15, 8), "433.5\xB0\xB0\xB0");  // editing goes on where it was
                  EXPECT_EQ(console_cursor_x(), 15);

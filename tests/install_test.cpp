@@ -157,8 +157,8 @@ TEST(DebianPackage, NamedByVersionWithItsFilesDependenciesAndTheLpNote) {
   package_tools tools = find_package_tools();
   if (!tools.missing.empty()) GTEST_SKIP() << tools.missing << " is not installed";
   std::string out = make_temp_dir();
-  run_result made = run_program(tools.cpack, {"-G", "DEB", "--config", build_dir() + "/CPackConfig.cmake", "-B", out},
-                                out, 120);
+  run_result made =
+      run_program(tools.cpack, {"-G", "DEB", "--config", build_dir() + "/CPackConfig.cmake", "-B", out}, out, 120);
   ASSERT_EQ(made.status, 0) << made.out << made.err;
   std::string arch = trimmed(run_program(tools.dpkg, {"--print-architecture"}, out).out);
   std::string deb = out + "/radioprog_" + RADIOPROG_VERSION + "_" + arch + ".deb";

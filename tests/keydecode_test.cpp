@@ -30,8 +30,7 @@ std::vector<unsigned> decode(const std::vector<std::string> &chunks) {
   key_decoder decoder;
   auto run = [&](bool quiet) {
     while (!line.empty()) {
-      key_step step =
-          decode_input(decoder, reinterpret_cast<const unsigned char *>(line.data()), line.size(), quiet);
+      key_step step = decode_input(decoder, reinterpret_cast<const unsigned char *>(line.data()), line.size(), quiet);
       if (step.used == 0) break;
       EXPECT_LE(step.used, line.size());
       if (step.key != 0) keys.push_back(step.key);
@@ -100,32 +99,19 @@ unsigned pasted(char c) { return PASTED_KEY | key_of_ascii(static_cast<unsigned 
 
 TEST(KeyDecode, PrintableAsciiWithUsScanCodes) {
   check({
-      {"any", {"a"}, {0x1E61}},
-      {"any", {"A"}, {0x1E41}},
-      {"any", {" "}, {0x3920}},
-      {"any", {"~"}, {0x297E}},
-      {"any", {"`"}, {0x2960}},
-      {"any", {"1"}, {0x0231}},
-      {"any", {"0"}, {0x0B30}},
-      {"any", {"!"}, {0x0221}},
-      {"any", {"@"}, {0x0340}},
-      {"any", {"-"}, {0x0C2D}},
-      {"any", {"_"}, {0x0C5F}},
-      {"any", {"="}, {0x0D3D}},
-      {"any", {"+"}, {0x0D2B}},
-      {"any", {"["}, {0x1A5B}},
-      {"any", {"}"}, {0x1B7D}},
-      {"any", {";"}, {0x273B}},
-      {"any", {"\""}, {0x2822}},
-      {"any", {"\\"}, {0x2B5C}},
-      {"any", {"|"}, {0x2B7C}},
-      {"any", {","}, {0x332C}},
-      {"any", {">"}, {0x343E}},
-      {"any", {"/"}, {0x352F}},
-      {"any", {"?"}, {0x353F}},
-      {"any", {"z"}, {0x2C7A}},
-      {"any", {"M"}, {0x324D}},
-      {"typed fast", {"Hi!"}, {0x2348, 0x1769, 0x0221}},
+      {"any", {"a"}, {0x1E61}},  {"any", {"A"}, {0x1E41}},
+      {"any", {" "}, {0x3920}},  {"any", {"~"}, {0x297E}},
+      {"any", {"`"}, {0x2960}},  {"any", {"1"}, {0x0231}},
+      {"any", {"0"}, {0x0B30}},  {"any", {"!"}, {0x0221}},
+      {"any", {"@"}, {0x0340}},  {"any", {"-"}, {0x0C2D}},
+      {"any", {"_"}, {0x0C5F}},  {"any", {"="}, {0x0D3D}},
+      {"any", {"+"}, {0x0D2B}},  {"any", {"["}, {0x1A5B}},
+      {"any", {"}"}, {0x1B7D}},  {"any", {";"}, {0x273B}},
+      {"any", {"\""}, {0x2822}}, {"any", {"\\"}, {0x2B5C}},
+      {"any", {"|"}, {0x2B7C}},  {"any", {","}, {0x332C}},
+      {"any", {">"}, {0x343E}},  {"any", {"/"}, {0x352F}},
+      {"any", {"?"}, {0x353F}},  {"any", {"z"}, {0x2C7A}},
+      {"any", {"M"}, {0x324D}},  {"typed fast", {"Hi!"}, {0x2348, 0x1769, 0x0221}},
   });
 }
 
@@ -330,19 +316,22 @@ TEST(KeyDecode, UnknownSequencesAreSwallowedWhole) {
 
 TEST(KeyDecode, Utf8AsCodePage437) {
   check({
-      {"utf-8", {"\xc3\xa9"}, {0x0082}},                       // é
-      {"utf-8", {"\xc3\xbc"}, {0x0081}},                       // ü
-      {"utf-8", {"\xc2\xa3"}, {0x009C}},                       // £
-      {"utf-8", {"\xe2\x96\x91"}, {0x00B0}},                   // ░
-      {"utf-8", {"\xe2\x94\x82"}, {0x00B3}},                   // │
-      {"utf-8", {"\xce\xb1"}, {0x00E0}},                       // α, not a grey key
-      {"utf-8", {"\xc3\x9f"}, {0x00E1}},                       // ß
-      {"utf-8 look-alike", {"\xce\xb2"}, {0x00E1}},            // β
-      {"utf-8", {"\xc2\xb0"}, {0x00F8}},                       // °
-      {"not in 437", {"\xe2\x82\xac"}, {}},                    // €
-      {"not in 437", {"\xf0\x9f\x98\x80"}, {}},                // emoji
+      {"utf-8", {"\xc3\xa9"}, {0x0082}},             // é
+      {"utf-8", {"\xc3\xbc"}, {0x0081}},             // ü
+      {"utf-8", {"\xc2\xa3"}, {0x009C}},             // £
+      {"utf-8", {"\xe2\x96\x91"}, {0x00B0}},         // ░
+      {"utf-8", {"\xe2\x94\x82"}, {0x00B3}},         // │
+      {"utf-8", {"\xce\xb1"}, {0x00E0}},             // α, not a grey key
+      {"utf-8", {"\xc3\x9f"}, {0x00E1}},             // ß
+      {"utf-8 look-alike", {"\xce\xb2"}, {0x00E1}},  // β
+      {"utf-8", {"\xc2\xb0"}, {0x00F8}},             // °
+      {"not in 437", {"\xe2\x82\xac"}, {}},          // €
+      {"not in 437", {"\xf0\x9f\x98\x80"}, {}},      // emoji
       {"invalid lead", {"\xff"}, {}},
-      {"lone continuation", {"\x80" "a"}, {0x1E61}},
+      {"lone continuation",
+       {"\x80"
+        "a"},
+       {0x1E61}},
       {"overlong", {"\xc0\xaf"}, {}},
       {"cut short", {"\xc3"}, {}},
       {"then text", {"\xc3\xa9x"}, {0x0082, 0x2D78}},
@@ -390,9 +379,12 @@ TEST(KeyDecode, X10MouseReports) {
       {"release", {ESC + "[M" + x10(3) + x10(10) + x10(5)}, {mouse(10, 5, MOUSE_NO_BUTTON, MOUSE_RELEASE)}},
       {"right", {ESC + "[M" + x10(2) + x10(1) + x10(1)}, {mouse(1, 1, MOUSE_RIGHT)}},
       {"drag", {ESC + "[M" + x10(32) + x10(11) + x10(5)}, {mouse(11, 5, MOUSE_LEFT, MOUSE_DRAG)}},
-      {"wheel", {ESC + "[M" + x10(64) + x10(2) + x10(2), ESC + "[M" + x10(65) + x10(2) + x10(2)},
+      {"wheel",
+       {ESC + "[M" + x10(64) + x10(2) + x10(2), ESC + "[M" + x10(65) + x10(2) + x10(2)},
        {mouse(2, 2, MOUSE_WHEEL_UP), mouse(2, 2, MOUSE_WHEEL_DOWN)}},
-      {"ctrl meta", {ESC + "[M" + x10(24) + x10(1) + x10(1)}, {mouse(1, 1, MOUSE_LEFT, MOUSE_PRESS, MOUSE_ALT | MOUSE_CTRL)}},
+      {"ctrl meta",
+       {ESC + "[M" + x10(24) + x10(1) + x10(1)},
+       {mouse(1, 1, MOUSE_LEFT, MOUSE_PRESS, MOUSE_ALT | MOUSE_CTRL)}},
       {"column 95", {ESC + "[M" + x10(0) + x10(95) + x10(1)}, {mouse(95, 1)}},
       {"column 96, byte 0x80", {ESC + "[M" + x10(0) + x10(96) + x10(1)}, {mouse(96, 1)}},
       {"column 223, byte 0xFF", {ESC + "[M" + x10(0) + x10(223) + x10(24)}, {mouse(223, 24)}},
@@ -407,15 +399,25 @@ TEST(KeyDecode, X10MouseReports) {
 TEST(KeyDecode, BracketedPaste) {
   const std::string BEGIN = ESC + "[200~", END = ESC + "[201~";
   check({
-      {"text", {BEGIN + "146.52" + END}, {pasted('1'), pasted('4'), pasted('6'), pasted('.'), pasted('5'), pasted('2')}},
+      {"text",
+       {BEGIN + "146.52" + END},
+       {pasted('1'), pasted('4'), pasted('6'), pasted('.'), pasted('5'), pasted('2')}},
       {"keys before and after", {"a" + BEGIN + "b" + END + "\r"}, {0x1E61, pasted('b'), 0x1C0D}},
       {"split across reads", {BEGIN + "1", "4", "6" + ESC, "[201~q"}, {pasted('1'), pasted('4'), pasted('6'), 0x1071}},
-      {"escape sequences inside", {BEGIN + "a" + ESC + "[A" + ESC + "[31mb" + ESC + "x" + ESC + "[<0;1;1Mc" + END},
+      {"escape sequences inside",
+       {BEGIN + "a" + ESC + "[A" + ESC + "[31mb" + ESC + "x" + ESC + "[<0;1;1Mc" + END},
        {pasted('a'), pasted('b'), pasted('c')}},
       {"a lone escape inside", {BEGIN + "a" + ESC, "b" + END}, {pasted('a')}},
       {"a second begin inside", {BEGIN + "a" + BEGIN + "b" + END}, {pasted('a'), pasted('b')}},
-      {"control bytes inside", {BEGIN + "a\tb\x7f\x03" "c" + END}, {pasted('a'), pasted('b'), pasted('c')}},
-      {"a line end ends the text", {BEGIN + "146\r\n.52\r" + END + "x"}, {pasted('1'), pasted('4'), pasted('6'), 0x2D78}},
+      {"control bytes inside",
+       {BEGIN +
+        "a\tb\x7f\x03"
+        "c" +
+        END},
+       {pasted('a'), pasted('b'), pasted('c')}},
+      {"a line end ends the text",
+       {BEGIN + "146\r\n.52\r" + END + "x"},
+       {pasted('1'), pasted('4'), pasted('6'), 0x2D78}},
       {"newline alone", {BEGIN + "12\n3" + END}, {pasted('1'), pasted('2')}},
       {"utf-8", {BEGIN + "\xc3\xa9\xe2\x82\xac\xc2\xb0" + END}, {PASTED_KEY | 0x0082, PASTED_KEY | 0x00F8}},
       {"never ended", {BEGIN + "ab"}, {pasted('a'), pasted('b')}},

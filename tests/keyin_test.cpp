@@ -39,7 +39,7 @@ TEST(Keyin, Isprint) {
 
 TEST(Keyin, Isalpha) {
   const key_case cases[] = {
-      {KEY_GREY_UP, 0}, {0x0231, 0}, {0x0B30, 0}, {0x1E61, 1}, {0x1E41, 1}, {0x2C7A, 1}, {0x2C5A, 1},
+      {KEY_GREY_UP, 0}, {0x0231, 0}, {0x0B30, 0}, {0x1E61, 1}, {0x1E41, 1}, {0x2C7A, 1},    {0x2C5A, 1},
       {0x0040, 0},      {0x005B, 0}, {0x0060, 0}, {0x007B, 0}, {0x0084, 0}, {KEY_ALT_A, 0},
   };
   for (const key_case &c : cases) EXPECT_EQ(my_isalpha(c.key) != 0, c.expected != 0) << std::hex << c.key;
@@ -62,13 +62,25 @@ struct read_case {
 
 // Grey keys lose their 0xE0 marker; everything else arrives unchanged.
 constexpr read_case read_cases[] = {
-    {KEY_GREY_UP, KEY_UP},       {KEY_GREY_DOWN, KEY_DOWN}, {KEY_GREY_LEFT, KEY_LEFT},
-    {KEY_GREY_RIGHT, KEY_RIGHT}, {KEY_GREY_HOME, KEY_HOME}, {KEY_GREY_END, KEY_END},
-    {KEY_GREY_PGUP, KEY_PGUP},   {KEY_GREY_PGDN, KEY_PGDN}, {0x52E0, KEY_INS},
-    {0x53E0, KEY_DEL},           {KEY_KEYPAD_ENTER, KEY_ENTER}, {0xE02F, 0x352F},
-    {KEY_ENTER, KEY_ENTER},      {KEY_ESC, KEY_ESC},        {0x1E61, 0x1E61},
-    {KEY_KEYPAD_INS, KEY_KEYPAD_INS}, {KEY_KEYPAD_DEL, KEY_KEYPAD_DEL},
-    {KEY_UP, KEY_UP},            {KEY_SHIFT_TAB, KEY_SHIFT_TAB},
+    {KEY_GREY_UP, KEY_UP},
+    {KEY_GREY_DOWN, KEY_DOWN},
+    {KEY_GREY_LEFT, KEY_LEFT},
+    {KEY_GREY_RIGHT, KEY_RIGHT},
+    {KEY_GREY_HOME, KEY_HOME},
+    {KEY_GREY_END, KEY_END},
+    {KEY_GREY_PGUP, KEY_PGUP},
+    {KEY_GREY_PGDN, KEY_PGDN},
+    {0x52E0, KEY_INS},
+    {0x53E0, KEY_DEL},
+    {KEY_KEYPAD_ENTER, KEY_ENTER},
+    {0xE02F, 0x352F},
+    {KEY_ENTER, KEY_ENTER},
+    {KEY_ESC, KEY_ESC},
+    {0x1E61, 0x1E61},
+    {KEY_KEYPAD_INS, KEY_KEYPAD_INS},
+    {KEY_KEYPAD_DEL, KEY_KEYPAD_DEL},
+    {KEY_UP, KEY_UP},
+    {KEY_SHIFT_TAB, KEY_SHIFT_TAB},
     {0x00E0, 0x00E0},  // the character 0xE0 typed on its own stays a character
 };
 

@@ -100,8 +100,8 @@ TEST_F(ListTest, TwoHundredLinesOnNineRows) {
     unsigned key;
     int first, selected;
   } steps[] = {
-      {KEY_END, 192, 200},  {KEY_GREY_PGUP, 184, 192}, {KEY_HOME, 1, 1},     {KEY_PGDN, 9, 9},
-      {KEY_GREY_END, 192, 200}, {KEY_PGUP, 184, 192},  {KEY_GREY_HOME, 1, 1},
+      {KEY_END, 192, 200},      {KEY_GREY_PGUP, 184, 192}, {KEY_HOME, 1, 1},      {KEY_PGDN, 9, 9},
+      {KEY_GREY_END, 192, 200}, {KEY_PGUP, 184, 192},      {KEY_GREY_HOME, 1, 1},
   };
   for (const auto &s : steps) {
     SCOPED_TRACE(s.key);
@@ -255,8 +255,8 @@ TEST_F(ListTest, PrefixLongerThanTheListIsCutAtItsBuffer) {
   EXPECT_EQ(sel, 2);
   EXPECT_EQ(list->view_x, width - 3);
   // Typing on keeps the cursor on the last text column.
-  key_rounds({{nullptr, {0x1E61, 0x1E61, 0x1E61}},
-              {[&] { EXPECT_EQ(console_cursor_x(), TEXT_X + width - 3); }, {KEY_TAB}}});
+  key_rounds(
+      {{nullptr, {0x1E61, 0x1E61, 0x1E61}}, {[&] { EXPECT_EQ(console_cursor_x(), TEXT_X + width - 3); }, {KEY_TAB}}});
   dialog_list(list);
   EXPECT_EQ(sel, 2);
   remove_list(list);

@@ -15,12 +15,11 @@
 #include "platform/message.h"
 #include "radioprog/eeprom.h"
 #include "stdpanel/stdpanel.h"
+#include "support/messages.h"
 #include "support/radio.h"
 #include "support/support.h"
-#include "support/messages.h"
 
 namespace {
-
 
 class Lpt : public ::testing::Test {
  protected:
@@ -67,9 +66,9 @@ TEST_F(Lpt, UnknownFormsAreRefusedWithAMessage) {
     const char *says;
   };
   const bad_case cases[] = {
-      {1, "", "unknown device"},           {1, "parport0", "unknown device \"parport0\""},
-      {2, "emulator:", "unknown device"},  {3, "lpt1", "unknown device"},
-      {0, "none", "only LPT1 to LPT3"},    {4, "none", "only LPT1 to LPT3"},
+      {1, "", "unknown device"},          {1, "parport0", "unknown device \"parport0\""},
+      {2, "emulator:", "unknown device"}, {3, "lpt1", "unknown device"},
+      {0, "none", "only LPT1 to LPT3"},   {4, "none", "only LPT1 to LPT3"},
   };
   ASSERT_EQ(lpt_configure(1, "none"), 1);
   for (const bad_case &c : cases) {

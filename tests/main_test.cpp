@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,8 +24,7 @@ struct delay_case {
 
 TEST(Calibration, DelayCountFollowsTheRatio) {
   const delay_case cases[] = {
-      {1.00, 1}, {10.00, 9}, {23.99, 20}, {24.00, 21}, {100.00, 84},
-      {0.0, 0},  {-5.0, 0},  {1e12, 0xFFFFFFFFu},
+      {1.00, 1}, {10.00, 9}, {23.99, 20}, {24.00, 21}, {100.00, 84}, {0.0, 0}, {-5.0, 0}, {1e12, 0xFFFFFFFFu},
   };
   for (const auto &c : cases) EXPECT_EQ(delay_count(c.ratio), c.count) << c.ratio;
 }
@@ -96,7 +95,7 @@ TEST(Calibration, ClockCallReadsClockDat) {
 struct exit_case {
   const char *contents;  // null: no clock.dat at all
   const char *message;
-  bool linked = false;   // clock.dat is a symbolic link to a file of these contents
+  bool linked = false;  // clock.dat is a symbolic link to a file of these contents
 };
 
 // A report is read in one bounded read of 256 bytes: a ratio past them is not seen.
@@ -305,7 +304,8 @@ TEST(StartUp, OnlyARegularFileIsClockDat) {
     run_result r = run_program(bin_path("radioprog"), {}, dir, 20);
 
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, std::string("\n\t===== CLOCK DATA MAKE START =====\nFile(clock.dat) not open !\n") + c.reason + "\n");
+    EXPECT_EQ(r.out,
+              std::string("\n\t===== CLOCK DATA MAKE START =====\nFile(clock.dat) not open !\n") + c.reason + "\n");
     struct stat after;
     ASSERT_EQ(lstat(clock_dat.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode, before.st_mode);

@@ -64,7 +64,7 @@ TEST_F(MainWindowScreen, StatusBoxShowsTheDefaults) {
     int row;
     const char *text;
   } rows[] = {
-      {5, "Printer Port: LPT1"}, {6, "TOT:   0"},   {7, "Protect: No "}, {8, "Penalty:  0"},
+      {5, "Printer Port: LPT1"}, {6, "TOT:   0"},   {7, "Protect: No "},  {8, "Penalty:  0"},
       {9, "Channel Step: 12.5"}, {10, "BCLO: No "}, {11, "Monitor: Yes"}, {12, "Sql: Yes"},
   };
   for (const auto &r : rows) EXPECT_EQ(screen_text(r.row, 56, static_cast<int>(std::strlen(r.text))), r.text);
@@ -150,8 +150,8 @@ TEST_F(MainWindowScreen, MainWindowLayout) {
     EXPECT_EQ(screen_char(3, 11), 0xB3);
     EXPECT_EQ(screen_char(2, 11), 0xB3);  // header separators above the lines'
     // The eleven keys that end the list, Del with its one code only.
-    const unsigned keys[] = {KEY_F1,    KEY_ENTER, KEY_DEL,   KEY_F10, KEY_ALT_F, KEY_ALT_R,
-                             KEY_ALT_O, KEY_ALT_H, KEY_F3,    KEY_F2,  KEY_ALT_X};
+    const unsigned keys[] = {KEY_F1,    KEY_ENTER, KEY_DEL, KEY_F10, KEY_ALT_F, KEY_ALT_R,
+                             KEY_ALT_O, KEY_ALT_H, KEY_F3,  KEY_F2,  KEY_ALT_X};
     ASSERT_EQ(critical_key_count, 11);
     for (int i = 0; i < 11; ++i) EXPECT_EQ(critical_key_list[i], keys[i]) << i;
     headless_push_key(KEY_ALT_X);

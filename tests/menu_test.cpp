@@ -46,10 +46,9 @@ struct MenuBarScreen : ScreenTest {
 };
 
 // Letters as typed.
-constexpr unsigned KEY_A_ = 0x1E61, KEY_B_ = 0x3062, KEY_E_ = 0x1265, KEY_F_ = 0x2166, KEY_H_ = 0x2368,
-                   KEY_I_ = 0x1769, KEY_M_ = 0x326D, KEY_N_ = 0x316E, KEY_O_ = 0x186F, KEY_P_ = 0x1970,
-                   KEY_Q_ = 0x1071, KEY_R_ = 0x1372, KEY_S_ = 0x1F73, KEY_T_ = 0x1474, KEY_W_ = 0x1177,
-                   KEY_X_ = 0x2D78, KEY_Y_ = 0x1579;
+constexpr unsigned KEY_A_ = 0x1E61, KEY_B_ = 0x3062, KEY_E_ = 0x1265, KEY_F_ = 0x2166, KEY_H_ = 0x2368, KEY_I_ = 0x1769,
+                   KEY_M_ = 0x326D, KEY_N_ = 0x316E, KEY_O_ = 0x186F, KEY_P_ = 0x1970, KEY_Q_ = 0x1071, KEY_R_ = 0x1372,
+                   KEY_S_ = 0x1F73, KEY_T_ = 0x1474, KEY_W_ = 0x1177, KEY_X_ = 0x2D78, KEY_Y_ = 0x1579;
 
 // Highlight bars of the bar titles: one cell either side of the text.
 struct title_place {
@@ -71,8 +70,8 @@ std::string open_menu() {
     int x;
     const char *text;
     const char *menu;
-  } firsts[] = {{2, "New", "File"}, {8, "Read", "Radio"}, {15, "Printer Port...", "Options"},
-                {24, "Help on Help", "Help"}};
+  } firsts[] = {
+      {2, "New", "File"}, {8, "Read", "Radio"}, {15, "Printer Port...", "Options"}, {24, "Help on Help", "Help"}};
   for (const auto &f : firsts)
     if (screen_text(2, f.x, static_cast<int>(std::string(f.text).size())) == f.text) return f.menu;
   return "";
@@ -96,7 +95,7 @@ TEST_F(MenuBarScreen, KeysChooseTheCommandValues) {
   } cases[] = {
       {0, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_ENTER}, 40},  // F10, Right x 3, Enter: Help
       {0, {KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_ENTER}, 30},
-      {0, {KEY_LEFT, KEY_ENTER, KEY_ENTER}, 40},                          // File wraps to Help
+      {0, {KEY_LEFT, KEY_ENTER, KEY_ENTER}, 40},  // File wraps to Help
       {0, {KEY_GREY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_ENTER}, 10},
       {0, {KEY_H_, KEY_DOWN, KEY_ENTER}, 41},
       {0, {KEY_O_, KEY_ENTER}, 30},
@@ -253,8 +252,8 @@ TEST_F(MenuBarScreen, EveryOptionItemOpensItsPanel) {
     const char *title;
     int row;
   } cases[] = {
-      {KEY_P_, "PRINTER PORT", 7}, {KEY_T_, "TOT", 8},          {KEY_R_, "PROTECT", 8}, {KEY_E_, "Penalty", 8},
-      {KEY_S_, "Channel Step", 8}, {KEY_B_, "BCLO", 8},          {KEY_M_, "MONITOR", 8}, {KEY_Q_, "SQL", 8},
+      {KEY_P_, "PRINTER PORT", 7}, {KEY_T_, "TOT", 8},  {KEY_R_, "PROTECT", 8}, {KEY_E_, "Penalty", 8},
+      {KEY_S_, "Channel Step", 8}, {KEY_B_, "BCLO", 8}, {KEY_M_, "MONITOR", 8}, {KEY_Q_, "SQL", 8},
   };
   for (const auto &c : cases) {
     key_rounds({{nullptr, {c.letter}},

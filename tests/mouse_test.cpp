@@ -166,9 +166,14 @@ TEST_F(ClickScreen, AListClickIsTheCursorKeysToTheLine) {
   const row rows[] = {
       {"a line", {click(LIST_TOP + 4, LIST_TEXT + 3)}, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN}},
       {"the left bar", {click(LIST_TOP + 2, LIST_TEXT - 1)}, {KEY_DOWN, KEY_DOWN}},
-      {"a line above", {KEY_DOWN, KEY_DOWN, KEY_DOWN, click(LIST_TOP, LIST_TEXT)}, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_UP, KEY_UP, KEY_UP}},
-      {"after scrolling", {KEY_END, click(LIST_TOP + 1, LIST_TEXT)}, {KEY_END, KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_UP}},
-      {"a double click", {click(LIST_TOP + 3, LIST_TEXT), double_click(LIST_TOP + 3, LIST_TEXT)},
+      {"a line above",
+       {KEY_DOWN, KEY_DOWN, KEY_DOWN, click(LIST_TOP, LIST_TEXT)},
+       {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_UP, KEY_UP, KEY_UP}},
+      {"after scrolling",
+       {KEY_END, click(LIST_TOP + 1, LIST_TEXT)},
+       {KEY_END, KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_UP}},
+      {"a double click",
+       {click(LIST_TOP + 3, LIST_TEXT), double_click(LIST_TOP + 3, LIST_TEXT)},
        {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}},
       {"the down arrow", {click(LIST_TOP + LIST_ROWS - 1, LIST_BAR)}, {KEY_DOWN}},
       {"the up arrow", {KEY_DOWN, KEY_DOWN, click(LIST_TOP, LIST_BAR)}, {KEY_DOWN, KEY_DOWN, KEY_UP}},
@@ -181,9 +186,10 @@ TEST_F(ClickScreen, AListClickIsTheCursorKeysToTheLine) {
       {"the button below", {click(OK_ROW, OK_COL + 2)}, {KEY_TAB, KEY_SPACE}},
       {"the dialog's text", {click(3, 20)}, {}},
       {"outside the dialog", {click(20, 70)}, {}},
-      {"other buttons, releases, drags", {mouse(LIST_TOP + 3, LIST_TEXT, MOUSE_RIGHT), mouse(LIST_TOP + 3, LIST_TEXT, MOUSE_MIDDLE),
-                                          mouse(LIST_TOP + 3, LIST_TEXT, MOUSE_LEFT, MOUSE_RELEASE),
-                                          mouse(LIST_TOP + 5, LIST_TEXT, MOUSE_LEFT, MOUSE_DRAG)},
+      {"other buttons, releases, drags",
+       {mouse(LIST_TOP + 3, LIST_TEXT, MOUSE_RIGHT), mouse(LIST_TOP + 3, LIST_TEXT, MOUSE_MIDDLE),
+        mouse(LIST_TOP + 3, LIST_TEXT, MOUSE_LEFT, MOUSE_RELEASE),
+        mouse(LIST_TOP + 5, LIST_TEXT, MOUSE_LEFT, MOUSE_DRAG)},
        {}},
       {"a click past the screen", {click(MOUSE_BEYOND, MOUSE_BEYOND)}, {}},
   };
@@ -437,7 +443,9 @@ TEST_F(ClickScreen, AFileIsChosenAsTheArrowsWouldAndOpenedByADoubleClick) {
   const row rows[] = {
       {"right cell, first row", {KEY_TAB, click(6, 26)}, {KEY_TAB, KEY_RIGHT}},
       {"left cell, row below", {KEY_TAB, click(7, 10)}, {KEY_TAB, KEY_DOWN}},
-      {"from the right cell down to the left", {KEY_TAB, KEY_RIGHT, click(8, 12)}, {KEY_TAB, KEY_RIGHT, KEY_LEFT, KEY_DOWN, KEY_DOWN}},
+      {"from the right cell down to the left",
+       {KEY_TAB, KEY_RIGHT, click(8, 12)},
+       {KEY_TAB, KEY_RIGHT, KEY_LEFT, KEY_DOWN, KEY_DOWN}},
       {"up from the last", {KEY_TAB, KEY_END, click(6, 30)}, {KEY_TAB, KEY_END, KEY_UP, KEY_UP, KEY_RIGHT}},
       {"from the field", {click(7, 27)}, {KEY_TAB, KEY_DOWN, KEY_RIGHT}},
       {"a double click opens", {KEY_TAB, click(7, 27), double_click(7, 27)}, {KEY_TAB, KEY_DOWN, KEY_RIGHT, KEY_ENTER}},
@@ -570,7 +578,9 @@ TEST_F(MenuClicks, TheMainWindowsLabelsLinesAndTitles) {
 
 TEST_F(MenuClicks, ADoubleClickOnAChannelEditsIt) {
   outcome edited = twice_fresh([] { return run_main({click(6, 10), double_click(6, 10)}, {KEY_ESC, KEY_ALT_X}); });
-  outcome by_keys = twice_fresh([] { return run_main({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}, {KEY_ESC, KEY_ALT_X}); });
+  outcome by_keys = twice_fresh([] {
+    return run_main({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}, {KEY_ESC, KEY_ALT_X});
+  });
   EXPECT_EQ(edited, by_keys);
   EXPECT_NE(edited.screen.find("Channel Number: 004"), std::string::npos) << edited.screen;
 }
@@ -583,7 +593,9 @@ TEST_F(MenuClicks, TheTerminalTitleNamesTheFile) {
   std::snprintf(filename, sizeof filename, "%s", "/home/user/radio/REPEATER.CHN");
   update_title();
   EXPECT_STREQ(headless_title(), "radioprog - REPEATER.CHN") << "the base name";
-  std::snprintf(filename, sizeof filename, "%s", "/tmp/\x1b]2;x\a\xff" "A.CHN");
+  std::snprintf(filename, sizeof filename, "%s",
+                "/tmp/\x1b]2;x\a\xff"
+                "A.CHN");
   update_title();
   EXPECT_STREQ(headless_title(), "radioprog - ]2;xA.CHN") << "no control character, nothing but UTF-8";
 }
@@ -656,7 +668,9 @@ TEST_F(HelpClicks, LinksScrollingAndTheKeysUnderThePage) {
   const row rows[] = {
       {"a link", {click(5, 10)}, {KEY_TAB, KEY_ENTER}},
       {"the selected link", {click(5, 3)}, {KEY_ENTER}},
-      {"a link before the selected one", {KEY_TAB, KEY_TAB, click(5, 11)}, {KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_ENTER}},
+      {"a link before the selected one",
+       {KEY_TAB, KEY_TAB, click(5, 11)},
+       {KEY_TAB, KEY_TAB, KEY_TAB, KEY_TAB, KEY_ENTER}},
       {"the wheel", {wheel_down(12, 40)}, {KEY_DOWN, KEY_DOWN, KEY_DOWN}},
       {"the wheel up", {KEY_END, wheel_up(3, 3)}, {KEY_END, KEY_UP, KEY_UP, KEY_UP}},
       {"the down arrow", {click(22, 79)}, {KEY_DOWN}},

@@ -124,7 +124,7 @@ TEST_F(OptionScreen, EnterStoresTheChoiceEscAndCancelDoNot) {
       {"tot", 3, {KEY_UP, KEY_ESC}, 3},
       {"tot", 3, {KEY_DOWN, KEY_TAB, KEY_TAB, KEY_ENTER}, 3},  // Enter on Cancel cancels
       {"tot", 3, {KEY_DOWN, KEY_TAB, KEY_TAB, KEY_SPACE}, 3},
-      {"tot", 3, {KEY_DOWN, KEY_TAB, KEY_ENTER}, 4},           // Enter on OK accepts
+      {"tot", 3, {KEY_DOWN, KEY_TAB, KEY_ENTER}, 4},  // Enter on OK accepts
       {"tot", 3, {KEY_DOWN, KEY_TAB, KEY_SPACE}, 4},
       {"tot", 3, {KEY_DOWN, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_SHIFT_TAB, KEY_ENTER}, 4},
       {"penalty", 0, {KEY_END, KEY_ENTER}, 15},
@@ -223,7 +223,13 @@ TEST_F(OptionScreen, EveryPanelHasItsFrameTitlePromptSelectorAndButtons) {
     int selector_x;
     std::vector<std::string> entries;  // list rows or choices, as shown
   } cases[] = {
-      {"printer port", 7, "PRINTER PORT", 2, "Select the MZT-4 printer port:", 0, 5,
+      {"printer port",
+       7,
+       "PRINTER PORT",
+       2,
+       "Select the MZT-4 printer port:",
+       0,
+       5,
        {"Printer Port 1 (LPT1)", "Printer Port 2 (LPT2)", "Printer Port 3 (LPT3)"}},
       {"tot", 8, "TOT", 4, "Select TOT option:", 7, 12, {"  0", " 30"}},
       {"protect", 8, "PROTECT", 6, "Select protect option:", 0, 14, {"Yes", "No"}},
@@ -235,32 +241,32 @@ TEST_F(OptionScreen, EveryPanelHasItsFrameTitlePromptSelectorAndButtons) {
   };
   tot = penalty = ch_step = 0;
   for (const auto &c : cases) {
-    key_rounds({{[&c] {
-                   EXPECT_EQ(screen_char(c.top, 22), 0xDA) << screen_dump();
-                   EXPECT_EQ(screen_char(16, 56), 0xBC);
-                   EXPECT_NE(screen_text(c.top, 23, 33).find(c.title), std::string::npos) << screen_row(c.top);
-                   int prompt_length = static_cast<int>(std::string(c.prompt).size());
-                   // The prompt alone at its column: blanks on both sides.
-                   EXPECT_EQ(screen_text(c.top + 1, 22 + c.prompt_x - 1, prompt_length + 2),
-                             " " + std::string(c.prompt) + " ")
-                       << c.title;
-                   for (std::size_t i = 0; i < c.entries.size(); ++i) {
-                     int row = c.top + 3 + static_cast<int>(i);
-                     const std::string &e = c.entries[i];
-                     if (c.list_width > 0) {
-                       EXPECT_EQ(screen_text(row, 22 + c.selector_x + 1, static_cast<int>(e.size())), e) << c.title;
-                       EXPECT_EQ(screen_char(row, 22 + c.selector_x + c.list_width - 1), 0xB3) << c.title;
-                     } else {
-                       EXPECT_EQ(screen_char(row, 22 + c.selector_x), '(') << c.title;
-                       EXPECT_EQ(screen_text(row, 22 + c.selector_x + 4, static_cast<int>(e.size())), e) << c.title;
-                     }
-                   }
-                   int buttons = c.top + (c.top == 7 ? 7 : 6);
-                   EXPECT_EQ(screen_text(buttons, 23, 9), "OK<ENTER>") << c.title;
-                   EXPECT_EQ(screen_text(buttons, 34, 11), "Cancel<ESC>") << c.title;
-                   EXPECT_EQ(screen_text(buttons, 47, 8), "Help<F1>") << c.title;
-                 },
-                 {KEY_ESC}}});
+    key_rounds(
+        {{[&c] {
+            EXPECT_EQ(screen_char(c.top, 22), 0xDA) << screen_dump();
+            EXPECT_EQ(screen_char(16, 56), 0xBC);
+            EXPECT_NE(screen_text(c.top, 23, 33).find(c.title), std::string::npos) << screen_row(c.top);
+            int prompt_length = static_cast<int>(std::string(c.prompt).size());
+            // The prompt alone at its column: blanks on both sides.
+            EXPECT_EQ(screen_text(c.top + 1, 22 + c.prompt_x - 1, prompt_length + 2), " " + std::string(c.prompt) + " ")
+                << c.title;
+            for (std::size_t i = 0; i < c.entries.size(); ++i) {
+              int row = c.top + 3 + static_cast<int>(i);
+              const std::string &e = c.entries[i];
+              if (c.list_width > 0) {
+                EXPECT_EQ(screen_text(row, 22 + c.selector_x + 1, static_cast<int>(e.size())), e) << c.title;
+                EXPECT_EQ(screen_char(row, 22 + c.selector_x + c.list_width - 1), 0xB3) << c.title;
+              } else {
+                EXPECT_EQ(screen_char(row, 22 + c.selector_x), '(') << c.title;
+                EXPECT_EQ(screen_text(row, 22 + c.selector_x + 4, static_cast<int>(e.size())), e) << c.title;
+              }
+            }
+            int buttons = c.top + (c.top == 7 ? 7 : 6);
+            EXPECT_EQ(screen_text(buttons, 23, 9), "OK<ENTER>") << c.title;
+            EXPECT_EQ(screen_text(buttons, 34, 11), "Cancel<ESC>") << c.title;
+            EXPECT_EQ(screen_text(buttons, 47, 8), "Help<F1>") << c.title;
+          },
+          {KEY_ESC}}});
     panel_named(c.panel).panel();
     EXPECT_EQ(key_rounds_left(), 0) << c.panel;
   }
@@ -295,14 +301,14 @@ TEST_F(OptionScreen, TabCyclesAllItemsArrowsOnlyTheButtons) {
   tot = 0;
   key_rounds({
       expect_item(1, KEY_TAB),
-      expect_item(2, KEY_LEFT),        // Left from OK goes to Help
-      expect_item(4, KEY_RIGHT),       // Right from Help goes to OK
+      expect_item(2, KEY_LEFT),   // Left from OK goes to Help
+      expect_item(4, KEY_RIGHT),  // Right from Help goes to OK
       expect_item(2, KEY_GREY_DOWN),
       expect_item(3, KEY_GREY_UP),
       expect_item(2, KEY_SHIFT_TAB),
-      expect_item(1, KEY_SHIFT_TAB),   // Shift-Tab from the list goes to Help
-      expect_item(4, KEY_TAB),         // Tab from Help goes to the list
-      expect_item(1, KEY_DOWN),        // in the list Down moves the selection
+      expect_item(1, KEY_SHIFT_TAB),  // Shift-Tab from the list goes to Help
+      expect_item(4, KEY_TAB),        // Tab from Help goes to the list
+      expect_item(1, KEY_DOWN),       // in the list Down moves the selection
       {[] {
          EXPECT_EQ(tot_item(), 1);
          EXPECT_EQ(screen_attr(12, 35), color_data.menu_highlight_color);
@@ -386,8 +392,10 @@ TEST_F(OptionScreen, PrinterPortIsWrittenToTheConfigAndReadBack) {
   const struct {
     int port;
     const char *line;
-  } cases[] = {{1, "Default Printer Port: LPT1\r\n"}, {2, "Default Printer Port: LPT2\r\n"},
-               {3, "Default Printer Port: LPT3\r\n"}, {4, "Default Printer Port: LPT1\r\n"}};
+  } cases[] = {{1, "Default Printer Port: LPT1\r\n"},
+               {2, "Default Printer Port: LPT2\r\n"},
+               {3, "Default Printer Port: LPT3\r\n"},
+               {4, "Default Printer Port: LPT1\r\n"}};
   for (const auto &c : cases) {
     printer_port = c.port;
     EXPECT_EQ(write_printer_port_config(), 1);
@@ -487,8 +495,8 @@ TEST_F(OptionScreen, AFirstConfigGoesBesideTheProgramWhereItMayBeWrittenElseToTh
     bool beside_program;
   };
   const first_case cases[] = {
-      {"/radioprog", true},             // a build tree or a portable copy
-      {"/gone/radioprog", false},        // a directory this user cannot write in
+      {"/radioprog", true},        // a build tree or a portable copy
+      {"/gone/radioprog", false},  // a directory this user cannot write in
   };
   for (const first_case &c : cases) {
     SCOPED_TRACE(c.program_dir);

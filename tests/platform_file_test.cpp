@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "stdpanel/stdpanel.h"
 #include "support/screen.h"
 #include "support/support.h"
 #include "support/waiting.h"
-#include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
 
 namespace {
@@ -69,9 +69,9 @@ struct number_case {
 
 TEST(DeviceErrorNumber, DeviceFaultsAgainstOrdinaryFailures) {
   const number_case cases[] = {
-      {EROFS, 0, 0},       {ENOMEDIUM, 2, 2},  {ENXIO, 2, 2},   {ENODEV, 2, 2},      {EMEDIUMTYPE, 7, 7},
-      {EIO, 11, 10},       {ENOSPC, 12, 10},   {EDQUOT, 12, 10}, {ETIMEDOUT, 12, 12}, {EREMOTEIO, 12, 12},
-      {ENOENT, -1, -1},    {EACCES, -1, -1},   {EPERM, -1, -1}, {EISDIR, -1, -1},    {EEXIST, -1, -1},
+      {EROFS, 0, 0},          {ENOMEDIUM, 2, 2}, {ENXIO, 2, 2},    {ENODEV, 2, 2},      {EMEDIUMTYPE, 7, 7},
+      {EIO, 11, 10},          {ENOSPC, 12, 10},  {EDQUOT, 12, 10}, {ETIMEDOUT, 12, 12}, {EREMOTEIO, 12, 12},
+      {ENOENT, -1, -1},       {EACCES, -1, -1},  {EPERM, -1, -1},  {EISDIR, -1, -1},    {EEXIST, -1, -1},
       {ENAMETOOLONG, -1, -1}, {EINVAL, -1, -1},
   };
   for (const number_case &c : cases) {
@@ -163,16 +163,11 @@ TEST_F(PlatformFileTest, OnlyARegularFileIsOpenedAsOne) {
     file_kind kind;
   };
   const open_case cases[] = {
-      {"report", FILE_READ, true, FILE_KIND_REGULAR},
-      {"report", FILE_READ_NOFOLLOW, true, FILE_KIND_REGULAR},
-      {"link", FILE_READ, true, FILE_KIND_REGULAR},
-      {"link", FILE_READ_NOFOLLOW, false, FILE_KIND_LINK},
-      {"link", FILE_CREATE, false, FILE_KIND_LINK},
-      {"fifo", FILE_READ, false, FILE_KIND_OTHER},
-      {"fifo", FILE_CREATE, false, FILE_KIND_OTHER},
-      {"dir", FILE_READ_NOFOLLOW, false, FILE_KIND_DIRECTORY},
-      {"dir", FILE_CREATE, false, FILE_KIND_DIRECTORY},
-      {"missing", FILE_READ, false, FILE_KIND_REGULAR},
+      {"report", FILE_READ, true, FILE_KIND_REGULAR},   {"report", FILE_READ_NOFOLLOW, true, FILE_KIND_REGULAR},
+      {"link", FILE_READ, true, FILE_KIND_REGULAR},     {"link", FILE_READ_NOFOLLOW, false, FILE_KIND_LINK},
+      {"link", FILE_CREATE, false, FILE_KIND_LINK},     {"fifo", FILE_READ, false, FILE_KIND_OTHER},
+      {"fifo", FILE_CREATE, false, FILE_KIND_OTHER},    {"dir", FILE_READ_NOFOLLOW, false, FILE_KIND_DIRECTORY},
+      {"dir", FILE_CREATE, false, FILE_KIND_DIRECTORY}, {"missing", FILE_READ, false, FILE_KIND_REGULAR},
   };
   for (const open_case &c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.mode));

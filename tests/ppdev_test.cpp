@@ -2,8 +2,8 @@
 // ppdev module, with a model of the kernel's ppdev driver behind its system
 // calls, and on the model's lines the emulated MZT-4 with a radio.
 #include <linux/major.h>
-#include <sys/ioctl.h>
 #include <linux/ppdev.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -47,12 +47,12 @@ struct ppdev_driver {
   // How the machine is set up.
   bool node_present = true;
   unsigned node_major = PP_MAJOR;
-  int open_errno = 0;            // the open fails with this; 0 = it opens
-  bool held_elsewhere = false;   // another program claimed the port exclusively
-  int claim_errno = 0;           // the claim fails with this (ENXIO: lp has the port)
-  long lost_at_byte = -1;        // register accesses fail with EIO from the moment the radio
-                                 // has received this many bytes (the cable pulled); -1 = never
-  emulator_state radio;          // the writer with its radio
+  int open_errno = 0;           // the open fails with this; 0 = it opens
+  bool held_elsewhere = false;  // another program claimed the port exclusively
+  int claim_errno = 0;          // the claim fails with this (ENXIO: lp has the port)
+  long lost_at_byte = -1;       // register accesses fail with EIO from the moment the radio
+                                // has received this many bytes (the cable pulled); -1 = never
+  emulator_state radio;         // the writer with its radio
 
   // What happened.
   int fd = -1;  // the open descriptor, -1 when closed
@@ -138,10 +138,8 @@ int driver_ioctl(int fd, unsigned long request, void *arg) {
       return 0;
     case PPWDATA:
     case PPRDATA:
-    case PPRSTATUS:
-      return register_access(request, static_cast<unsigned char *>(arg));
-    default:
-      return fail_with(ENOTTY);
+    case PPRSTATUS: return register_access(request, static_cast<unsigned char *>(arg));
+    default: return fail_with(ENOTTY);
   }
 }
 
@@ -336,23 +334,34 @@ struct port_failure {
 const std::string LOST = std::string("Stopped answering (Input/output error): ") + DEVICE;
 
 const port_failure FAILURES[] = {
-    {"held by another program", [](ppdev_driver &m) { m.held_elsewhere = true; },
-     {std::string("Busy: held by another program or by lp (rmmod lp): ") + DEVICE, NOT_RESPONDING}, true},
-    {"registered by lp", [](ppdev_driver &m) { m.claim_errno = ENXIO; },
-     {std::string("Busy: held by another program or by lp (rmmod lp): ") + DEVICE, NOT_RESPONDING}, true},
-    {"no permission", [](ppdev_driver &m) { m.open_errno = EACCES; },
-     {std::string("No permission (join group lp and log in again): ") + DEVICE, NOT_RESPONDING}, false},
-    {"no node", [](ppdev_driver &m) { m.node_present = false; },
-     {std::string("No such device (load ppdev: modprobe ppdev): ") + DEVICE, NOT_RESPONDING}, false},
-    {"the lp driver's node", [](ppdev_driver &m) { m.node_major = 6; },
-     {std::string("Not a ppdev port, cannot drive single lines: ") + DEVICE, NOT_RESPONDING}, false},
+    {"held by another program",
+     [](ppdev_driver &m) { m.held_elsewhere = true; },
+     {std::string("Busy: held by another program or by lp (rmmod lp): ") + DEVICE, NOT_RESPONDING},
+     true},
+    {"registered by lp",
+     [](ppdev_driver &m) { m.claim_errno = ENXIO; },
+     {std::string("Busy: held by another program or by lp (rmmod lp): ") + DEVICE, NOT_RESPONDING},
+     true},
+    {"no permission",
+     [](ppdev_driver &m) { m.open_errno = EACCES; },
+     {std::string("No permission (join group lp and log in again): ") + DEVICE, NOT_RESPONDING},
+     false},
+    {"no node",
+     [](ppdev_driver &m) { m.node_present = false; },
+     {std::string("No such device (load ppdev: modprobe ppdev): ") + DEVICE, NOT_RESPONDING},
+     false},
+    {"the lp driver's node",
+     [](ppdev_driver &m) { m.node_major = 6; },
+     {std::string("Not a ppdev port, cannot drive single lines: ") + DEVICE, NOT_RESPONDING},
+     false},
     {"no radio on the writer",
      [](ppdev_driver &m) {
        emulator_faults f;
        f.no_device = true;
        emulator_set_faults(&m.radio, f);
      },
-     {NOT_RESPONDING}, true},
+     {NOT_RESPONDING},
+     true},
     {"cable pulled at the start", [](ppdev_driver &m) { m.lost_at_byte = 0; }, {LOST, NOT_RESPONDING}, true},
 };
 
@@ -361,8 +370,8 @@ TEST_F(RealPort, FailuresAreToldAndThePortIsGivenBack) {
     const char *name;
     void (*run)();
   };
-  for (const command &c : {command{"read", read_all}, command{"write", write_all},
-                           command{"information", information_acknowledged}}) {
+  for (const command &c :
+       {command{"read", read_all}, command{"write", write_all}, command{"information", information_acknowledged}}) {
     for (const port_failure &f : FAILURES) {
       SCOPED_TRACE(std::string(c.name) + ", " + f.name);
       messages.clear();

@@ -43,8 +43,7 @@ std::string filled(int number, const char *rev, const char *send, int dec, int e
 
 std::string sample_line(int number, int variant = 0) {
   char rev[FRQ_TEXT_SIZE];
-  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", 140u + unsigned(number + variant) % 10u,
-                unsigned(number) % 8u * 1250u);
+  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", 140u + unsigned(number + variant) % 10u, unsigned(number) % 8u * 1250u);
   return filled(number, rev, rev, 1 + (number + variant) % 51, 1 + (number * 7) % 51);
 }
 
@@ -78,9 +77,7 @@ std::string read_text(const std::string &path) {
   return text;
 }
 
-void put_text(const std::string &path, const std::string &text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void put_text(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
 std::vector<std::string> files_in(const std::string &dir) {
   std::vector<std::string> names;
@@ -382,7 +379,10 @@ TEST_F(Radioctl, EveryFailureOfTheRadioLinkIsToldWithItsStatus) {
       {radio_kind::silent, {"write", "PORT", "ok.chn"}, 1, SILENT},
       {radio_kind::silent, {"verify", "PORT", "ok.chn"}, 3, SILENT},
       {radio_kind::silent, {"backup", "PORT", "-o", "x.bin"}, 1, SILENT},
-      {radio_kind::fresh, {"write", "PORT", "beyond.chn"}, 1, "radioctl: Channel 150 is beyond the radio's 100 channels\n"},
+      {radio_kind::fresh,
+       {"write", "PORT", "beyond.chn"},
+       1,
+       "radioctl: Channel 150 is beyond the radio's 100 channels\n"},
       {radio_kind::fresh, {"verify", "PORT", "missing.chn"}, 3, "missing.chn: File Not Found or Cannot Open File\n"},
       {radio_kind::not_an_image, {"info", "PORT"}, 1, nullptr},
       {radio_kind::not_an_image, {"write", "PORT", "ok.chn"}, 1, nullptr},
@@ -419,8 +419,7 @@ TEST_F(Radioctl, PortWithoutADeviceIsNamed) {
   run_result r = run({"info", "--port=lpt3"});
   EXPECT_EQ(r.status, 1);
   // The remedy is radioctl's option, not the editor's --lpt3=DEV.
-  EXPECT_NE(r.err.find("radioctl: LPT3: no /dev/parport2 (load ppdev, or start with --port=DEV)\n"),
-            std::string::npos)
+  EXPECT_NE(r.err.find("radioctl: LPT3: no /dev/parport2 (load ppdev, or start with --port=DEV)\n"), std::string::npos)
       << r.err;
   EXPECT_NE(r.err.find("radioctl: The Unit is Not Responding\n"), std::string::npos) << r.err;
 }

@@ -132,8 +132,8 @@ TEST_F(StringTest, InsertOverwriteAndDeleting) {
       {1, "abcd", 8, {KEY_HOME, KEY_RIGHT, key_of('X')}, "aXbcd", 2},
       {0, "abcd", 8, {KEY_HOME, KEY_RIGHT, key_of('X')}, "aXcd", 2},
       {0, "ab", 8, std::vector<unsigned>{KEY_END} + typed("cd"), "abcd", 4},
-      {1, "abc", 8, {KEY_HOME, KEY_BACKSPACE}, "abc", 0},       // nothing left of the first
-      {1, "abc", 8, {KEY_END, KEY_DEL}, "abc", 3},              // nothing after the last
+      {1, "abc", 8, {KEY_HOME, KEY_BACKSPACE}, "abc", 0},  // nothing left of the first
+      {1, "abc", 8, {KEY_END, KEY_DEL}, "abc", 3},         // nothing after the last
       {1, "abcd", 8, {KEY_END, KEY_LEFT, KEY_BACKSPACE}, "abd", 2},
       {1, "145.0000", 8, {KEY_END, KEY_RIGHT, KEY_DEL}, "145.000", 7},  // stops on the last, Del removes it
       {1, "145.0000", 8, {KEY_END, KEY_DEL, key_of('7')}, "145.0007", 7},

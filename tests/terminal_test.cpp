@@ -432,7 +432,12 @@ TEST(Terminal, NoMouseLeavesClicksToTheTerminal) {
 
 TEST(Terminal, ATitleCarriesNoTerminalSequences) {
   pty_child child;
-  ASSERT_TRUE(pty_start(child, "xterm", [] { titled_session("radioprog - a\x1b]0;evil\a\x9b" "b\xff\xc3\xa9\xc2\x9b.CHN", {}); }));
+  ASSERT_TRUE(pty_start(child, "xterm", [] {
+    titled_session(
+        "radioprog - a\x1b]0;evil\a\x9b"
+        "b\xff\xc3\xa9\xc2\x9b.CHN",
+        {});
+  }));
   child.finish();
   EXPECT_TRUE(has(child.seen, "\x1b]2;radioprog - a]0;evilb\xc3\xa9.CHN\a")) << child.seen;
 }
@@ -483,7 +488,8 @@ TEST(Terminal, ASmallWindowIsAskedToGrowAndGivenBackItsSize) {
   for (const row &r : {row{24, 80, "\x1b[8;25;80t", "\x1b[8;24;80t"}, row{20, 100, "\x1b[8;25;100t", "\x1b[8;20;100t"},
                        row{30, 70, "\x1b[8;30;80t", "\x1b[8;30;70t"}}) {
     pty_child child;
-    ASSERT_TRUE(pty_start(child, "xterm", [] { sized_session({}); }, r.rows, r.cols));
+    ASSERT_TRUE(pty_start(
+        child, "xterm", [] { sized_session({}); }, r.rows, r.cols));
     ASSERT_TRUE(child.wait_for(r.request)) << child.seen;
     // A terminal that does as asked.
     winsize grown{static_cast<unsigned short>(r.rows < 25 ? 25 : r.rows),
@@ -498,7 +504,8 @@ TEST(Terminal, ASmallWindowIsAskedToGrowAndGivenBackItsSize) {
 
 TEST(Terminal, AWindowThatStaysSmallSaysHowToGetRoom) {
   pty_child child;
-  ASSERT_TRUE(pty_start(child, "xterm", [] { sized_session({}); }, 24, 80));
+  ASSERT_TRUE(pty_start(
+      child, "xterm", [] { sized_session({}); }, 24, 80));
   EXPECT_TRUE(child.wait_for("Terminal too small.")) << child.seen;
   EXPECT_TRUE(child.wait_for("Now 80 x 24.")) << child.seen;
   EXPECT_TRUE(child.wait_for("Make the window larger")) << child.seen;
@@ -518,7 +525,8 @@ TEST(Terminal, NoResizeAndAWindowLargeEnoughAskNothing) {
   for (const row &r : {row{24, 80, false}, row{25, 80, true}, row{40, 132, true}}) {
     pty_child child;
     console_options options{.resize = r.resize};
-    ASSERT_TRUE(pty_start(child, "xterm", [options] { sized_session(options); }, r.rows, r.cols));
+    ASSERT_TRUE(pty_start(
+        child, "xterm", [options] { sized_session(options); }, r.rows, r.cols));
     if (r.rows < 25) {
       ASSERT_TRUE(child.wait_for("Terminal too small.")) << child.seen;
       winsize room{25, 80, 0, 0};
@@ -567,13 +575,12 @@ TEST_F(Tmux, KeysAsTmuxSendsThem) {
     const char *code;
   };
   const row rows[] = {
-      {"Up", "48E0"},    {"Down", "50E0"},  {"Left", "4BE0"},  {"Right", "4DE0"},  {"Home", "47E0"},
-      {"End", "4FE0"},   {"PPage", "49E0"}, {"NPage", "51E0"}, {"IC", "52E0"},     {"DC", "53E0"},
-      {"F1", "3B00"},    {"F2", "3C00"},    {"F3", "3D00"},    {"F5", "3F00"},     {"F6", "4000"},
-      {"F7", "4100"},    {"F10", "4400"},   {"BTab", "0F00"},  {"Tab", "0F09"},    {"Enter", "1C0D"},
-      {"Escape", "011B"}, {"M-x", "2D00"},  {"M-X", "2D00"},   {"M-1", "7800"},    {"M-3", "7A00"},
-      {"C-c", "2E03"},   {"C-a", "1E01"},   {"BSpace", "0E08"}, {"a", "1E61"},     {"Space", "3920"},
-      {"~", "297E"},     {"C-Up", "8DE0"},  {"S-Up", "48E0"},  {"é", "0082"},
+      {"Up", "48E0"},    {"Down", "50E0"},  {"Left", "4BE0"},   {"Right", "4DE0"},  {"Home", "47E0"}, {"End", "4FE0"},
+      {"PPage", "49E0"}, {"NPage", "51E0"}, {"IC", "52E0"},     {"DC", "53E0"},     {"F1", "3B00"},   {"F2", "3C00"},
+      {"F3", "3D00"},    {"F5", "3F00"},    {"F6", "4000"},     {"F7", "4100"},     {"F10", "4400"},  {"BTab", "0F00"},
+      {"Tab", "0F09"},   {"Enter", "1C0D"}, {"Escape", "011B"}, {"M-x", "2D00"},    {"M-X", "2D00"},  {"M-1", "7800"},
+      {"M-3", "7A00"},   {"C-c", "2E03"},   {"C-a", "1E01"},    {"BSpace", "0E08"}, {"a", "1E61"},    {"Space", "3920"},
+      {"~", "297E"},     {"C-Up", "8DE0"},  {"S-Up", "48E0"},   {"é", "0082"},
   };
   int n = 0;
   for (const row &r : rows) {

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -420,8 +420,7 @@ TEST_F(Transfer, WriteOfABlankTableEmptiesAllHundredRecords) {
 
   EXPECT_TRUE(messages.empty());
   radio_image got = radio_read(path);
-  for (int n = 0; n < MAP_CHANNELS; ++n)
-    radio_poke(image, calc_addr(n), std::vector<std::uint8_t>(8, 0x00));
+  for (int n = 0; n < MAP_CHANNELS; ++n) radio_poke(image, calc_addr(n), std::vector<std::uint8_t>(8, 0x00));
   expect_same_image(got, image);
 }
 
@@ -769,8 +768,8 @@ TEST_F(Transfer, ProgressBarAndPercentage) {
     const char *percent;
     int cells;
   } cases[] = {
-      {1, 101, "  1%", 0}, {16, 101, " 16%", 5}, {50, 101, " 50%", 17}, {99, 101, " 99%", 33},
-      {100, 101, "100%", 34}, {1, 4, " 50%", 17}, {3, 4, "100%", 34}, {7, 4, "100%", 34},
+      {1, 101, "  1%", 0},    {16, 101, " 16%", 5}, {50, 101, " 50%", 17}, {99, 101, " 99%", 33},
+      {100, 101, "100%", 34}, {1, 4, " 50%", 17},   {3, 4, "100%", 34},    {7, 4, "100%", 34},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.channel);

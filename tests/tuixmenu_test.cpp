@@ -71,7 +71,7 @@ TEST_F(MenuScreen, BoxItemsSeparatorAndHotKeys) {
   EXPECT_EQ(screen_attr(6, 15), color_data.menu_border_color);
 
   EXPECT_EQ(screen_text(3, 1, 14), " Open... <F3> ");  // <F3> in columns 10..13
-  EXPECT_EQ(screen_text(7, 2, 12), "Exit <ALT-X>");  // ends at x + width - 1 = 13
+  EXPECT_EQ(screen_text(7, 2, 12), "Exit <ALT-X>");    // ends at x + width - 1 = 13
   EXPECT_EQ(screen_char(7, 14), ' ');
   EXPECT_EQ(screen_attr(7, 7), color_data.menu_bold_color);
   EXPECT_EQ(screen_attr(7, 13), color_data.menu_bold_color);
@@ -135,7 +135,7 @@ TEST_F(MenuScreen, KeysAndWhatTheyReturn) {
       {{KEY_ALT_X}, 14},
       {{KEY_F3}, 11},
       {{KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_F2}, 12},
-      {{0x1E61}, 13},                                   // a
+      {{0x1E61}, 13},                                        // a
       {{0x0231, 0x3920, KEY_ALT_Z, KEY_F5, KEY_ENTER}, 10},  // nothing lists them
   };
   for (const auto &c : cases) {

@@ -40,8 +40,7 @@ struct frame {
 };
 
 // Corners, edges and a blank interior of a frame in the given look.
-::testing::AssertionResult has_frame(const cells &s, frame f, int style, unsigned char border,
-                                     unsigned char fill) {
+::testing::AssertionResult has_frame(const cells &s, frame f, int style, unsigned char border, unsigned char fill) {
   const unsigned char *c = box_data[style];
   int bottom = f.y + f.height - 1;
   int right = f.x + f.width - 1;
@@ -49,16 +48,16 @@ struct frame {
     const screen_element &e = at(s, y, x);
     return e.ch == ch && e.attr == attr;
   };
-  bool ok = expect(f.y, f.x, c[0], border) && expect(f.y, right, c[2], border) &&
-            expect(bottom, f.x, c[5], border) && expect(bottom, right, c[7], border);
+  bool ok = expect(f.y, f.x, c[0], border) && expect(f.y, right, c[2], border) && expect(bottom, f.x, c[5], border) &&
+            expect(bottom, right, c[7], border);
   for (int x = f.x + 1; ok && x < right; ++x) ok = expect(f.y, x, c[1], border) && expect(bottom, x, c[6], border);
   for (int y = f.y + 1; ok && y < bottom; ++y) {
     ok = expect(y, f.x, c[3], border) && expect(y, right, c[4], border);
     for (int x = f.x + 1; ok && x < right; ++x) ok = expect(y, x, ' ', fill);
   }
   if (ok) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "no frame " << f.height << " x " << f.width << " at (" << f.y << ", "
-                                       << f.x << ")";
+  return ::testing::AssertionFailure() << "no frame " << f.height << " x " << f.width << " at (" << f.y << ", " << f.x
+                                       << ")";
 }
 
 std::vector<cells> frames_seen;

@@ -36,13 +36,13 @@ TEST(XdgBase, VariablesThenTheHome) {
       {"/home/ann", "/srv/conf", XDG_CONFIG, "/srv/conf"},
       {"/home/ann", "/srv/conf/", XDG_CONFIG, "/srv/conf"},
       {"/home/ann", nullptr, XDG_CONFIG, "/home/ann/.config"},
-      {"/home/ann", "", XDG_CONFIG, "/home/ann/.config"},           // empty: unset
-      {"/home/ann", "conf", XDG_CONFIG, "/home/ann/.config"},       // relative: ignored
+      {"/home/ann", "", XDG_CONFIG, "/home/ann/.config"},      // empty: unset
+      {"/home/ann", "conf", XDG_CONFIG, "/home/ann/.config"},  // relative: ignored
       {"/home/ann", "./conf", XDG_CONFIG, "/home/ann/.config"},
       {"/home/ann/", nullptr, XDG_STATE, "/home/ann/.local/state"},
       {"/home/ann", "/var/tmp/st", XDG_STATE, "/var/tmp/st"},
       {"/home/ann", nullptr, XDG_CACHE, "/home/ann/.cache"},
-      {"/home/ann", "~/.cache", XDG_CACHE, "/home/ann/.cache"},     // no shell expands it
+      {"/home/ann", "~/.cache", XDG_CACHE, "/home/ann/.cache"},  // no shell expands it
       {"/", nullptr, XDG_CACHE, "/.cache"},
       {nullptr, nullptr, XDG_CONFIG, nullptr},
       {"", nullptr, XDG_CONFIG, nullptr},
@@ -64,8 +64,8 @@ TEST(XdgBase, VariablesThenTheHome) {
 }
 
 TEST(XdgBase, OneKindsVariableLeavesTheOthers) {
-  scoped_env env({{"HOME", "/home/bo"}, {"XDG_CONFIG_HOME", "/etc/bo"}, {"XDG_STATE_HOME", nullptr},
-                  {"XDG_CACHE_HOME", nullptr}});
+  scoped_env env(
+      {{"HOME", "/home/bo"}, {"XDG_CONFIG_HOME", "/etc/bo"}, {"XDG_STATE_HOME", nullptr}, {"XDG_CACHE_HOME", nullptr}});
   EXPECT_EQ(xdg_base(XDG_CONFIG), "/etc/bo");
   EXPECT_EQ(xdg_base(XDG_STATE), "/home/bo/.local/state");
   EXPECT_EQ(xdg_base(XDG_CACHE), "/home/bo/.cache");
@@ -131,7 +131,8 @@ TEST(DirIsWritableDeathTest, AReadOnlyDirectoryIsNot) {
   EXPECT_EXIT(
       {
         const char *d = dir.c_str();
-        bool ready = mounts ? unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        bool ready = mounts ? unshare(CLONE_NEWNS) == 0 &&
+                                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
                                   mount(d, d, nullptr, MS_BIND, nullptr) == 0 &&
                                   mount(nullptr, d, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0
                             : setresgid(nobody.gid, nobody.gid, nobody.gid) == 0 &&

@@ -14,7 +14,7 @@ const char BUTTON_HELP_LINE[] = "|BUTTON:| Next field<TAB>, Previous<ShftTAB>, S
 // Keys that leave a button whether or not the dialog lists them: the panel
 // moves between buttons with the arrows and presses with Space or Enter.
 constexpr unsigned button_exit_keys[] = {
-    KEY_LEFT, KEY_GREY_LEFT, KEY_RIGHT, KEY_GREY_RIGHT, KEY_UP,    KEY_GREY_UP,
+    KEY_LEFT, KEY_GREY_LEFT, KEY_RIGHT, KEY_GREY_RIGHT, KEY_UP,           KEY_GREY_UP,
     KEY_DOWN, KEY_GREY_DOWN, KEY_SPACE, KEY_ENTER,      KEY_KEYPAD_ENTER,
 };
 constexpr int BUTTON_EXIT_COUNT = sizeof button_exit_keys / sizeof button_exit_keys[0];
@@ -35,8 +35,8 @@ void put_button(int y, int x, const char *text) {
 }
 
 button_handle *create_button(const dialog_handle *d, int y, int x, const char *text) {
-  auto *b = static_cast<button_handle *>(
-      tuix_alloc(sizeof(button_handle), TUIX_LIBRARY, BUTTON_MODULE, CHECK_BUTTON_RECORD));
+  auto *b =
+      static_cast<button_handle *>(tuix_alloc(sizeof(button_handle), TUIX_LIBRARY, BUTTON_MODULE, CHECK_BUTTON_RECORD));
   b->y = d->win->y + y;
   b->x = d->win->x + x;
   b->text = text;

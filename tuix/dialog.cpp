@@ -35,17 +35,23 @@ void put_widget_help_line(const char *text) {
 }
 
 window_handle *open_dialog_window(int y, int x, int height, int width, const char *title) {
-  return create_window({.y = y, .x = x, .height = height, .width = width,
+  return create_window({.y = y,
+                        .x = x,
+                        .height = height,
+                        .width = width,
                         .border_attr = color_data.menu_border_color,
                         .title_attr = color_data.menu_highlight_color,
                         .fill_attr = color_data.menu_text_color,
-                        .title = title, .style = FRAME_DIALOG, .mode = opening_mode(), .is_shadow = 1});
+                        .title = title,
+                        .style = FRAME_DIALOG,
+                        .mode = opening_mode(),
+                        .is_shadow = 1});
 }
 
 dialog_handle *create_dialog(int y, int x, int height, int width, const char *title, const unsigned *keys,
                              int key_count) {
-  auto *d = static_cast<dialog_handle *>(
-      tuix_alloc(sizeof(dialog_handle), TUIX_LIBRARY, DIALOG_MODULE, CHECK_DIALOG_RECORD));
+  auto *d =
+      static_cast<dialog_handle *>(tuix_alloc(sizeof(dialog_handle), TUIX_LIBRARY, DIALOG_MODULE, CHECK_DIALOG_RECORD));
   d->cursor_y = my_wherey();
   d->cursor_x = my_wherex();
   d->cursor_type = my_getcursor();
@@ -83,8 +89,7 @@ void put_dialog(const dialog_handle *d, int y, int x, const char *text) {
 }
 
 void center_dialog(const dialog_handle *d, int y, int x1, int x2, const char *text) {
-  center_text(d->win->y + y, d->win->x + x1, x2 - x1, text, color_data.menu_text_color,
-              color_data.menu_bold_color);
+  center_text(d->win->y + y, d->win->x + x1, x2 - x1, text, color_data.menu_text_color, color_data.menu_bold_color);
 }
 
 int printf_dialog(const dialog_handle *d, int y, int x, const char *format, ...) {

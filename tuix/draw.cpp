@@ -142,8 +142,8 @@ int text_length(const char *text) {
   return length;
 }
 
-void put_text_justified(int y, int x, const char *text, unsigned char attr1, unsigned char attr2,
-                        int width, int left, unsigned char fill_ch, unsigned char fill_attr) {
+void put_text_justified(int y, int x, const char *text, unsigned char attr1, unsigned char attr2, int width, int left,
+                        unsigned char fill_ch, unsigned char fill_attr) {
   int pad = std::max(width - text_length(text), 0);
   if (left) {
     int end = put_marked(y, x, text, attr1, attr2);
@@ -167,9 +167,9 @@ void put_part_text(int y, int x, const char *text, int width, unsigned char attr
   }
 }
 
-void put_fkeys(unsigned char number_attr, unsigned char label_attr, const char *l1, const char *l2,
-               const char *l3, const char *l4, const char *l5, const char *l6, const char *l7,
-               const char *l8, const char *l9, const char *l10) {
+void put_fkeys(unsigned char number_attr, unsigned char label_attr, const char *l1, const char *l2, const char *l3,
+               const char *l4, const char *l5, const char *l6, const char *l7, const char *l8, const char *l9,
+               const char *l10) {
   static const char *const numbers[] = {" 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", " 0"};
   const char *labels[] = {l1, l2, l3, l4, l5, l6, l7, l8, l9, l10};
   constexpr int SLOT = 8;

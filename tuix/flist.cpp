@@ -77,9 +77,7 @@ void apply_move(flist_move move, flist_pos &p, int count, int rows) {
       p.sel = std::min(p.sel + (move == flist_move::down ? 2 : 1), count);
       if (p.sel - p.start > 2 * rows - 1) p.start += 2;
       break;
-    case flist_move::home:
-      p = {1, 1};
-      break;
+    case flist_move::home: p = {1, 1}; break;
     case flist_move::end:
       p.sel = count;
       p.start = std::max(made_odd(count - page), 1);
@@ -92,8 +90,7 @@ void apply_move(flist_move move, flist_pos &p, int count, int rows) {
       p.start = std::max(made_odd(std::min(p.start + page, count - page)), 1);
       p.sel = std::min(p.sel + page, count);
       break;
-    case flist_move::none:
-      break;
+    case flist_move::none: break;
   }
   p.start = std::max(p.start, 1);
 }
@@ -109,10 +106,10 @@ void keep_on_list(flist_pos &p, int count, int rows) {
 // The typed text as the bytes of a name: a code page 437 character typed
 // on the keyboard is looked for in its UTF-8 form.
 struct flist_search {
-  char *buf;                  // SEARCH_BYTES bytes
+  char *buf;                 // SEARCH_BYTES bytes
   int offset[SEARCH_CHARS];  // where each typed character starts in buf
-  int n = 0;                  // characters typed
-  int shift = 0;              // where they stand in the selected name (blanks and zeros skipped)
+  int n = 0;                 // characters typed
+  int shift = 0;             // where they stand in the selected name (blanks and zeros skipped)
 };
 
 const char *name_of(const char *const *list, const char *const *names, int k) {
@@ -183,8 +180,8 @@ void put_no_files(int y, int x, unsigned char attr) { put_text(y, x, NO_FILES, a
 int cell_column(int x, const flist_pos &p) { return x + ((p.sel - p.start) % 2 == 0 ? 0 : RIGHT_CELL); }
 int cell_row(int y, const flist_pos &p) { return y + (p.sel - p.start) / 2; }
 
-void put_frame_and_cells(int y, int x, int rows, const char *const *list, int count, const flist_pos &p,
-                         int info_y, int info_x, unsigned char attr) {
+void put_frame_and_cells(int y, int x, int rows, const char *const *list, int count, const flist_pos &p, int info_y,
+                         int info_x, unsigned char attr) {
   recolour_frame(y, x, rows, attr);
   if (count > 2 * rows) put_scroll_bar(y, x + SCROLL_COLUMN, rows, attr, p.sel, count);
   if (count > 0)
@@ -193,13 +190,20 @@ void put_frame_and_cells(int y, int x, int rows, const char *const *list, int co
     put_no_files(y, x, attr);
 }
 
-window_handle *open_flist_window(int y, int x, int height, const char *title, unsigned char title_attr,
-                                 int check) {
-  window_handle *win = create_window(window_spec{
-      .y = y, .x = x, .height = height, .width = FLIST_WIDTH,
-      .border_attr = color_data.not_select_color, .title_attr = title_attr,
-      .fill_attr = color_data.not_select_color, .title = title, .center = 1, .style = FRAME_DOUBLE,
-      .mode = WINDOW_FRAME, .is_destructive = 1, .is_shadow = 0});
+window_handle *open_flist_window(int y, int x, int height, const char *title, unsigned char title_attr, int check) {
+  window_handle *win = create_window(window_spec{.y = y,
+                                                 .x = x,
+                                                 .height = height,
+                                                 .width = FLIST_WIDTH,
+                                                 .border_attr = color_data.not_select_color,
+                                                 .title_attr = title_attr,
+                                                 .fill_attr = color_data.not_select_color,
+                                                 .title = title,
+                                                 .center = 1,
+                                                 .style = FRAME_DOUBLE,
+                                                 .mode = WINDOW_FRAME,
+                                                 .is_destructive = 1,
+                                                 .is_shadow = 0});
   if (win == nullptr) tuix_assertfail(TUIX_LIBRARY, FLIST_MODULE, check);
   return win;
 }
@@ -239,8 +243,8 @@ flist_handle *create_flist(const dialog_handle *d, int y, int x, int height, con
                            const char *const *list, const char *const *names, int count, int *start,
                            int *element_selected, int info_y, int info_x, const char *dir_prefix,
                            string_handle *name_field) {
-  auto *f = static_cast<flist_handle *>(
-      tuix_alloc(sizeof(flist_handle), TUIX_LIBRARY, FLIST_MODULE, CHECK_FLIST_RECORD));
+  auto *f =
+      static_cast<flist_handle *>(tuix_alloc(sizeof(flist_handle), TUIX_LIBRARY, FLIST_MODULE, CHECK_FLIST_RECORD));
   *f = flist_handle{};
   int wy = d->win->y + y;
   int wx = d->win->x + x;
@@ -267,8 +271,7 @@ flist_handle *create_flist(const dialog_handle *d, int y, int x, int height, con
   int rows = height - 2;
   flist_pos p{*start, *element_selected};
   if (count > 0) keep_on_list(p, count, rows);
-  if (count > 2 * rows)
-    put_scroll_bar(wy + 1, wx + 1 + SCROLL_COLUMN, rows, color_data.not_select_color, p.sel, count);
+  if (count > 2 * rows) put_scroll_bar(wy + 1, wx + 1 + SCROLL_COLUMN, rows, color_data.not_select_color, p.sel, count);
   put_flist(wy + 1, wx + 1, rows, list, count, p.start, p.sel, f->info_y, f->info_x);
   if (count == 0) put_no_files(wy + 1, wx + 1, color_data.not_select_color);
   click_add_flist(f);

@@ -33,12 +33,9 @@ char **new_entry_array(int entries, int check) {
 // A button that was pressed stands for the key its label names.
 unsigned button_meaning(int current) {
   switch (current) {
-    case ITEM_OK:
-      return KEY_ENTER;
-    case ITEM_CANCEL:
-      return KEY_ESC;
-    default:
-      return KEY_F1;
+    case ITEM_OK: return KEY_ENTER;
+    case ITEM_CANCEL: return KEY_ESC;
+    default: return KEY_F1;
   }
 }
 

@@ -27,7 +27,9 @@ int is_help_line = SHIPPED.is_help_line;
 
 // The segments are kept for the record: the video memory stands in for both.
 const video_info video_data[2] = {
-    {0xB800, 0x0607, 0x0007,
+    {0xB800,
+     0x0607,
+     0x0007,
      {
          .menu_text_color = 0x70,
          .menu_highlight_color = 0x1F,
@@ -55,7 +57,9 @@ const video_info video_data[2] = {
          .working_color = 0x40,
          .shadow_color = 0x08,
      }},
-    {0xB000, 0x0B0C, 0x000C,
+    {0xB000,
+     0x0B0C,
+     0x000C,
      {
          .menu_text_color = 0x07,
          .menu_highlight_color = 0x70,
@@ -92,8 +96,7 @@ bool is_adapter(int adapter) { return adapter == 0 || adapter == 1; }
 // Any choice other than colour (0) or monochrome (1) asks the console.
 void init_tuix(int adapter, int help_line) {
   // The reserve is taken once; a second start keeps the first one.
-  if (tuix_assertfail_heapspace == nullptr)
-    tuix_assertfail_heapspace = tuix_alloc(28, TUIX_LIBRARY, "C\\INIT", 164);
+  if (tuix_assertfail_heapspace == nullptr) tuix_assertfail_heapspace = tuix_alloc(28, TUIX_LIBRARY, "C\\INIT", 164);
   video_adapter = is_adapter(adapter) ? adapter : is_monochrome_adapter();
   screen = video_memory;
   set_color_palette(video_adapter);

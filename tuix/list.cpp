@@ -86,9 +86,7 @@ void apply_move(list_move move, list_pos &p, int count, int rows) {
       p.sel = std::min(p.sel + 1, count);
       if (p.sel - p.start > rows - 1) ++p.start;
       break;
-    case list_move::home:
-      p = {1, 1};
-      break;
+    case list_move::home: p = {1, 1}; break;
     case list_move::end:
       p.sel = count;
       p.start = std::max(count - rows + 1, 1);
@@ -101,8 +99,7 @@ void apply_move(list_move move, list_pos &p, int count, int rows) {
       p.start = std::max(std::min(p.start + (rows - 1), count - rows + 1), 1);
       p.sel = std::min(p.sel + (rows - 1), count);
       break;
-    case list_move::none:
-      break;
+    case list_move::none: break;
   }
 }
 
@@ -152,8 +149,7 @@ void carry_search(list_search &s, const char *line, int typed, const char *const
   take_from(0);  // found nowhere else: as typed from the line's start
 }
 
-void put_bars_and_list(const list_view &v, const char *const *list, int count, const list_pos &p,
-                       unsigned char attr) {
+void put_bars_and_list(const list_view &v, const char *const *list, int count, const list_pos &p, unsigned char attr) {
   recolour(v.y, v.x - 1, v.rows, 1, attr);
   recolour(v.y, v.x + v.width, v.rows, 1, attr);
   if (count > v.rows) put_scroll_bar(v.y, v.x + v.width, v.rows, attr, p.sel, count);
@@ -195,12 +191,18 @@ void put_list(int y, int x, int height, int width, const char *const *list, int 
 
 list_handle *create_list(const dialog_handle *d, int y, int x, int height, int width, const char *const *list,
                          int count, int *start, int *element_selected, const char *prefix) {
-  auto *l = static_cast<list_handle *>(
-      tuix_alloc(sizeof(list_handle), TUIX_LIBRARY, LIST_MODULE, CHECK_LIST_RECORD));
-  l->win = create_window({.y = d->win->y + y - 1, .x = d->win->x + x, .height = height + 2, .width = width,
-                          .border_attr = color_data.not_select_color, .title_attr = color_data.checkbox_bold_color,
-                          .fill_attr = color_data.not_select_color, .center = 0, .style = FRAME_SINGLE,
-                          .mode = WINDOW_SIDES, .is_destructive = 1});
+  auto *l = static_cast<list_handle *>(tuix_alloc(sizeof(list_handle), TUIX_LIBRARY, LIST_MODULE, CHECK_LIST_RECORD));
+  l->win = create_window({.y = d->win->y + y - 1,
+                          .x = d->win->x + x,
+                          .height = height + 2,
+                          .width = width,
+                          .border_attr = color_data.not_select_color,
+                          .title_attr = color_data.checkbox_bold_color,
+                          .fill_attr = color_data.not_select_color,
+                          .center = 0,
+                          .style = FRAME_SINGLE,
+                          .mode = WINDOW_SIDES,
+                          .is_destructive = 1});
   if (l->win == nullptr) tuix_assertfail(TUIX_LIBRARY, LIST_MODULE, CHECK_LIST_WINDOW);
 
   // The initial search stops at the first character that matches nothing,

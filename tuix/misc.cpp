@@ -45,9 +45,9 @@ struct focus_key {
   bool is_tab;  // goes round all items, not only the buttons
 };
 constexpr focus_key focus_keys[] = {
-    {KEY_TAB, +1, true},   {KEY_SHIFT_TAB, -1, true},
-    {KEY_DOWN, +1, false}, {KEY_GREY_DOWN, +1, false}, {KEY_RIGHT, +1, false}, {KEY_GREY_RIGHT, +1, false},
-    {KEY_UP, -1, false},   {KEY_GREY_UP, -1, false},   {KEY_LEFT, -1, false},  {KEY_GREY_LEFT, -1, false},
+    {KEY_TAB, +1, true},    {KEY_SHIFT_TAB, -1, true},   {KEY_DOWN, +1, false}, {KEY_GREY_DOWN, +1, false},
+    {KEY_RIGHT, +1, false}, {KEY_GREY_RIGHT, +1, false}, {KEY_UP, -1, false},   {KEY_GREY_UP, -1, false},
+    {KEY_LEFT, -1, false},  {KEY_GREY_LEFT, -1, false},
 };
 
 const focus_key *focus_key_of(unsigned key) {

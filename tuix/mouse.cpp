@@ -265,9 +265,7 @@ void own_keys(click_result &r, const click_region &g, const mouse_report &m) {
     case click_kind::button:
       if (!m.double_click) add(r, KEY_SPACE);
       break;
-    case click_kind::radioset:
-      radioset_keys(r, static_cast<const radioset_handle *>(g.item), state.focus, m);
-      break;
+    case click_kind::radioset: radioset_keys(r, static_cast<const radioset_handle *>(g.item), state.focus, m); break;
     default: break;
   }
 }
@@ -352,8 +350,12 @@ void start(const click_result &r, mouse_report m) {
   int steps_left = state.plan.steps_left - 1;
   state.plan = {};
   if (r.next == then::done || steps_left < 0) return;
-  state.plan = {.alive = true, .click = m, .serial = top_serial(), .across = r.next == then::popups,
-                .reader = state.focus, .steps_left = steps_left};
+  state.plan = {.alive = true,
+                .click = m,
+                .serial = top_serial(),
+                .across = r.next == then::popups,
+                .reader = state.focus,
+                .steps_left = steps_left};
 }
 
 // A step was taken: the click counts again only where it led, and only
@@ -434,12 +436,22 @@ void click_labels(int y, int x, const char *text, const unsigned *keys, int coun
 }
 
 void click_ring(int y, int x, int height, int width, int index, int count, unsigned step_key, unsigned enter_key) {
-  add_region({.kind = click_kind::ring, .y = y, .x = x, .height = height, .width = width, .index = index,
-              .count = count, .keys = {step_key, enter_key}});
+  add_region({.kind = click_kind::ring,
+              .y = y,
+              .x = x,
+              .height = height,
+              .width = width,
+              .index = index,
+              .count = count,
+              .keys = {step_key, enter_key}});
 }
 
 void click_scroll_bar(int y, int x, int height, unsigned up, unsigned down, unsigned page_up, unsigned page_down) {
-  add_region({.kind = click_kind::scroll_bar, .y = y, .x = x, .height = height, .width = 1,
+  add_region({.kind = click_kind::scroll_bar,
+              .y = y,
+              .x = x,
+              .height = height,
+              .width = 1,
               .keys = {up, down, page_up, page_down}});
 }
 
@@ -450,15 +462,15 @@ void click_wheel(int y, int x, int height, int width, unsigned up, unsigned down
 // The history arrow takes three columns after the text, the support arrow two.
 void click_add_string(const string_handle *s) {
   int marker = s->down_key_function == nullptr ? 0 : s->down_key_function == history_panel ? 3 : 2;
-  add_region({.kind = click_kind::string, .y = s->y, .x = s->x, .height = 1, .width = s->view_size + marker,
-              .item = s});
+  add_region(
+      {.kind = click_kind::string, .y = s->y, .x = s->x, .height = 1, .width = s->view_size + marker, .item = s});
 }
 
 // The text rows and their bars; the window's top and bottom rows are the dialog's.
 void click_add_list(const list_handle *l) {
   const window_handle *w = l->win;
-  add_region({.kind = click_kind::list, .y = w->y + 1, .x = w->x, .height = w->height - 2, .width = w->width,
-              .item = l});
+  add_region(
+      {.kind = click_kind::list, .y = w->y + 1, .x = w->x, .height = w->height - 2, .width = w->width, .item = l});
 }
 
 void click_add_flist(const flist_handle *f) {
@@ -468,8 +480,8 @@ void click_add_flist(const flist_handle *f) {
 
 // The label and its shadow on the right.
 void click_add_button(const button_handle *b) {
-  add_region({.kind = click_kind::button, .y = b->y, .x = b->x, .height = 1, .width = text_length(b->text) + 1,
-              .item = b});
+  add_region(
+      {.kind = click_kind::button, .y = b->y, .x = b->x, .height = 1, .width = text_length(b->text) + 1, .item = b});
 }
 
 // All the choices' marks and labels.
@@ -484,8 +496,12 @@ void click_add_radioset(const radioset_handle *r) {
     left = std::min(left, mark);
     right = std::max(right, mark + 3 + text_length(c.text));
   }
-  add_region({.kind = click_kind::radioset, .y = top, .x = left, .height = bottom - top + 1,
-              .width = right - left + 1, .item = r});
+  add_region({.kind = click_kind::radioset,
+              .y = top,
+              .x = left,
+              .height = bottom - top + 1,
+              .width = right - left + 1,
+              .item = r});
 }
 
 void click_forget(const void *item) {

@@ -19,8 +19,8 @@ struct radio_move {
   int step;
 };
 constexpr radio_move radio_moves[] = {
-    {KEY_SPACE, +1}, {KEY_RIGHT, +1}, {KEY_GREY_RIGHT, +1}, {KEY_DOWN, +1}, {KEY_GREY_DOWN, +1},
-    {KEY_UP, -1},    {KEY_GREY_UP, -1}, {KEY_LEFT, -1},     {KEY_GREY_LEFT, -1},
+    {KEY_SPACE, +1}, {KEY_RIGHT, +1},   {KEY_GREY_RIGHT, +1}, {KEY_DOWN, +1},      {KEY_GREY_DOWN, +1},
+    {KEY_UP, -1},    {KEY_GREY_UP, -1}, {KEY_LEFT, -1},       {KEY_GREY_LEFT, -1},
 };
 
 int step_of(unsigned key) {
@@ -53,8 +53,8 @@ void put_radioset(int y, int x, const radio_handle *list, int count, int selecte
   for (int i = 0; i < count; ++i) put_choice(y, x, list[i], i + 1 == selected, color_data.not_select_color);
 }
 
-radioset_handle *create_radioset(const dialog_handle *d, int y, int x, int height, int width,
-                                 const radio_handle *list, int count, int *element_selected) {
+radioset_handle *create_radioset(const dialog_handle *d, int y, int x, int height, int width, const radio_handle *list,
+                                 int count, int *element_selected) {
   auto *r = static_cast<radioset_handle *>(
       tuix_alloc(sizeof(radioset_handle), TUIX_LIBRARY, RADIO_MODULE, CHECK_RADIOSET_RECORD));
   r->y = d->win->y + y;

@@ -10,8 +10,8 @@ namespace {
 const char STRING_MODULE[] = "C\\STRING";
 constexpr int CHECK_STRING_RECORD = 26;
 
-constexpr unsigned char REST_FILL = 0xF9;   // small centred dot
-constexpr unsigned char EDIT_FILL = 0xB0;   // light shade
+constexpr unsigned char REST_FILL = 0xF9;  // small centred dot
+constexpr unsigned char EDIT_FILL = 0xB0;  // light shade
 constexpr unsigned char DOWN_ARROW = 0x19;
 constexpr unsigned char HALF_LEFT = 0xDE;   // right half block: the left edge of the marker
 constexpr unsigned char HALF_RIGHT = 0xDD;  // left half block: its right edge
@@ -31,14 +31,22 @@ struct edit_key_code {
 // Both codes of each key; the keypad's 0 and point codes are Ins and Del
 // here, so they never type a digit or a point.
 constexpr edit_key_code edit_keys[] = {
-    {KEY_LEFT, edit_key::left},   {KEY_GREY_LEFT, edit_key::left},
-    {KEY_RIGHT, edit_key::right}, {KEY_GREY_RIGHT, edit_key::right},
-    {KEY_UP, edit_key::up},       {KEY_GREY_UP, edit_key::up},
-    {KEY_DOWN, edit_key::down},   {KEY_GREY_DOWN, edit_key::down},
-    {KEY_HOME, edit_key::home},   {KEY_GREY_HOME, edit_key::home},
-    {KEY_END, edit_key::end},     {KEY_GREY_END, edit_key::end},
-    {KEY_DEL, edit_key::del},     {KEY_KEYPAD_DEL, edit_key::del},
-    {KEY_INS, edit_key::ins},     {KEY_KEYPAD_INS, edit_key::ins},
+    {KEY_LEFT, edit_key::left},
+    {KEY_GREY_LEFT, edit_key::left},
+    {KEY_RIGHT, edit_key::right},
+    {KEY_GREY_RIGHT, edit_key::right},
+    {KEY_UP, edit_key::up},
+    {KEY_GREY_UP, edit_key::up},
+    {KEY_DOWN, edit_key::down},
+    {KEY_GREY_DOWN, edit_key::down},
+    {KEY_HOME, edit_key::home},
+    {KEY_GREY_HOME, edit_key::home},
+    {KEY_END, edit_key::end},
+    {KEY_GREY_END, edit_key::end},
+    {KEY_DEL, edit_key::del},
+    {KEY_KEYPAD_DEL, edit_key::del},
+    {KEY_INS, edit_key::ins},
+    {KEY_KEYPAD_INS, edit_key::ins},
     {KEY_BACKSPACE, edit_key::backspace},
 };
 
@@ -51,8 +59,7 @@ edit_key edit_key_of(unsigned key) {
 bool is_critical(unsigned key) { return is_member(key, critical_key_list, critical_key_count) != 0; }
 
 // At most field_size characters of the buffer are ever read, terminated or not.
-void draw_text(int y, int x, int view_size, const char *text, int available, unsigned char attr,
-               unsigned char fill) {
+void draw_text(int y, int x, int view_size, const char *text, int available, unsigned char attr, unsigned char fill) {
   int shown = std::min(view_size, std::max(available, 0));
   std::string part(text, strnlen(text, static_cast<std::size_t>(shown)));
   put_part_text(y, x, part.c_str(), view_size, attr, fill);
@@ -128,32 +135,22 @@ void type_char(edit_state &e, char c) {
 // Returns true when the down-key function replaced the contents.
 bool act(edit_state &e, unsigned key, _history_data *history, down_key_function_type down_key_function) {
   switch (edit_key_of(key)) {
-    case edit_key::left:
-      step_left(e);
-      break;
+    case edit_key::left: step_left(e); break;
     case edit_key::backspace:
       if (step_left(e)) delete_at_cursor(e);
       break;
-    case edit_key::del:
-      delete_at_cursor(e);
-      break;
+    case edit_key::del: delete_at_cursor(e); break;
     case edit_key::right:
       if (e.cur < e.end) step_right(e);
       break;
-    case edit_key::home:
-      e.cur = e.vo = e.vc = 0;
-      break;
-    case edit_key::end:
-      go_end(e);
-      break;
-    case edit_key::down:
-      return down_key_function != nullptr && down_key_function(e.field, e.field_size, history) != 0;
+    case edit_key::home: e.cur = e.vo = e.vc = 0; break;
+    case edit_key::end: go_end(e); break;
+    case edit_key::down: return down_key_function != nullptr && down_key_function(e.field, e.field_size, history) != 0;
     case edit_key::ins:
       insert_status = !insert_status;
       my_setcursor(insert_mode_cursor());
       break;
-    case edit_key::up:
-      break;
+    case edit_key::up: break;
     case edit_key::none:
       if (my_isprint(key)) type_char(e, toasc(key));
       break;
@@ -192,8 +189,8 @@ void put_marker(const string_handle *s) {
 
 string_handle *create_string(const dialog_handle *d, int y, int x, int view_size, char *field, int field_size,
                              _history_data *history, down_key_function_type down_key_function) {
-  auto *s = static_cast<string_handle *>(
-      tuix_alloc(sizeof(string_handle), TUIX_LIBRARY, STRING_MODULE, CHECK_STRING_RECORD));
+  auto *s =
+      static_cast<string_handle *>(tuix_alloc(sizeof(string_handle), TUIX_LIBRARY, STRING_MODULE, CHECK_STRING_RECORD));
   s->y = d->win->y + y;
   s->x = d->win->x + x;
   s->view_size = view_size;

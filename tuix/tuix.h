@@ -55,13 +55,32 @@ enum : unsigned {
   KEY_ALT_2 = 0x7900,
   KEY_ALT_3 = 0x7A00,
   // Alt + letter: the letter's scan code in the high byte.
-  KEY_ALT_A = 0x1E00, KEY_ALT_B = 0x3000, KEY_ALT_C = 0x2E00, KEY_ALT_D = 0x2000,
-  KEY_ALT_E = 0x1200, KEY_ALT_F = 0x2100, KEY_ALT_G = 0x2200, KEY_ALT_H = 0x2300,
-  KEY_ALT_I = 0x1700, KEY_ALT_J = 0x2400, KEY_ALT_K = 0x2500, KEY_ALT_L = 0x2600,
-  KEY_ALT_M = 0x3200, KEY_ALT_N = 0x3100, KEY_ALT_O = 0x1800, KEY_ALT_P = 0x1900,
-  KEY_ALT_Q = 0x1000, KEY_ALT_R = 0x1300, KEY_ALT_S = 0x1F00, KEY_ALT_T = 0x1400,
-  KEY_ALT_U = 0x1600, KEY_ALT_V = 0x2F00, KEY_ALT_W = 0x1100, KEY_ALT_X = 0x2D00,
-  KEY_ALT_Y = 0x1500, KEY_ALT_Z = 0x2C00,
+  KEY_ALT_A = 0x1E00,
+  KEY_ALT_B = 0x3000,
+  KEY_ALT_C = 0x2E00,
+  KEY_ALT_D = 0x2000,
+  KEY_ALT_E = 0x1200,
+  KEY_ALT_F = 0x2100,
+  KEY_ALT_G = 0x2200,
+  KEY_ALT_H = 0x2300,
+  KEY_ALT_I = 0x1700,
+  KEY_ALT_J = 0x2400,
+  KEY_ALT_K = 0x2500,
+  KEY_ALT_L = 0x2600,
+  KEY_ALT_M = 0x3200,
+  KEY_ALT_N = 0x3100,
+  KEY_ALT_O = 0x1800,
+  KEY_ALT_P = 0x1900,
+  KEY_ALT_Q = 0x1000,
+  KEY_ALT_R = 0x1300,
+  KEY_ALT_S = 0x1F00,
+  KEY_ALT_T = 0x1400,
+  KEY_ALT_U = 0x1600,
+  KEY_ALT_V = 0x2F00,
+  KEY_ALT_W = 0x1100,
+  KEY_ALT_X = 0x2D00,
+  KEY_ALT_Y = 0x1500,
+  KEY_ALT_Z = 0x2C00,
 };
 
 // The thumb of a scroll bar, the one cell of its track that shows where the list stands.
@@ -159,25 +178,25 @@ void put_scroll_bar(int y, int x, int height, unsigned char attr, int position, 
 void update_scroll_bar(int y, int x, int height, int position, int count);
 void put_text(int y, int x, const char *text, unsigned char attr1, unsigned char attr2);
 int text_length(const char *text);
-void put_text_justified(int y, int x, const char *text, unsigned char attr1, unsigned char attr2,
-                        int width, int left, unsigned char fill_ch, unsigned char fill_attr);
+void put_text_justified(int y, int x, const char *text, unsigned char attr1, unsigned char attr2, int width, int left,
+                        unsigned char fill_ch, unsigned char fill_attr);
 void center_text(int y, int x, int width, const char *text, unsigned char attr1, unsigned char attr2);
 void put_part_text(int y, int x, const char *text, int width, unsigned char attr, unsigned char fill_ch);
-void put_fkeys(unsigned char number_attr, unsigned char label_attr, const char *l1, const char *l2,
-               const char *l3, const char *l4, const char *l5, const char *l6, const char *l7,
-               const char *l8, const char *l9, const char *l10);
+void put_fkeys(unsigned char number_attr, unsigned char label_attr, const char *l1, const char *l2, const char *l3,
+               const char *l4, const char *l5, const char *l6, const char *l7, const char *l8, const char *l9,
+               const char *l10);
 void clear_screen(unsigned char ch, unsigned char attr);
 
 // ===== Windows, screen save/restore, dialogs and critical keys ==============
 
 // A framed rectangle that can put back what it covered.
 struct window_handle {
-  int y;               // top row of the frame
-  int x;               // left column of the frame
-  int height;          // rows, frame included
-  int width;           // columns, frame included
-  int is_destructive;  // non-zero: nothing saved, nothing restored
-  int is_shadow;       // 1: shadow right and below (saved area 1 row, 2 columns larger)
+  int y;                   // top row of the frame
+  int x;                   // left column of the frame
+  int height;              // rows, frame included
+  int width;               // columns, frame included
+  int is_destructive;      // non-zero: nothing saved, nothing restored
+  int is_shadow;           // 1: shadow right and below (saved area 1 row, 2 columns larger)
   screen_element *screen;  // saved cells (heap), null for a destructive window
 };
 using Window = window_handle *;
@@ -211,7 +230,7 @@ using window_pause_hook = void (*)();
 void set_window_pause_hook(window_pause_hook hook);
 
 struct dialog_handle {
-  int cursor_y;                      // cursor when the dialog opened
+  int cursor_y;  // cursor when the dialog opened
   int cursor_x;
   unsigned cursor_type;
   window_handle *win;
@@ -221,7 +240,7 @@ struct dialog_handle {
 };
 using Dialog = dialog_handle *;
 
-extern int dialog_level;              // dialogs open now
+extern int dialog_level;             // dialogs open now
 extern unsigned *critical_key_list;  // keys that end every widget loop; null when none
 extern int critical_key_count;
 
@@ -236,8 +255,7 @@ void put_dialog(const dialog_handle *d, int y, int x, const char *text);
 void center_dialog(const dialog_handle *d, int y, int x1, int x2, const char *text);
 // At most 255 formatted characters are shown; both return the length the
 // format produced. Caller texts go in as "%s" arguments, never as formats.
-int printf_dialog(const dialog_handle *d, int y, int x, const char *format, ...)
-    __attribute__((format(printf, 4, 5)));
+int printf_dialog(const dialog_handle *d, int y, int x, const char *format, ...) __attribute__((format(printf, 4, 5)));
 // Also cut after x2 - x1 characters before centring.
 int printf_center_dialog(const dialog_handle *d, int y, int x1, int x2, const char *format, ...)
     __attribute__((format(printf, 5, 6)));
@@ -289,7 +307,7 @@ using String = string_handle *;
 // At dialog row y, column x, drawn at rest with its down-key marker.
 string_handle *create_string(const dialog_handle *d, int y, int x, int view_size, char *field, int field_size,
                              _history_data *history, down_key_function_type down_key_function);
-void put_string(const string_handle *s);  // at rest again, after the panel changed the buffer
+void put_string(const string_handle *s);         // at rest again, after the panel changed the buffer
 unsigned dialog_string(const string_handle *s);  // edits; returns the key that ended editing
 unsigned dialog_string_help(int y, int x, int view_size, char *field, int field_size, _history_data *history,
                             down_key_function_type down_key_function);
@@ -331,8 +349,7 @@ unsigned dialog_list_help(int y, int x, int height, int width, const char *const
 void remove_list(list_handle *l);  // the drawing stays until the dialog goes
 // A framed list with a title over dialog rows y .. y+height-1, showing height - 2 lines.
 list_handle *create_xlist(const dialog_handle *d, int y, int x, int height, int width, const char *title,
-                          const char *const *list, int count, int *start, int *element_selected,
-                          const char *prefix);
+                          const char *const *list, int count, int *start, int *element_selected, const char *prefix);
 unsigned dialog_xlist(list_handle *l);
 void remove_xlist(list_handle *l);
 
@@ -394,17 +411,17 @@ using Radioset = radioset_handle *;
 // At dialog row y, column x, drawn at rest.
 button_handle *create_button(const dialog_handle *d, int y, int x, const char *text);
 void put_button(int y, int x, const char *text);  // at rest at a screen position
-void push_button(const button_handle *b);          // pressed
-void pull_button(const button_handle *b);          // at rest again
-void skip_button(const button_handle *b);          // not available
+void push_button(const button_handle *b);         // pressed
+void pull_button(const button_handle *b);         // at rest again
+void skip_button(const button_handle *b);         // not available
 // Focus until an arrow, Space, Enter or a critical key (letters as their
 // Alt codes); Enter and keypad Enter come back as Space.
 unsigned dialog_button(const button_handle *b);
 void remove_button(button_handle *b);  // the drawing stays
 
 // The area (dialog rows y.., columns x..) is cleared, then the set drawn.
-radioset_handle *create_radioset(const dialog_handle *d, int y, int x, int height, int width,
-                                 const radio_handle *list, int count, int *element_selected);
+radioset_handle *create_radioset(const dialog_handle *d, int y, int x, int height, int width, const radio_handle *list,
+                                 int count, int *element_selected);
 void put_radioset(int y, int x, const radio_handle *list, int count, int selected);
 // Space and the arrows move the choice (wrapping); ends on a critical key
 // (letters as their Alt codes) and stores the choice in the caller's variable.
@@ -453,8 +470,17 @@ void put_menu_status_line(const char *text);
 
 // What a rectangle of a layer is.
 enum class click_kind : unsigned char {
-  none, key, step, ring, scroll_bar, wheel,  // spots
-  string, list, flist, button, radioset,     // items of a dialog
+  none,
+  key,
+  step,
+  ring,
+  scroll_bar,
+  wheel,  // spots
+  string,
+  list,
+  flist,
+  button,
+  radioset,  // items of a dialog
 };
 
 // How a layer takes a click on none of its rectangles: a dialog lets it
@@ -547,7 +573,7 @@ struct flist_handle {
   int *element_selected;     // caller variable: the 1-based selected entry
   int info_y;                // screen position of the information line
   int info_x;
-  const char *dir_prefix;    // put in front of a chosen name
+  const char *dir_prefix;  // put in front of a chosen name
   string_handle *name_field;
 };
 using Flist = flist_handle *;

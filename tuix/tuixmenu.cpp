@@ -53,10 +53,10 @@ struct menu_key {
   menu_move move;
 };
 constexpr menu_key menu_keys[] = {
-    {KEY_ESC, menu_move::close}, {KEY_ENTER, menu_move::choose},   {KEY_F1, menu_move::help},
-    {KEY_UP, menu_move::up},     {KEY_GREY_UP, menu_move::up},     {KEY_DOWN, menu_move::down},
-    {KEY_GREY_DOWN, menu_move::down}, {KEY_LEFT, menu_move::left}, {KEY_GREY_LEFT, menu_move::left},
-    {KEY_RIGHT, menu_move::right}, {KEY_GREY_RIGHT, menu_move::right},
+    {KEY_ESC, menu_move::close},      {KEY_ENTER, menu_move::choose},     {KEY_F1, menu_move::help},
+    {KEY_UP, menu_move::up},          {KEY_GREY_UP, menu_move::up},       {KEY_DOWN, menu_move::down},
+    {KEY_GREY_DOWN, menu_move::down}, {KEY_LEFT, menu_move::left},        {KEY_GREY_LEFT, menu_move::left},
+    {KEY_RIGHT, menu_move::right},    {KEY_GREY_RIGHT, menu_move::right},
 };
 
 menu_move move_of(unsigned key) {
@@ -139,10 +139,15 @@ void put_menu_status_line(const char *text) {
 }
 
 window_handle *create_menu(int y, int x, int height, int width, const menu_handle *menu, int count) {
-  window_handle *win = create_window({.y = y, .x = x, .height = height, .width = width + 4,
+  window_handle *win = create_window({.y = y,
+                                      .x = x,
+                                      .height = height,
+                                      .width = width + 4,
                                       .border_attr = color_data.menu_border_color,
                                       .fill_attr = color_data.menu_text_color,
-                                      .center = 0, .style = FRAME_SINGLE, .is_shadow = 1});
+                                      .center = 0,
+                                      .style = FRAME_SINGLE,
+                                      .is_shadow = 1});
   for (int i = 0; i < count; ++i) {
     const menu_handle &item = menu[i];
     if (is_separator(item)) {

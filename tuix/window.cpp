@@ -35,8 +35,7 @@ void pause_between_frames() {
     my_delay(ANIMATION_STEP_MS);
 }
 
-void draw_frame(int y, int x, int height, int width, int style, unsigned char border_attr,
-                unsigned char fill_attr) {
+void draw_frame(int y, int x, int height, int width, int style, unsigned char border_attr, unsigned char fill_attr) {
   put_box(y, x, height, width, style, border_attr);
   put_area(y + 1, x + 1, height - 2, width - 2, WRITE_CELL, ' ', fill_attr);
 }
@@ -101,17 +100,16 @@ void put_screen(const screen_element *cells, int y, int x, int height, int width
 }
 
 window_handle *create_window(const window_spec &w) {
-  auto *win = static_cast<window_handle *>(
-      tuix_alloc(sizeof(window_handle), TUIX_LIBRARY, WINDOW_MODULE, CHECK_WINDOW_RECORD));
+  auto *win =
+      static_cast<window_handle *>(tuix_alloc(sizeof(window_handle), TUIX_LIBRARY, WINDOW_MODULE, CHECK_WINDOW_RECORD));
   win->y = w.y;
   win->x = w.x;
   win->height = w.height;
   win->width = w.width;
   win->is_destructive = w.is_destructive;
   win->is_shadow = w.is_shadow ? 1 : 0;
-  win->screen = w.is_destructive
-                    ? nullptr
-                    : get_screen(w.y, w.x, w.height + win->is_shadow, w.width + 2 * win->is_shadow);
+  win->screen =
+      w.is_destructive ? nullptr : get_screen(w.y, w.x, w.height + win->is_shadow, w.width + 2 * win->is_shadow);
 
   if (w.mode == WINDOW_EXPLODE) animate_opening(w);
   if (w.mode == WINDOW_SIDES)
@@ -150,8 +148,7 @@ void pop_status_line(screen_element *saved) {
 void remove_window(window_handle *win) {
   if (win == nullptr) return;
   if (!win->is_destructive) {
-    put_screen(win->screen, win->y, win->x, win->height + win->is_shadow,
-               win->width + 2 * win->is_shadow);
+    put_screen(win->screen, win->y, win->x, win->height + win->is_shadow, win->width + 2 * win->is_shadow);
     tuix_free(win->screen);
   }
   tuix_free(win);

@@ -13,9 +13,8 @@ void recolour_row(int y, int x, int width, unsigned char attr) { put_area(y, x, 
 // clipped at column 79, nothing when its first cell is off the screen.
 screen_element *save_row(int y, int x, int width) {
   int cells = std::max(width, 1);
-  auto *row = static_cast<screen_element *>(
-      tuix_alloc(static_cast<std::size_t>(cells) * sizeof(screen_element), TUIX_LIBRARY, XLIST_MODULE,
-                 CHECK_TITLE_ROW));
+  auto *row = static_cast<screen_element *>(tuix_alloc(static_cast<std::size_t>(cells) * sizeof(screen_element),
+                                                       TUIX_LIBRARY, XLIST_MODULE, CHECK_TITLE_ROW));
   if (screen == nullptr || y < 0 || y >= SCREEN_ROWS || x < 0 || x >= SCREEN_COLS) return row;
   int on_screen = std::min(width, SCREEN_COLS - x);
   for (int i = 0; i < on_screen; ++i) row[i] = screen[y * SCREEN_COLS + x + i];
@@ -27,12 +26,18 @@ screen_element *save_row(int y, int x, int width) {
 // window then covers the same rectangle and keeps the frame's top and
 // bottom rows as they are.
 list_handle *create_xlist(const dialog_handle *d, int y, int x, int height, int width, const char *title,
-                          const char *const *list, int count, int *start, int *element_selected,
-                          const char *prefix) {
-  remove_window(create_window({.y = d->win->y + y, .x = d->win->x + x, .height = height, .width = width,
+                          const char *const *list, int count, int *start, int *element_selected, const char *prefix) {
+  remove_window(create_window({.y = d->win->y + y,
+                               .x = d->win->x + x,
+                               .height = height,
+                               .width = width,
                                .border_attr = color_data.not_select_color,
-                               .title_attr = color_data.checkbox_bold_color, .fill_attr = color_data.not_select_color,
-                               .title = title, .center = 0, .style = FRAME_SINGLE, .is_destructive = 1}));
+                               .title_attr = color_data.checkbox_bold_color,
+                               .fill_attr = color_data.not_select_color,
+                               .title = title,
+                               .center = 0,
+                               .style = FRAME_SINGLE,
+                               .is_destructive = 1}));
   return create_list(d, y + 1, x, height - 2, width, list, count, start, element_selected, prefix);
 }
 

@@ -9,12 +9,12 @@
 #include <string>
 
 // A property that must hold for every input.
-#define FUZZ_REQUIRE(condition)                                                               \
-  do {                                                                                        \
-    if (!(condition)) {                                                                       \
+#define FUZZ_REQUIRE(condition)                                                             \
+  do {                                                                                      \
+    if (!(condition)) {                                                                     \
       std::fprintf(stderr, "%s:%d: property broken: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                           \
-    }                                                                                         \
+      std::abort();                                                                         \
+    }                                                                                       \
   } while (0)
 
 // A directory of this run's own, made once; its path ends in '/'.

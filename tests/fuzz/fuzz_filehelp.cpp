@@ -16,8 +16,7 @@ bool clean(const char *path) {
   if (path[0] != '/') return false;
   std::string p = path;
   if (p.back() != '/') return false;
-  return p.find("//") == std::string::npos && p.find("/./") == std::string::npos &&
-         p.find("/../") == std::string::npos;
+  return p.find("//") == std::string::npos && p.find("/./") == std::string::npos && p.find("/../") == std::string::npos;
 }
 
 }  // namespace

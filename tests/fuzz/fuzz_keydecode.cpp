@@ -12,9 +12,7 @@
 
 namespace {
 
-bool same(const key_decoder &a, const key_decoder &b) {
-  return a.in_paste == b.in_paste && a.paste_cut == b.paste_cut;
-}
+bool same(const key_decoder &a, const key_decoder &b) { return a.in_paste == b.in_paste && a.paste_cut == b.paste_cut; }
 
 // One step of the reader; checks what holds for every step.
 key_step step_of(key_decoder &decoder, const unsigned char *bytes, std::size_t count, bool quiet) {

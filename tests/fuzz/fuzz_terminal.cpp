@@ -124,7 +124,8 @@ bool replay(model_terminal &t, const std::string &out) {
     if (cp < 0 || is_control(cp)) return false;
     // Text lands where the cursor is, inside 80 x 25 and the terminal.
     if (t.row < 0 || t.row >= SCREEN_ROWS || t.col < 0 || t.col >= SCREEN_COLS) return false;
-    if (t.row < t.rows && t.col < t.cols) t.cells[std::size_t(t.row * SCREEN_COLS + t.col)] = static_cast<unsigned long>(cp);
+    if (t.row < t.rows && t.col < t.cols)
+      t.cells[std::size_t(t.row * SCREEN_COLS + t.col)] = static_cast<unsigned long>(cp);
     if (t.col < t.cols - 1) ++t.col;
   }
   return true;

@@ -29,8 +29,7 @@ void RadioprogTerminal::TearDown() {
 }
 
 ::testing::AssertionResult RadioprogTerminal::launch(const std::vector<std::string> &args,
-                                                     std::initializer_list<std::string> env, int width,
-                                                     int height) {
+                                                     std::initializer_list<std::string> env, int width, int height) {
   // The program runs under the harness's shell (no exec), so the pane
   // keeps its last screen and tells how it ended.
   std::string command = shell_word(program);
@@ -40,8 +39,7 @@ void RadioprogTerminal::TearDown() {
 }
 
 ::testing::AssertionResult RadioprogTerminal::start(const std::vector<std::string> &args,
-                                                    std::initializer_list<std::string> env, int width,
-                                                    int height) {
+                                                    std::initializer_list<std::string> env, int width, int height) {
   ::testing::AssertionResult launched = launch(args, env, width, height);
   return launched ? shows(SHADE, DESKTOP_MS) : launched;
 }

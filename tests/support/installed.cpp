@@ -94,8 +94,8 @@ bool mount_namespaces_work(std::string *why) {
       works = 0;
     } else {
       run_result r = run_program(
-          unshare, {"-m", "--", "sh", "-c", mount_read_only(probe) + "! touch " + quoted(probe + "/x") + " 2>/dev/null"},
-          probe);
+          unshare,
+          {"-m", "--", "sh", "-c", mount_read_only(probe) + "! touch " + quoted(probe + "/x") + " 2>/dev/null"}, probe);
       works = r.status == 0;
       if (!works) reason = "no read-only mount in a mount namespace here (unshare -m: " + r.err + ")";
     }

@@ -10,8 +10,7 @@ std::string with_separators(std::string text) {
   return text;
 }
 
-::testing::AssertionResult names_path(const std::string &message, const std::string &reason,
-                                      const std::string &path) {
+::testing::AssertionResult names_path(const std::string &message, const std::string &reason, const std::string &path) {
   const std::size_t columns = 68;
   std::string whole = reason + ": " + path;
   if (whole.size() <= columns) {
@@ -23,6 +22,6 @@ std::string with_separators(std::string text) {
   bool cut_right = message.size() == columns && message.rfind(head, 0) == 0 && !tail.empty() &&
                    path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
   if (cut_right) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "\"" << message << "\" is not \"" << head << "\" and the end of \""
-                                       << path << "\" in " << columns << " columns";
+  return ::testing::AssertionFailure() << "\"" << message << "\" is not \"" << head << "\" and the end of \"" << path
+                                       << "\" in " << columns << " columns";
 }

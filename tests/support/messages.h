@@ -17,5 +17,4 @@ std::string with_separators(std::string text);
 // A message that names a file or a device: the reason whole, then ": " and
 // the path, which gives up its left end to "..." where the line would be
 // wider than the error panel's 68 columns.
-::testing::AssertionResult names_path(const std::string &message, const std::string &reason,
-                                      const std::string &path);
+::testing::AssertionResult names_path(const std::string &message, const std::string &reason, const std::string &path);

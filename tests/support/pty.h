@@ -37,8 +37,7 @@ struct pty_child {
 // term and the colour variables of the test's own terminal unset; the child
 // runs body and ends with status 0 should body return. False when no
 // pseudo-terminal could be had.
-bool pty_start(pty_child &child, const char *term, const std::function<void()> &body, int rows = 25,
-               int cols = 80);
+bool pty_start(pty_child &child, const char *term, const std::function<void()> &body, int rows = 25, int cols = 80);
 
 // Whether the terminal is in its ordinary line mode again (canonical input
 // with echo), as a program must leave it.

@@ -17,8 +17,7 @@ radio_image radio_factory_image() {
 }
 
 void radio_poke(radio_image &image, std::uint16_t address, const std::vector<std::uint8_t> &bytes) {
-  for (std::size_t i = 0; i < bytes.size() && address + i < image.size(); i++)
-    image[address + i] = bytes[i];
+  for (std::size_t i = 0; i < bytes.size() && address + i < image.size(); i++) image[address + i] = bytes[i];
 }
 
 std::string radio_path() { return make_temp_dir() + "/radio.eep"; }

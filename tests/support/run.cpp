@@ -16,8 +16,8 @@ void drain(int fd, std::string &into) {
 }
 }  // namespace
 
-run_result run_program(const std::string &program, const std::vector<std::string> &args,
-                       const std::string &cwd, int timeout_s) {
+run_result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
+                       int timeout_s) {
   run_result r;
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return r;

@@ -12,5 +12,5 @@ struct run_result {
 
 // Runs program with args in directory cwd, standard input from /dev/null;
 // kills it after timeout_s seconds.
-run_result run_program(const std::string &program, const std::vector<std::string> &args,
-                       const std::string &cwd, int timeout_s = 20);
+run_result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
+                       int timeout_s = 20);

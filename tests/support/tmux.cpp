@@ -102,8 +102,9 @@ bool tmux_start(tmux_session &session, const std::string &command, const std::st
   std::fputs("set -g status off\nset -g default-terminal screen\nset -g escape-time 0\n", conf);
   std::fclose(conf);
 
-  std::vector<std::string> args{"-L", session.socket, "-f", session.config, "new-session", "-d", "-s", session.name,
-                                "-x", std::to_string(width), "-y", std::to_string(height)};
+  std::vector<std::string> args{
+      "-L", session.socket, "-f", session.config,        "new-session", "-d",
+      "-s", session.name,   "-x", std::to_string(width), "-y",          std::to_string(height)};
   if (!dir.empty()) {
     args.push_back("-c");
     args.push_back(dir);
@@ -179,21 +180,36 @@ void apply_sgr(const std::string &params, tmux_cell &pen) {
   }
   for (std::size_t i = 0; i < n.size(); ++i) {
     int v = n[i];
-    if (v == 0) pen = tmux_cell{};
-    else if (v == 1) pen.bold = true;
-    else if (v == 4) pen.underline = true;
-    else if (v == 5) pen.blink = true;
-    else if (v == 7) pen.reverse = true;
-    else if (v == 22) pen.bold = false;
-    else if (v == 24) pen.underline = false;
-    else if (v == 25) pen.blink = false;
-    else if (v == 27) pen.reverse = false;
-    else if (v >= 30 && v <= 37) pen.fg = v - 30;
-    else if (v == 39) pen.fg = -1;
-    else if (v >= 40 && v <= 47) pen.bg = v - 40;
-    else if (v == 49) pen.bg = -1;
-    else if (v >= 90 && v <= 97) pen.fg = v - 90 + 8;
-    else if (v >= 100 && v <= 107) pen.bg = v - 100 + 8;
+    if (v == 0)
+      pen = tmux_cell{};
+    else if (v == 1)
+      pen.bold = true;
+    else if (v == 4)
+      pen.underline = true;
+    else if (v == 5)
+      pen.blink = true;
+    else if (v == 7)
+      pen.reverse = true;
+    else if (v == 22)
+      pen.bold = false;
+    else if (v == 24)
+      pen.underline = false;
+    else if (v == 25)
+      pen.blink = false;
+    else if (v == 27)
+      pen.reverse = false;
+    else if (v >= 30 && v <= 37)
+      pen.fg = v - 30;
+    else if (v == 39)
+      pen.fg = -1;
+    else if (v >= 40 && v <= 47)
+      pen.bg = v - 40;
+    else if (v == 49)
+      pen.bg = -1;
+    else if (v >= 90 && v <= 97)
+      pen.fg = v - 90 + 8;
+    else if (v >= 100 && v <= 107)
+      pen.bg = v - 100 + 8;
     else if ((v == 38 || v == 48) && i + 2 < n.size() && n[i + 1] == 5) {
       (v == 38 ? pen.fg : pen.bg) = n[i + 2];
       i += 2;
