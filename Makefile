@@ -6,7 +6,7 @@ SCRATCH    := $(BUILD)/scratch
 SAMPLE     := SAMPLE.CHN
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test bench build deb clean fuzz
+.PHONY: run test bench build deb clean fuzz format-check
 
 build:
 	cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -20,7 +20,7 @@ run: build
 	cd $(SCRATCH) && exec $(abspath $(RUN_DIR))/bin/radioprog --lpt1=emulator:$(abspath $(SCRATCH))/radio.eep $(ARGS)
 
 test:
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DRADIOPROG_TESTS=ON -DRADIOPROG_SANITIZE=ON >/dev/null
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DRADIOPROG_TESTS=ON -DRADIOPROG_SANITIZE=ON -DRADIOPROG_WERROR=ON >/dev/null
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 120
 
@@ -46,3 +46,7 @@ fuzz:
 	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DRADIOPROG_FUZZ=ON >/dev/null
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_targets
 	sh tests/fuzz/run.sh $(abspath $(BUILD)/fuzz) $(FUZZ_SECONDS)
+
+# Every source as .clang-format has it.
+format-check:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror

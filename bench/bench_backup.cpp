@@ -13,7 +13,7 @@
 
 #include "platform/emulator.h"
 #include "platform/lpt.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -41,7 +41,7 @@ void show(transfer_step, int) {}
 void progress(double) {}
 bool stop() { return false; }
 void beyond(int, int) {}
-const transfer_view VIEW = {show, progress, stop, beyond};
+const transfer_view VIEW = {show, progress, stop, beyond, count_message};
 
 std::string line_of(int number, int variant) {
   char rev[FRQ_TEXT_SIZE];
@@ -73,14 +73,14 @@ bool fresh_radio(const std::filesystem::path &dir, const char *name) {
   table(0);
   backup_before_write = false;
   full_write = true;
-  bool ok = begin_transfer(true) && write_radio(VIEW).outcome == transfer_outcome::done;
+  bool ok = begin_transfer(VIEW, true) && write_radio(VIEW, current_settings).outcome == transfer_outcome::done;
   lpt_end();
   return ok;
 }
 
 double timed_write() {
   return seconds_of([] {
-    if (begin_transfer(true)) write_radio(VIEW);
+    if (begin_transfer(VIEW, true)) write_radio(VIEW, current_settings);
     lpt_end();
   });
 }
@@ -108,7 +108,7 @@ int main() {
   std::uint8_t image[RADIO_EEPROM_SIZE];
   // The information block read that every command begins with is not the
   // backup's: it is made before the clock starts.
-  begin_transfer();
+  begin_transfer(VIEW);
   double backup_s = seconds_of([&image] { read_radio_image(VIEW, image, "Read Operation Failed; Address 0x%03X"); });
   lpt_end();
   double backup_floor = 2 * sequential_read_floor(RADIO_EEPROM_SIZE);

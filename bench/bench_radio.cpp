@@ -12,7 +12,7 @@
 #include "platform/console.h"
 #include "platform/emulator.h"
 #include "platform/lpt.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"

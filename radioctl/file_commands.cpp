@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/file.h"
+#include "radio/channel.h"
+#include "radio/channel_file.h"
+#include "radio/chirp.h"
 #include "radioctl/radioctl.h"
-#include "radioprog/channel.h"
-#include "radioprog/chirp.h"
-#include "radioprog/file.h"
 
 namespace {
 
@@ -25,8 +25,12 @@ void tell_refusals(const std::vector<chirp_refusal> &refused) {
 
 void take_channels(const std::vector<std::string> &lines) {
   new_channel_list();
-  for (int n = 1; n <= CHANNEL_COUNT && n <= int(lines.size()); ++n)
-    store_channel_line(n, lines[n - 1].c_str(), MODULE, CHECK_IMPORTED_LINE);
+  take_channel_lines(lines, MODULE, CHECK_IMPORTED_LINE);
+}
+
+std::string first_file_failure(const char *path, const channel_file_contents &file) {
+  const channel_file_result &f = file.failures.front();
+  return file_message(path, f.line, f.message);
 }
 
 // The first failure of a channel file or a CSV file; "" when it reads.
@@ -36,11 +40,13 @@ std::string first_failure(const char *path) {
     chirp_import_result r = chirp_import(text, path, 0);
     return r.refused.empty() ? "" : r.refused.front().message;
   }
-  channel_file_result r = read_channel_file(path);
-  return r.message == nullptr ? "" : file_message(path, r.line, r.message);
+  channel_file_contents file = read_channel_file(path);
+  return file.failures.empty() ? "" : first_file_failure(path, file);
 }
 
 }  // namespace
+
+radio_settings table_settings;
 
 int load_table(const char *path, bool &with_settings) {
   std::string text;
@@ -52,12 +58,13 @@ int load_table(const char *path, bool &with_settings) {
     with_settings = false;
     return 1;
   }
-  channel_file_result r = read_channel_file(path);
-  if (r.message != nullptr) {
-    tell(file_message(path, r.line, r.message));
+  channel_file_contents file = read_channel_file(path);
+  if (!file.failures.empty()) {
+    tell(first_file_failure(path, file));
     return 0;
   }
-  take_new_settings();
+  take_channels(file.channels);
+  table_settings = file.settings;
   with_settings = true;
   return 1;
 }
@@ -72,10 +79,10 @@ int put_output(const invocation &inv, const std::string &text) {
     return 1;
   }
   // The saving's messages name the file they concern.
-  speak_messages_for(inv.output);
-  int saved = save_text_file(inv.output, text);
-  speak_messages_for(nullptr);
-  return saved;
+  std::string message = save_text_file(inv.output, text);
+  if (message.empty()) return 1;
+  tell(file_message(inv.output, 0, message.c_str()));
+  return 0;
 }
 
 int run_check(const invocation &inv) {
@@ -111,8 +118,6 @@ int run_import(const invocation &inv) {
   if (!r.ok) return EXIT_FAILED;
   if (!r.note.empty() && !inv.quiet) tell(r.note);
   take_channels(r.channels);
-  // A CSV file holds no settings: the new file gets the editor's defaults.
-  new_settings_from_defaults();
-  take_new_settings();
-  return put_output(inv, channel_file_text()) ? EXIT_DONE : EXIT_FAILED;
+  // A CSV file holds no settings: the new file gets the start values.
+  return put_output(inv, channel_file_text(radio_settings{})) ? EXIT_DONE : EXIT_FAILED;
 }

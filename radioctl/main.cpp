@@ -4,10 +4,11 @@
 
 #include "platform/lpt.h"
 #include "platform/process.h"
+#include "platform/program_dir.h"
+#include "radio/bus.h"
+#include "radio/channel.h"
 #include "radioctl/radioctl.h"
-#include "radioprog/channel.h"
-#include "radioprog/main.h"
-#include "radioprog/version.h"
+#include "version.h"
 
 namespace {
 
@@ -216,7 +217,6 @@ void find_program_dir(const char *argv0) {
 }  // namespace
 
 int radioctl_main(int argc, char **argv) {
-  speak_messages_for(nullptr);
   if (argc < 2) {
     tool_help(stderr);
     return EXIT_USAGE;

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "platform/lpt.h"
+#include "radio/bus.h"
+#include "radio/channel.h"
+#include "radio/channel_file.h"
+#include "radio/port_config.h"
 #include "radioctl/radioctl.h"
-#include "radioprog/channel.h"
-#include "radioprog/file.h"
-#include "radioprog/menu.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ std::string format(const char *fmt, int a, int b = 0, int c = 0) {
 
 // The channel file's setting lines for the settings in use, without their
 // line ends.
-std::vector<std::string> setting_lines() {
+std::vector<std::string> setting_lines(const radio_settings &settings) {
   std::vector<std::string> lines;
-  std::string text = channel_file_text();
+  std::string text = channel_file_text(settings);
   std::size_t at = 0;
   for (int n = 0; n < SETTING_LINES; ++n) {
     std::size_t end = text.find("\r\n", at);
@@ -111,8 +112,9 @@ std::string record_text(const std::uint8_t *record, int number) {
 // The settings a block holds, as the channel file writes them.
 std::vector<std::string> block_settings(const std::uint8_t *block) {
   info_block_from_bytes(block);
-  take_settings_eep();
-  return setting_lines();
+  radio_settings settings = table_settings;
+  take_settings_eep(settings);
+  return setting_lines(settings);
 }
 
 int list_setting_differences(const std::uint8_t *radio, const std::uint8_t *file) {
@@ -156,13 +158,13 @@ int choose_port(const invocation &inv) {
 
 int run_info(const invocation &inv) {
   if (!choose_port(inv)) return EXIT_USAGE;
-  int ok = begin_transfer(false);
+  int ok = begin_transfer(LINE_VIEW, false);
   lpt_end();
   if (!ok) return EXIT_FAILED;
-  take_settings_eep();
+  take_settings_eep(table_settings);
   // Through put_output, so that output that cannot be written fails.
   std::string text = format("This radio has %d channels.\n", max_channel - 1);
-  for (const std::string &line : setting_lines()) text += line + "\n";
+  for (const std::string &line : setting_lines(table_settings)) text += line + "\n";
   return put_output(inv, text) ? EXIT_DONE : EXIT_FAILED;
 }
 
@@ -172,14 +174,14 @@ int run_read(const invocation &inv) {
   transfer_result r{};
   {
     port_taken taken;
-    if (!begin_transfer(false)) return EXIT_FAILED;
-    r = read_radio(LINE_VIEW);
+    if (!begin_transfer(LINE_VIEW, false)) return EXIT_FAILED;
+    r = read_radio(LINE_VIEW, table_settings);
   }
   end_progress_line();
   if (r.outcome == transfer_outcome::stopped || was_interrupted())
     return stopped(format("channels 1 to %d read; nothing written", r.channels));
   if (r.outcome == transfer_outcome::failed) return EXIT_FAILED;
-  return put_output(inv, channel_file_text()) ? EXIT_DONE : EXIT_FAILED;
+  return put_output(inv, channel_file_text(table_settings)) ? EXIT_DONE : EXIT_FAILED;
 }
 
 int run_write(const invocation &inv) {
@@ -192,11 +194,11 @@ int run_write(const invocation &inv) {
   int end = 0;
   {
     port_taken taken;
-    if (!begin_transfer(true)) return EXIT_FAILED;
+    if (!begin_transfer(LINE_VIEW, true)) return EXIT_FAILED;
     // A CSV file says nothing of the settings: the radio keeps its own.
-    if (!with_settings) take_settings_eep();
+    if (!with_settings) take_settings_eep(table_settings);
     end = transfer_end();
-    r = write_radio(LINE_VIEW);
+    r = write_radio(LINE_VIEW, table_settings);
   }
   end_progress_line();
   note_backup(inv, r);
@@ -214,8 +216,8 @@ int run_verify(const invocation &inv) {
   int end = 0;
   {
     port_taken taken;
-    if (!begin_transfer(false)) return EXIT_NO_COMPARE;
-    if (!with_settings) take_settings_eep();
+    if (!begin_transfer(LINE_VIEW, false)) return EXIT_NO_COMPARE;
+    if (!with_settings) take_settings_eep(table_settings);
     end = transfer_end();
     r = read_radio_image(LINE_VIEW, image, READ_FAILED_AT);
   }
@@ -225,9 +227,14 @@ int run_verify(const invocation &inv) {
 
   // What a full Write of the file would leave in the radio.
   std::uint8_t wanted[RADIO_EEPROM_SIZE] = {};
-  for (int c = 1; c < end; ++c)
-    if (!encode_channel_eep(channel_list[c - 1], c, wanted + calc_addr(c - 1))) return EXIT_NO_COMPARE;
-  store_settings_eep();
+  for (int c = 1; c < end; ++c) {
+    std::string why;
+    if (!encode_channel_eep(channel_list[c - 1], c, wanted + calc_addr(c - 1), &why)) {
+      say(why.c_str());
+      return EXIT_NO_COMPARE;
+    }
+  }
+  store_settings_eep(table_settings);
   info_block_to_bytes(wanted + INFO_BLOCK_ADDRESS);
 
   int differences = list_setting_differences(image + INFO_BLOCK_ADDRESS, wanted + INFO_BLOCK_ADDRESS);
@@ -254,7 +261,7 @@ int run_backup(const invocation &inv) {
   transfer_result r{};
   {
     port_taken taken;
-    if (!begin_transfer(false)) return EXIT_FAILED;
+    if (!begin_transfer(LINE_VIEW, false)) return EXIT_FAILED;
     r = read_radio_image(LINE_VIEW, image, READ_FAILED_AT);
   }
   end_progress_line();
@@ -278,7 +285,7 @@ int run_restore(const invocation &inv) {
   transfer_result r{};
   {
     port_taken taken;
-    int answered = begin_transfer(true);
+    int answered = begin_transfer(LINE_VIEW, true);
     // Forced, a radio whose own block is damaged gets its image back; the
     // backup's reads still show whether anything is there.
     if (!answered && !(inv.force && lpt_ready(port))) return EXIT_FAILED;

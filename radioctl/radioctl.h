@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "radioprog/eeprom.h"
+#include "radio/settings.h"
+#include "radio/transfer.h"
 
 // Exit statuses, as scripts test them.
 enum : int {
@@ -42,9 +43,6 @@ void tell(const std::string &line);
 // "; Line %d" of the editor's words becomes the line in front), or
 // "file: message" when it concerns the whole file.
 std::string file_message(const char *file, int line, const char *message);
-// The error panel says its messages on standard error, prefixed with
-// file (when not null) as file_message does.
-void speak_messages_for(const char *file);
 
 // The view of a transfer: a progress line on standard error (percent and
 // what is being done, redrawn in place) when it is a terminal; Ctrl-C stops
@@ -73,9 +71,12 @@ int run_import(const invocation &inv);
 // Sets the port of the command (printer_port and, for a device, LPT1) from
 // --port or EEP.CFG. 0 after a usage message for a port form it does not know.
 int choose_port(const invocation &inv);
+// The settings of the table the command works on: a channel file's, or
+// the radio's.
+extern radio_settings table_settings;
 // Reads a channel file, or a CHIRP CSV file, into channel_list; a channel
-// file's settings become the settings in use, and with_settings says
-// whether the file had any. 1, or 0 after its "file:line: message".
+// file's settings become table_settings, and with_settings says whether
+// the file had any. 1, or 0 after its "file:line: message".
 int load_table(const char *path, bool &with_settings);
 // Text to standard output, or into -o's file (written beside it and renamed
 // over it). 1, or 0 after the reason.

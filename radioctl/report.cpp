@@ -8,14 +8,12 @@
 #include <string>
 
 #include "radioctl/radioctl.h"
-#include "stdpanel/stdpanel.h"
 
 namespace {
 
 const char PROGRAM[] = "radioctl";
 const char LINE_SUFFIX[] = "; Line ";
 
-const char *message_file = nullptr;
 bool line_shown = false;  // a progress line stands on the terminal
 std::string activity;     // what the progress line says the transfer is doing
 
@@ -24,21 +22,6 @@ volatile sig_atomic_t interrupted = 0;
 void on_interrupt(int) { interrupted = 1; }
 
 bool progress_wanted() { return isatty(STDERR_FILENO) == 1; }
-
-void hook(const char *message) {
-  if (message_file == nullptr) {
-    say(message);
-    return;
-  }
-  // The editor's "...; Line 12" of a file's message, as a compiler says it.
-  const char *suffix = std::strstr(message, LINE_SUFFIX);
-  if (suffix != nullptr) {
-    std::string text(message, std::size_t(suffix - message));
-    std::fprintf(stderr, "%s:%s: %s\n", message_file, suffix + std::strlen(LINE_SUFFIX), text.c_str());
-  } else {
-    std::fprintf(stderr, "%s: %s\n", message_file, message);
-  }
-}
 
 struct step_text {
   transfer_step step;
@@ -79,6 +62,8 @@ void line_progress(double fraction) {
 
 bool line_stop() { return interrupted != 0; }
 
+void line_message(const char *text) { say(text); }
+
 void line_beyond(int channel, int capacity) {
   char text[80];
   std::snprintf(text, sizeof text, "Channel %d is beyond the radio's %d channels", channel, capacity);
@@ -87,7 +72,7 @@ void line_beyond(int channel, int capacity) {
 
 }  // namespace
 
-const transfer_view LINE_VIEW = {line_show, line_progress, line_stop, line_beyond};
+const transfer_view LINE_VIEW = {line_show, line_progress, line_stop, line_beyond, line_message};
 
 void end_progress_line() {
   if (!line_shown) return;
@@ -116,11 +101,6 @@ std::string file_message(const char *file, int line, const char *message) {
   if (suffix != std::string::npos) text.erase(suffix);
   if (line > 0) return std::string(file) + ":" + std::to_string(line) + ": " + text;
   return std::string(file) + ": " + text;
-}
-
-void speak_messages_for(const char *file) {
-  message_file = file;
-  set_error_panel_hook(hook);
 }
 
 void catch_interrupt() {

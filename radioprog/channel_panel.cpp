@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "help/help.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
+#include "radioprog/channel_panel.h"
 #include "radioprog/questions.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
@@ -215,4 +216,26 @@ void blank_channel(int number) {
   make_blank_channel(line, number);
   store_channel_line(number, line, MODULE, CHECK_BLANKED_LINE);
   is_saved = 0;
+}
+
+int validate_rev_frq(const char *rev_frq, const char * /*send_frq*/, char *formatted) {
+  frq_rule rule = check_rev_frq(rev_frq);
+  if (rule != frq_rule::ok) {
+    error_panel(frq_rule_message(rule));
+    return 0;
+  }
+  frequency f;
+  convert_frq(rev_frq, &f);
+  format_frequency(formatted, f);
+  return 1;
+}
+
+int validate_send_frq(const char *rev_frq, const char *send_frq, char *formatted) {
+  frq_pair pair = check_frq_pair(rev_frq, send_frq);
+  if (pair.rule != frq_rule::ok) {
+    error_panel(frq_rule_message(pair.rule));
+    return 0;
+  }
+  format_frequency(formatted, pair.send);
+  return 1;
 }

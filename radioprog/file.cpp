@@ -1,17 +1,16 @@
 // The File commands: Open, Save and Save As, and the current file name.
 #include "radioprog/file.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/cp437.h"
 #include "platform/file.h"
-#include "radioprog/channel.h"
-#include "radioprog/chirp.h"
+#include "radio/channel.h"
+#include "radio/chirp.h"
 #include "radioprog/main.h"
+#include "radioprog/menu.h"
 #include "radioprog/questions.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
@@ -29,6 +28,7 @@ const char SAVE_AS_TITLE[] = "SAVE FILE AS";
 const char MSG_NAME_TOO_LONG[] = "File Name Too Long";
 const std::string MSG_DROPPED = "Not Kept, No Room In The Radio: ";
 const char FILE_MODULE[] = "FILE";
+constexpr int CHECK_LOADED_LINE = 201;
 constexpr int CHECK_CSV_LINE = 202;
 constexpr int QUESTION_ROW = 8;
 
@@ -137,17 +137,25 @@ void open_csv(const names &n, const std::string &text) {
     error_panel(message.c_str());
     return;
   }
-  for (int c = 1; c <= CHANNEL_COUNT && c <= int(r.channels.size()); ++c)
-    store_channel_line(c, r.channels[std::size_t(c - 1)].c_str(), FILE_MODULE, CHECK_CSV_LINE);
+  take_channel_lines(r.channels, FILE_MODULE, CHECK_CSV_LINE);
   take_names(n);
   if (!r.dropped.empty()) error_panel((MSG_DROPPED + r.dropped).c_str());
 }
 
 }  // namespace
 
-int is_csv_name(const char *path) {
-  std::size_t n = std::strlen(path);
-  return n >= 4 && strcasecmp(path + n - 4, ".csv") == 0 ? 1 : 0;
+int save_it() {
+  std::string message = save_channel_file(filename, current_settings);
+  if (!message.empty()) {
+    error_panel(message.c_str());
+    return 0;
+  }
+  is_saved = 1;
+  return 1;
+}
+
+void show_channel_file_result(const channel_file_result &result) {
+  if (result.message != nullptr) error_panel(channel_file_message(result).c_str());
 }
 
 void open_file(const char *file) {
@@ -166,13 +174,17 @@ void open_file(const char *file) {
     open_csv(n, text);
     return;
   }
-  channel_file_result result = read_channel_file(n.file);
-  if (result.message != nullptr) {
-    show_channel_file_result(result);
+  // A file that cannot be loaded leaves a blank table, as the reading of
+  // it began with one.
+  new_channel_list();
+  channel_file_contents contents = read_channel_file(n.file);
+  if (!contents.failures.empty()) {
+    show_channel_file_result(contents.failures.front());
     return;
   }
+  take_channel_lines(contents.channels, FILE_MODULE, CHECK_LOADED_LINE);
   take_names(n);
-  take_new_settings();
+  current_settings = contents.settings;
   update_status();
 }
 
@@ -187,10 +199,12 @@ void saveas_file() {
   if (is_csv_name(n.file) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_CSV])) return;
   if (exists_as_file(n.file) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_OVERWRITE])) return;
   std::string created;
-  if (!check_output_file(n.file, created)) return;
-  if (!save_channel_file(n.file)) {
+  std::string message = check_output_file(n.file, created);
+  if (message.empty()) message = save_channel_file(n.file, current_settings);
+  if (!message.empty()) {
     // What this command made for the save goes again with it.
     if (!created.empty()) file_remove(created.c_str());
+    error_panel(message.c_str());
     return;
   }
   is_saved = 1;
@@ -218,5 +232,4 @@ void file_reset() {
   copy_text(filename, INITIAL_FILENAME);
   copy_text(filespec, INITIAL_FILESPEC);
   free_history(&filename_history);
-  new_settings_from_defaults();
 }

@@ -12,15 +12,12 @@
 #include "platform/lpt.h"
 #include "platform/process.h"
 #include "platform/xdg.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/eeprom.h"
-#include "radioprog/version.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
+#include "version.h"
 
-std::uint32_t delay_time = 0;
-char program_dir[PROGRAM_PATH_SIZE] = "";
-char default_path[PROGRAM_PATH_SIZE] = "";
 char clock_file[PROGRAM_PATH_SIZE] = "clock.dat";
 unsigned char buffer1[256];
 unsigned char buffer2[256];
@@ -194,21 +191,6 @@ void clock_call() {
 
 // ---- program directory -------------------------------------------------------
 
-void set_program_dir(const char *program_path) {
-  const char *slash = std::strrchr(program_path, '/');
-  std::size_t len = slash ? static_cast<std::size_t>(slash - program_path) + 1 : 0;
-  if (len >= sizeof program_dir) len = 0;  // cannot happen with a path that fits
-  std::memcpy(program_dir, program_path, len);
-  program_dir[len] = '\0';
-}
-
-char *default_dir(const char *filename) {
-  int n = std::snprintf(default_path, sizeof default_path, "%s%s", program_dir, filename);
-  // A cut name would be another file: give none, which fails to open.
-  if (n < 0 || static_cast<std::size_t>(n) >= sizeof default_path) default_path[0] = '\0';
-  return default_path;
-}
-
 unsigned char desktop_attribute(unsigned char highlight) {
   return static_cast<unsigned char>(((highlight & 0x07) << 4) | ((highlight & 0x70) >> 4));
 }
@@ -306,8 +288,7 @@ int radioprog_main(int argc, char **argv) {
 
 void main_reset() {
   delay_time = 0;
-  program_dir[0] = '\0';
-  default_path[0] = '\0';
+  program_dir_reset();
   std::snprintf(clock_file, sizeof clock_file, "%s", "clock.dat");
   std::memset(buffer1, 0, sizeof buffer1);
   std::memset(buffer2, 0, sizeof buffer2);

@@ -4,12 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// DOS kept paths in 80 bytes; ours may be as long as Linux allows.
-constexpr std::size_t PROGRAM_PATH_SIZE = 4096;
+#include "platform/program_dir.h"
+#include "radio/bus.h"
 
-extern std::uint32_t delay_time;
-extern char program_dir[PROGRAM_PATH_SIZE];
-extern char default_path[PROGRAM_PATH_SIZE];
 extern unsigned char buffer1[256];
 extern unsigned char buffer2[256];
 // No calibration, no program directory, as at start-up (between tests).
@@ -46,11 +43,6 @@ std::uint32_t delay_count(double ratio);
 
 // The desktop's fill colour: the highlight colour with its fields exchanged.
 unsigned char desktop_attribute(unsigned char highlight);
-
-// Drive and directory of the program file, from its full path.
-void set_program_dir(const char *program_path);
-// program_dir followed by filename, in the one shared default_path buffer.
-char *default_dir(const char *filename);
 
 // ---- the main window -------------------------------------------------------
 

@@ -4,7 +4,8 @@
 
 #include "help/help.h"
 #include "platform/file.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
+#include "radioprog/channel_panel.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -27,7 +28,7 @@ void draw_box(window_spec box) {
   remove_window(create_window(box));
 }
 
-const char *yes_no(int value, int yes, int no) { return value == yes ? "Yes" : value == no ? "No " : "???"; }
+const char *yes_no(bool yes) { return yes ? "Yes" : "No "; }
 
 // A value read from a file or a radio may lie outside its table.
 const char *table_text(const char *const *table, int count, int value) {
@@ -148,19 +149,20 @@ void status() {
 }
 
 void update_status() {
+  const radio_settings &s = current_settings;
   struct field {
     int row, col;
     const char *text;
   };
   const field fields[] = {
       {5, 70, port_text(printer_port)},
-      {6, 61, table_text(tot_status, 16, tot)},
-      {7, 65, yes_no(write_protect, 1, 2)},
-      {8, 65, table_text(penalty_status, 16, penalty)},
-      {9, 70, table_text(ch_step_status, 6, ch_step)},
-      {10, 62, yes_no(bclo, 0, 1)},
-      {11, 65, yes_no(monitor, 1, 0)},
-      {12, 61, yes_no(sql, 1, 0)},
+      {6, 61, table_text(tot_list, TOT_COUNT, s.tot)},
+      {7, 65, yes_no(s.write_protect)},
+      {8, 65, table_text(penalty_list, PENALTY_COUNT, s.penalty)},
+      {9, 70, table_text(ch_step_list, CH_STEP_COUNT, s.ch_step)},
+      {10, 62, yes_no(s.bclo)},
+      {11, 65, yes_no(s.monitor)},
+      {12, 61, yes_no(s.sql)},
   };
   for (const field &f : fields) put_text(f.row, f.col, f.text, color_data.menu_bold_color, 0);
 }

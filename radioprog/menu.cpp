@@ -1,7 +1,7 @@
 // The menu bar, the four command menus and the dispatcher of their commands.
 #include "radioprog/menu.h"
 #include "help/help.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
@@ -222,10 +222,10 @@ const command COMMANDS[] = {
     {CMD_WRITE, write_all},
     {CMD_INFORMATION, information},
     {CMD_PRINTER_PORT, printer_port_panel},
-    {CMD_TOT, [] { tot_setting_panel(tot + 1); }},
+    {CMD_TOT, [] { tot_setting_panel(current_settings.tot + 1); }},
     {CMD_PROTECT, write_protect_panel},
-    {CMD_PENALTY, [] { penalty_panel(penalty + 1); }},
-    {CMD_CH_STEP, [] { ch_step_panel(ch_step + 1); }},
+    {CMD_PENALTY, [] { penalty_panel(current_settings.penalty + 1); }},
+    {CMD_CH_STEP, [] { ch_step_panel(current_settings.ch_step + 1); }},
     {CMD_BCLO, bclo_panel},
     {CMD_MONITOR, monitor_panel},
     {CMD_SQL, sql_panel},

@@ -1,39 +1,17 @@
 // Menu bar, command menus, the radio settings and their option panels.
 #pragma once
 
-#include <string>
+#include "radio/port_config.h"
+#include "radio/settings.h"
 
 // ===== Radio settings (options.cpp) =========================================
 
-// The radio's seven operating settings and the writer's printer port.
-// Mind the senses: write_protect 1 = Yes, 2 = No; bclo 0 = Yes, 1 = No;
-// monitor and sql 1 = Yes, 0 = No.
-extern int printer_port;  // 1..3 = LPT1..LPT3
-extern int tot;           // index 0..15 = 0..450 s in steps of 30
-extern int write_protect;
-extern int penalty;  // index 0..15
-extern int ch_step;  // index 0..5 = 5.0 10.0 12.5 15.0 20.0 25.0 kHz
-extern int bclo;
-extern int monitor;
-extern int sql;
-// The settings as at start-up, before EEP.CFG is read (between tests).
+// The settings of the table in use: what the STATUS box shows, a Save
+// writes and a Write sends.
+extern radio_settings current_settings;
+// The settings and the printer port as at start-up, before EEP.CFG is read
+// (between tests).
 void options_reset();
-
-constexpr int TOT_COUNT = 16;
-constexpr int PENALTY_COUNT = 16;
-constexpr int CH_STEP_COUNT = 6;
-
-// Texts of the indexed settings: the option list, the STATUS box and the
-// channel file each have their own table, all with the same strings.
-extern const char *const tot_list[TOT_COUNT];
-extern const char *const tot_status[TOT_COUNT];
-extern const char *const tot_file_data[TOT_COUNT];
-extern const char *const penalty_list[PENALTY_COUNT];
-extern const char *const penalty_status[PENALTY_COUNT];
-extern const char *const penalty_file_data[PENALTY_COUNT];
-extern const char *const ch_step_list[CH_STEP_COUNT];
-extern const char *const ch_step_status[CH_STEP_COUNT];
-extern const char *const ch_step_file_data[CH_STEP_COUNT];
 
 // The option panels of the Options menu. Each changes its setting only
 // when left with Enter (or OK), then redraws the STATUS box. The int
@@ -46,21 +24,6 @@ void ch_step_panel(int ch_step_select);
 void bclo_panel();
 void monitor_panel();
 void sql_panel();
-
-// The EEP.CFG to read: the user's own ($XDG_CONFIG_HOME/radioprog/EEP.CFG,
-// by default ~/.config/radioprog/) when it exists, else the program
-// directory's.
-std::string printer_port_config_path();
-// "Default Printer Port: LPTn" in that EEP.CFG sets printer_port; a missing
-// or different file keeps it. Remembers the file for the next write.
-void read_printer_port_config();
-// The line "Default Printer Port: LPTn" CR LF for printer_port into EEP.CFG:
-// back where it was read; without one, in the program directory when the
-// user may write there, else in his own configuration directory (made with
-// mode 0700). An EEP.CFG that cannot be rewritten gives way to the user's
-// own. The new file replaces the old one only once it is completely
-// written; a failure leaves the old one and says nothing. 1 when written.
-int write_printer_port_config();
 
 // ===== Menu bar and command menus (menu.cpp) ================================
 

@@ -1,52 +1,11 @@
-// The radio settings, their option panels and EEP.CFG.
-#include <cstring>
-#include <string>
-
+// The settings in use and their option panels.
 #include "help/help.h"
-#include "platform/file.h"
-#include "platform/xdg.h"
+#include "radio/port_config.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "tuix/tuix.h"
 
-namespace {
-// The settings a start gives, and a reset gives back.
-struct settings {
-  int printer_port, tot, write_protect, penalty, ch_step, bclo, monitor, sql;
-};
-constexpr settings START = {
-    .printer_port = 1, .tot = 0, .write_protect = 2, .penalty = 0, .ch_step = 2, .bclo = 1, .monitor = 1, .sql = 1};
-}  // namespace
-
-int printer_port = START.printer_port;
-int tot = START.tot;
-int write_protect = START.write_protect;
-int penalty = START.penalty;
-int ch_step = START.ch_step;
-int bclo = START.bclo;
-int monitor = START.monitor;
-int sql = START.sql;
-
-#define TOT_TEXTS \
-  { "  0", " 30", " 60", " 90", "120", "150", "180", "210", "240", "270", "300", "330", "360", "390", "420", "450" }
-#define PENALTY_TEXTS \
-  { " 0", " 1", " 2", " 3", " 4", " 5", " 6", " 7", " 8", " 9", "10", "11", "12", "13", "14", "15" }
-#define CH_STEP_TEXTS \
-  { " 5.0", "10.0", "12.5", "15.0", "20.0", "25.0" }
-
-const char *const tot_list[TOT_COUNT] = TOT_TEXTS;
-const char *const tot_status[TOT_COUNT] = TOT_TEXTS;
-const char *const tot_file_data[TOT_COUNT] = TOT_TEXTS;
-const char *const penalty_list[PENALTY_COUNT] = PENALTY_TEXTS;
-const char *const penalty_status[PENALTY_COUNT] = PENALTY_TEXTS;
-const char *const penalty_file_data[PENALTY_COUNT] = PENALTY_TEXTS;
-const char *const ch_step_list[CH_STEP_COUNT] = CH_STEP_TEXTS;
-const char *const ch_step_status[CH_STEP_COUNT] = CH_STEP_TEXTS;
-const char *const ch_step_file_data[CH_STEP_COUNT] = CH_STEP_TEXTS;
-
-#undef TOT_TEXTS
-#undef PENALTY_TEXTS
-#undef CH_STEP_TEXTS
+radio_settings current_settings;
 
 namespace {
 
@@ -220,7 +179,7 @@ int option_dialog(const option_panel &p, int selection) {
 }
 
 // Radio panels of the two-valued settings: selection 1 is Yes, 2 is No.
-int yes_no_selection(int value, int yes) { return value == yes ? 1 : 2; }
+int yes_no_selection(bool yes) { return yes ? 1 : 2; }
 
 // Each setting as its panel's 1-based selection, and back.
 struct option_setting {
@@ -246,13 +205,16 @@ const option_setting OPTION_SETTINGS[OPTION_COUNT] = {
        // Not written is no harm: the port still holds for this run.
        write_printer_port_config();
      }},
-    {&TOT_PANEL, [] { return tot + 1; }, [](int s) { tot = s - 1; }},
-    {&PROTECT_PANEL, [] { return write_protect; }, [](int s) { write_protect = s; }},
-    {&PENALTY_PANEL, [] { return penalty + 1; }, [](int s) { penalty = s - 1; }},
-    {&CH_STEP_PANEL, [] { return ch_step + 1; }, [](int s) { ch_step = s - 1; }},
-    {&BCLO_PANEL, [] { return bclo + 1; }, [](int s) { bclo = s - 1; }},  // 0 is Yes
-    {&MONITOR_PANEL, [] { return yes_no_selection(monitor, 1); }, [](int s) { monitor = s == 1 ? 1 : 0; }},
-    {&SQL_PANEL, [] { return yes_no_selection(sql, 1); }, [](int s) { sql = s == 1 ? 1 : 0; }},
+    {&TOT_PANEL, [] { return current_settings.tot + 1; }, [](int s) { current_settings.tot = s - 1; }},
+    {&PROTECT_PANEL, [] { return yes_no_selection(current_settings.write_protect); },
+     [](int s) { current_settings.write_protect = s == 1; }},
+    {&PENALTY_PANEL, [] { return current_settings.penalty + 1; }, [](int s) { current_settings.penalty = s - 1; }},
+    {&CH_STEP_PANEL, [] { return current_settings.ch_step + 1; }, [](int s) { current_settings.ch_step = s - 1; }},
+    {&BCLO_PANEL, [] { return yes_no_selection(current_settings.bclo); },
+     [](int s) { current_settings.bclo = s == 1; }},
+    {&MONITOR_PANEL, [] { return yes_no_selection(current_settings.monitor); },
+     [](int s) { current_settings.monitor = s == 1; }},
+    {&SQL_PANEL, [] { return yes_no_selection(current_settings.sql); }, [](int s) { current_settings.sql = s == 1; }},
 };
 
 // The setting changes only when the panel is left with Enter.
@@ -266,82 +228,6 @@ void run_option(option o) {
 
 }  // namespace
 
-namespace {
-
-constexpr char CONFIG_NAME[] = "EEP.CFG";
-
-// The EEP.CFG found at start-up, or the one written since; empty when there
-// was none. A change goes back where the user's setting came from.
-std::string config_in_use;
-
-std::string user_config_path() {
-  std::string mine = xdg_program_dir(XDG_CONFIG);
-  return mine.empty() ? "" : mine + "/" + CONFIG_NAME;
-}
-
-bool is_file(const std::string &path) {
-  file_info info;
-  return !path.empty() && file_stat(path.c_str(), &info) == 0 && !info.is_directory;
-}
-
-// The new file replaces the old one only once it is complete, so a full
-// disk or a failing device never leaves a damaged EEP.CFG behind.
-bool replace_config(const std::string &config, const char *line) {
-  std::string fresh = config + ".new";
-  if (file_write_all(fresh.c_str(), line, std::strlen(line)) && file_rename(fresh.c_str(), config.c_str()) == 0)
-    return true;
-  file_remove(fresh.c_str());
-  return false;
-}
-
-// Where a first EEP.CFG goes: beside the program where the user may write
-// there (a build tree, a portable copy), else in his own configuration.
-std::string first_config_place() {
-  return dir_is_writable(program_dir) ? std::string(default_dir(CONFIG_NAME)) : std::string();
-}
-
-}  // namespace
-
-std::string printer_port_config_path() {
-  std::string mine = user_config_path();
-  return is_file(mine) ? mine : std::string(default_dir(CONFIG_NAME));
-}
-
-void read_printer_port_config() {
-  static const char PREFIX[] = "Default Printer Port: LPT";
-  std::string config = printer_port_config_path();
-  if (is_file(config)) config_in_use = config;
-  int fd = file_open(config.c_str(), FILE_READ);
-  if (fd < 0) return;
-  char line[80];
-  long n = file_read(fd, line, sizeof line - 1);
-  file_close(fd);
-  if (n < 25 || std::strncmp(line, PREFIX, 25) != 0) return;
-  line[n] = '\0';
-  printer_port = line[25] == '2' ? 2 : line[25] == '3' ? 3 : 1;
-}
-
-int write_printer_port_config() {
-  static const char *const PORT_LINES[] = {
-      "Default Printer Port: LPT1\r\n",
-      "Default Printer Port: LPT2\r\n",
-      "Default Printer Port: LPT3\r\n",
-  };
-  const char *line = PORT_LINES[printer_port == 3 ? 2 : printer_port == 2 ? 1 : 0];
-  std::string first = config_in_use.empty() ? first_config_place() : config_in_use;
-  if (!first.empty() && replace_config(first, line)) {
-    config_in_use = first;
-    return 1;
-  }
-  // An EEP.CFG the user may not change (one beside an installed program)
-  // must not cost him his choice: his own copy now comes first.
-  std::string mine = user_config_path();
-  if (mine.empty() || mine == first || xdg_made_program_dir(XDG_CONFIG).empty() || !replace_config(mine, line))
-    return 0;
-  config_in_use = mine;
-  return 1;
-}
-
 void printer_port_panel() { run_option(OPTION_PRINTER_PORT); }
 void tot_setting_panel(int) { run_option(OPTION_TOT); }
 void write_protect_panel() { run_option(OPTION_PROTECT); }
@@ -352,13 +238,6 @@ void monitor_panel() { run_option(OPTION_MONITOR); }
 void sql_panel() { run_option(OPTION_SQL); }
 
 void options_reset() {
-  printer_port = START.printer_port;
-  tot = START.tot;
-  write_protect = START.write_protect;
-  penalty = START.penalty;
-  ch_step = START.ch_step;
-  bclo = START.bclo;
-  monitor = START.monitor;
-  sql = START.sql;
-  config_in_use.clear();
+  current_settings = {};
+  port_config_reset();
 }

@@ -63,7 +63,7 @@ bool is_stamped_name(const std::string &name) {
 
 TEST_F(Backup, IsKeptUnderTheStateDirectoryNamedByDateAndTime) {
   std::string path;
-  ASSERT_EQ(save_backup(image, path), 1);
+  ASSERT_EQ(save_backup(MESSAGE_VIEW, image, path), 1);
   EXPECT_TRUE(messages.empty()) << messages[0];
   ASSERT_EQ(names_in(dir()).size(), 1u);
   std::string name = names_in(dir())[0];
@@ -92,7 +92,7 @@ TEST_F(Backup, BackupsInTheSameSecondGetNamesInTheirOrder) {
   for (int i = 0; i < 3; ++i) {
     std::string path;
     image[0] = std::uint8_t(i);
-    ASSERT_EQ(save_backup(image, path), 1);
+    ASSERT_EQ(save_backup(MESSAGE_VIEW, image, path), 1);
     made.push_back(path);
   }
   std::vector<std::string> sorted = made;
@@ -116,7 +116,7 @@ TEST_F(Backup, OnlyTheNewestTwentyStayAndOtherFilesAreLeftAlone) {
     std::ofstream(dir() + "/" + other) << "mine";
 
   std::string path;
-  ASSERT_EQ(save_backup(image, path), 1);
+  ASSERT_EQ(save_backup(MESSAGE_VIEW, image, path), 1);
 
   std::vector<std::string> want(old.begin() + 6, old.end());  // the 19 newest old ones
   want.push_back(std::filesystem::path(path).filename());
@@ -137,7 +137,7 @@ TEST_F(Backup, TheBackupJustMadeStaysWhenOthersHaveLaterNames) {
     later.push_back(name);
   }
   std::string path;
-  ASSERT_EQ(save_backup(image, path), 1);
+  ASSERT_EQ(save_backup(MESSAGE_VIEW, image, path), 1);
   std::vector<std::string> want(later.begin() + 6, later.end());
   want.insert(want.begin(), std::filesystem::path(path).filename());
   EXPECT_EQ(names_in(dir()), want);
@@ -149,7 +149,7 @@ TEST_F(Backup, FolderThatCannotBeMadeIsTold) {
   std::ofstream(blocker) << "x";
   setenv("XDG_STATE_HOME", (blocker + "/state").c_str(), 1);
   std::string path;
-  EXPECT_EQ(save_backup(image, path), 0);
+  EXPECT_EQ(save_backup(MESSAGE_VIEW, image, path), 0);
   EXPECT_TRUE(path.empty());
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_NE(messages[0].find("Not a directory"), std::string::npos) << messages[0];

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 
@@ -45,8 +45,12 @@ std::string filled(int number, const char *rev, const char *send, int dec, int e
 record_bytes encode(const std::string &line, int number, int *ok = nullptr) {
   record_bytes r;
   r.fill(0xEE);
-  int result = encode_channel_eep(line.c_str(), number, r.data());
+  std::string why;
+  int result = encode_channel_eep(line.c_str(), number, r.data(), &why);
   if (ok != nullptr) *ok = result;
+  // A refusal says why; a line that fits says nothing.
+  EXPECT_EQ(why.empty(), result == 1) << why;
+  if (!why.empty()) messages.push_back(why);
   return r;
 }
 

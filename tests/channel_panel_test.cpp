@@ -8,7 +8,8 @@
 
 #include "help/help.h"
 #include "platform/keydecode.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
+#include "radioprog/channel_panel.h"
 #include "radioprog/main.h"
 #include "support/alloc_check.h"
 #include "support/key_rounds.h"

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "radioprog/channel.h"
+#include "radio/channel.h"
+#include "radioprog/channel_panel.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 #include "tuix/tuix.h"
@@ -130,15 +131,11 @@ TEST(ChannelRules, ParserAcceptsShortFormsAndRefusesTheRest) {
       {"145.5.", 0, 0, 0},     {"14a", 0, 0, 0},       {"145.0x", 0, 0, 0},
   };
   for (const ParseCase &c : cases) {
-    EXPECT_EQ(convert_rev_frq(c.text), c.ok) << c.text;
+    frequency f;
+    EXPECT_EQ(convert_frq(c.text, &f), c.ok) << c.text;
     if (c.ok) {
-      EXPECT_EQ(rev_fmhz, c.mhz) << c.text;
-      EXPECT_EQ(rev_fkhz, c.khz) << c.text;
-    }
-    EXPECT_EQ(convert_send_frq(c.text), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(send_fmhz, c.mhz) << c.text;
-      EXPECT_EQ(send_fkhz, c.khz) << c.text;
+      EXPECT_EQ(f.mhz, c.mhz) << c.text;
+      EXPECT_EQ(f.khz, c.khz) << c.text;
     }
   }
 }
@@ -245,33 +242,41 @@ TEST_F(Channel, SendCheckTestsInOrderAndShowsOneMessage) {
   }
 }
 
-TEST_F(Channel, SendCheckLeavesItsResultsInTheGlobals) {
-  char formatted[FRQ_TEXT_SIZE];
-  ASSERT_EQ(validate_send_frq("145.6", "145.0125", formatted), 1);
-  EXPECT_EQ(rev_fmhz, 145u);
-  EXPECT_EQ(rev_fkhz, 6000u);
-  EXPECT_EQ(send_fmhz, 145u);
-  EXPECT_EQ(send_fkhz, 125u);
-  EXPECT_EQ(offset_sign, '-');
-  EXPECT_EQ(offset_fmhz, 0u);
-  EXPECT_EQ(offset_fkhz, 5875u);
+TEST(ChannelRules, PairCheckGivesWhatItFoundOut) {
+  frq_pair p = check_frq_pair("145.6", "145.0125");
+  ASSERT_EQ(p.rule, frq_rule::ok);
+  EXPECT_EQ(p.rev.mhz, 145u);
+  EXPECT_EQ(p.rev.khz, 6000u);
+  EXPECT_EQ(p.send.mhz, 145u);
+  EXPECT_EQ(p.send.khz, 125u);
+  EXPECT_EQ(p.offset_sign, '-');
+  EXPECT_EQ(p.offset_fmhz, 0u);
+  EXPECT_EQ(p.offset_fkhz, 5875u);
 
-  ASSERT_EQ(validate_send_frq("145", "145", formatted), 1);
-  EXPECT_EQ(offset_sign, ' ');
-  EXPECT_EQ(offset_fmhz, 0u);
-  EXPECT_EQ(offset_fkhz, 0u);
+  p = check_frq_pair("145", "145");
+  EXPECT_EQ(p.offset_sign, ' ');
+  EXPECT_EQ(p.offset_fmhz, 0u);
+  EXPECT_EQ(p.offset_fkhz, 0u);
+  // The rule that failed, with the frequencies as far as they parsed.
+  p = check_frq_pair("145.5", "600");
+  EXPECT_EQ(p.rule, frq_rule::send_off_grid);
+  EXPECT_EQ(p.rev.khz, 5000u);
+  EXPECT_EQ(p.send.mhz, 600u);
 }
 
 TEST(ChannelRules, PairCheckIsTheSilentFormOfTheSendCheck) {
   messages.clear();
   set_error_panel_hook(keep_message);
-  EXPECT_EQ(check_frq_pair("145", "145"), frq_rule::ok);
-  EXPECT_EQ(check_frq_pair("x", "145"), frq_rule::rev_malformed);
-  EXPECT_EQ(check_frq_pair("145", "x"), frq_rule::send_malformed);
-  EXPECT_EQ(check_frq_pair("20", "145"), frq_rule::rev_off_grid);
-  EXPECT_EQ(check_frq_pair("145", "20"), frq_rule::send_off_grid);
-  EXPECT_EQ(check_frq_pair("145", "161"), frq_rule::offset_range);
-  EXPECT_EQ(check_frq_pair("145.0125", "145.605"), frq_rule::offset_combination);
+  EXPECT_EQ(check_rev_frq("145.5"), frq_rule::ok);
+  EXPECT_EQ(check_rev_frq("145,5"), frq_rule::rev_malformed);
+  EXPECT_EQ(check_rev_frq("520"), frq_rule::rev_off_grid);
+  EXPECT_EQ(check_frq_pair("145", "145").rule, frq_rule::ok);
+  EXPECT_EQ(check_frq_pair("x", "145").rule, frq_rule::rev_malformed);
+  EXPECT_EQ(check_frq_pair("145", "x").rule, frq_rule::send_malformed);
+  EXPECT_EQ(check_frq_pair("20", "145").rule, frq_rule::rev_off_grid);
+  EXPECT_EQ(check_frq_pair("145", "20").rule, frq_rule::send_off_grid);
+  EXPECT_EQ(check_frq_pair("145", "161").rule, frq_rule::offset_range);
+  EXPECT_EQ(check_frq_pair("145.0125", "145.605").rule, frq_rule::offset_combination);
   EXPECT_TRUE(messages.empty());
   set_error_panel_hook(nullptr);
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "radioprog/channel.h"
-#include "radioprog/chirp.h"
+#include "radio/channel.h"
+#include "radio/chirp.h"
 #include "support/messages.h"
 #include "support/support.h"
 
@@ -449,7 +449,7 @@ TEST(ChirpImport, OddTextIsRefusedOrPassedOverNeverTakenInPart) {
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
       if (result.channels[i] == blank(i + 1)) continue;
       ++filled;
-      EXPECT_EQ(check_frq_pair(result.channels[i].substr(10, 8).c_str(), result.channels[i].substr(21, 8).c_str()),
+      EXPECT_EQ(check_frq_pair(result.channels[i].substr(10, 8).c_str(), result.channels[i].substr(21, 8).c_str()).rule,
                 frq_rule::ok);
     }
     EXPECT_EQ(filled, result.filled);
@@ -597,7 +597,7 @@ TEST(ChirpRoundTrip, GeneratedTablesSurviveExportAndImport) {
         std::snprintf(rev, sizeof rev, "%03u.%04u", mhz % 1000, fractions[next(240)] % 10000);
         std::snprintf(send, sizeof send, "%03u.%04u", send_mhz % 1000, fractions[next(240)] % 10000);
         if (next(3) == 0) std::snprintf(send, sizeof send, "%s", rev);
-      } while (check_frq_pair(rev, send) != frq_rule::ok);
+      } while (check_frq_pair(rev, send).rule != frq_rule::ok);
       char line[CHANNEL_LINE_SIZE];
       merge_channel(line, number, rev, pair_select(rev + 6), send, pair_select(send + 6), int(next(TONE_COUNT)) + 1,
                     int(next(TONE_COUNT)) + 1);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "support/e2e.h"
 #include "support/radio.h"

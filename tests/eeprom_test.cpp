@@ -115,16 +115,15 @@ TEST(EepromSettings, StoredIntoTheBlockAndTakenBack) {
     radio_settings s;
     std::uint8_t protect, flag_low, step, penalty, tot_high, tot_low;
   } cases[] = {
-      {{15, 2, 12, 2, 1, 1, 1}, 0x00, 0x07, 0x04, 0x12, 0x04, 0x50},
-      {{0, 1, 0, 0, 0, 0, 0}, 0x5A, 0x00, 0x00, 0x00, 0x00, 0x00},
-      {{4, 2, 9, 5, 0, 1, 0}, 0x00, 0x04, 0x0A, 0x09, 0x01, 0x20},
-      {{1, 1, 15, 1, 1, 0, 1}, 0x5A, 0x03, 0x02, 0x15, 0x00, 0x30},
+      {{15, false, 12, 2, false, true, true}, 0x00, 0x07, 0x04, 0x12, 0x04, 0x50},
+      {{0, true, 0, 0, true, false, false}, 0x5A, 0x00, 0x00, 0x00, 0x00, 0x00},
+      {{4, false, 9, 5, true, true, false}, 0x00, 0x04, 0x0A, 0x09, 0x01, 0x20},
+      {{1, true, 15, 1, false, false, true}, 0x5A, 0x03, 0x02, 0x15, 0x00, 0x30},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.s.tot);
     info_block_from_bytes(SAMPLE_BLOCK);
-    use_settings(c.s);
-    store_settings_eep();
+    store_settings_eep(c.s);
     std::vector<std::uint8_t> want(SAMPLE_BLOCK, SAMPLE_BLOCK + 16);
     want[1] = c.protect;
     want[8] = std::uint8_t((SAMPLE_BLOCK[8] & 0xF8) | c.flag_low);  // bits 3..7 as read
@@ -133,9 +132,9 @@ TEST(EepromSettings, StoredIntoTheBlockAndTakenBack) {
     want[12] = c.tot_high;
     want[13] = c.tot_low;
     EXPECT_EQ(block_bytes(), want);
-    use_settings({7, 1, 7, 3, 1, 0, 0});
-    take_settings_eep();
-    EXPECT_EQ(settings_in_use(), c.s);
+    radio_settings taken = {7, true, 7, 3, false, false, false};
+    take_settings_eep(taken);
+    EXPECT_EQ(taken, c.s);
   }
 }
 
@@ -145,13 +144,14 @@ TEST(EepromSettings, RadioCodingsOnTheWayIn) {
   info_block.write_protect = 0x01;  // anything but 0x5A is No
   info_block.ch_step_eep = 0x05;    // halved, rounding down
   info_block.flag = 0x06;
-  take_settings_eep();
-  EXPECT_EQ(tot, 1);
-  EXPECT_EQ(write_protect, 2);
-  EXPECT_EQ(ch_step, 2);
-  EXPECT_EQ(bclo, 0);
-  EXPECT_EQ(sql, 1);
-  EXPECT_EQ(monitor, 1);
+  radio_settings s;
+  take_settings_eep(s);
+  EXPECT_EQ(s.tot, 1);
+  EXPECT_FALSE(s.write_protect);
+  EXPECT_EQ(s.ch_step, 2);
+  EXPECT_TRUE(s.bclo);
+  EXPECT_TRUE(s.sql);
+  EXPECT_TRUE(s.monitor);
 }
 
 // A value the option tables have no entry for never becomes an index: that
@@ -162,13 +162,15 @@ TEST(EepromSettings, ValuesBeyondTheTablesKeepTheSetting) {
     std::uint8_t step, penalty;
     radio_settings want;
   } cases[] = {
-      {0x0450, 0x0B, 0x15, {15, 1, 15, 5, 0, 1, 1}},  // the last entries are taken
-      {0x0479, 0x04, 0x03, {15, 1, 3, 2, 0, 1, 1}},   // 479 s rounds down to 450
-      {0x0480, 0x04, 0x03, {9, 1, 3, 2, 0, 1, 1}},    // 480 s
-      {0x9999, 0x04, 0x03, {9, 1, 3, 2, 0, 1, 1}},   {0x0030, 0x0C, 0x03, {1, 1, 3, 4, 0, 1, 1}},   // step byte 12
-      {0x0030, 0xFF, 0x03, {1, 1, 3, 4, 0, 1, 1}},   {0x0030, 0x04, 0x16, {1, 1, 11, 2, 0, 1, 1}},  // penalty 16
-      {0x0030, 0x04, 0x0F, {1, 1, 15, 2, 0, 1, 1}},  // 0x0F counts 15, which the table has
-      {0xFFFF, 0xFF, 0xFF, {9, 1, 11, 4, 0, 1, 1}},
+      {0x0450, 0x0B, 0x15, {15, true, 15, 5, true, true, true}},  // the last entries are taken
+      {0x0479, 0x04, 0x03, {15, true, 3, 2, true, true, true}},   // 479 s rounds down to 450
+      {0x0480, 0x04, 0x03, {9, true, 3, 2, true, true, true}},    // 480 s
+      {0x9999, 0x04, 0x03, {9, true, 3, 2, true, true, true}},
+      {0x0030, 0x0C, 0x03, {1, true, 3, 4, true, true, true}},  // step byte 12
+      {0x0030, 0xFF, 0x03, {1, true, 3, 4, true, true, true}},
+      {0x0030, 0x04, 0x16, {1, true, 11, 2, true, true, true}},  // penalty 16
+      {0x0030, 0x04, 0x0F, {1, true, 15, 2, true, true, true}},  // 0x0F counts 15, which the table has
+      {0xFFFF, 0xFF, 0xFF, {9, true, 11, 4, true, true, true}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.tot_eep << " " << int(c.step) << " " << int(c.penalty));
@@ -177,9 +179,9 @@ TEST(EepromSettings, ValuesBeyondTheTablesKeepTheSetting) {
     info_block.ch_step_eep = c.step;
     info_block.penalty_eep = c.penalty;
     info_block.flag = 0x06;
-    use_settings({9, 2, 11, 4, 1, 0, 0});
-    take_settings_eep();
-    EXPECT_EQ(settings_in_use(), c.want) << tot << " " << penalty << " " << ch_step;
+    radio_settings taken = {9, false, 11, 4, false, false, false};
+    take_settings_eep(taken);
+    EXPECT_EQ(taken, c.want);
   }
 }
 
@@ -249,7 +251,7 @@ TEST_F(Eeprom, ParseInfoBlockCases) {
     max_channel = 77;
     set_port();
     ASSERT_EQ(lpt_begin(port), 1);
-    EXPECT_EQ(parse_info_block(), c.result);
+    EXPECT_EQ(parse_info_block(MESSAGE_VIEW), c.result);
     lpt_end();
     EXPECT_EQ(max_channel, c.max_channel);
     ASSERT_EQ(int(messages.size()), c.messages);
@@ -281,7 +283,7 @@ TEST_F(Eeprom, NoSingleFlippedBitOfTheBlockIsBelieved) {
       emulator_set_faults(radio, flip(read * INFO_BLOCK_SIZE + bit / 8 + 1, std::uint8_t(1 << bit % 8)));
       max_channel = 77;
       ASSERT_EQ(lpt_begin(port), 1);
-      EXPECT_EQ(parse_info_block(), 1);
+      EXPECT_EQ(parse_info_block(MESSAGE_VIEW), 1);
       lpt_end();
       EXPECT_EQ(block_bytes(), want);
       EXPECT_EQ(max_channel, 4);
@@ -294,13 +296,14 @@ TEST_F(Eeprom, ProtectionIsReadFromTheBlock) {
   radio_image image = radio_factory_image();
   radio_poke(image, INFO_BLOCK_ADDRESS, {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00});
   radio_attach(radio_create(image));
-  write_protect = 1;
+  radio_settings s;
+  s.write_protect = true;
   set_port();
   ASSERT_EQ(lpt_begin(port), 1);
-  ASSERT_EQ(parse_info_block(), 1);
+  ASSERT_EQ(parse_info_block(MESSAGE_VIEW), 1);
   lpt_end();
-  take_settings_eep();
-  EXPECT_EQ(write_protect, 2);
+  take_settings_eep(s);
+  EXPECT_FALSE(s.write_protect);
 }
 
 // A port with nothing behind it is never driven: the radio does not answer.
@@ -311,7 +314,7 @@ TEST_F(Eeprom, AbsentPortIsNotResponding) {
   set_port();
   EXPECT_EQ(port, 0);
   EXPECT_EQ(lpt_begin(port), 0);
-  EXPECT_EQ(parse_info_block(), 0);
+  EXPECT_EQ(parse_info_block(MESSAGE_VIEW), 0);
   lpt_end();
   EXPECT_EQ(max_channel, 77);
   EXPECT_EQ(messages, std::vector<std::string>{"The Unit is Not Responding"});

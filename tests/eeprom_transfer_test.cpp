@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/lpt.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -46,7 +46,7 @@ void test_progress(double fraction) { fractions.push_back(fraction); }
 bool test_stop() { return stop_now && stop_now(); }
 int beyond_channel = 0;
 void test_beyond(int channel, int) { beyond_channel = channel; }
-const transfer_view TEST_VIEW = {test_show, test_progress, test_stop, test_beyond};
+const transfer_view TEST_VIEW = {test_show, test_progress, test_stop, test_beyond, keep};
 
 // ----- radios and tables --------------------------------------------------------
 
@@ -157,9 +157,9 @@ struct WholeRadio : ScreenTest {
   }
   // begin_transfer, then the transfer with the trace on.
   transfer_result write_traced() {
-    EXPECT_EQ(begin_transfer(true), 1);
+    EXPECT_EQ(begin_transfer(TEST_VIEW, true), 1);
     emulator_trace(radio, true);
-    transfer_result r = write_radio(TEST_VIEW);
+    transfer_result r = write_radio(TEST_VIEW, current_settings);
     EXPECT_EQ(radio->trace_dropped, 0);
     lpt_end();
     return r;
@@ -172,8 +172,8 @@ struct WholeRadio : ScreenTest {
     std::string other = radio_create(image);
     emulator_state *e = radio_attach(other, 2);
     EXPECT_NE(e, nullptr);
-    EXPECT_EQ(begin_transfer(true), 1);
-    EXPECT_EQ(write_radio(TEST_VIEW).outcome, transfer_outcome::done);
+    EXPECT_EQ(begin_transfer(TEST_VIEW, true), 1);
+    EXPECT_EQ(write_radio(TEST_VIEW, current_settings).outcome, transfer_outcome::done);
     lpt_end();
     printer_port = 1;
     backup_before_write = backup;
@@ -218,10 +218,10 @@ TEST_F(WholeRadio, FullWriteSendsEveryByteAndReadsNothingFirst) {
   plug(image);
   table_of_radio();
   change_three();
-  ASSERT_EQ(begin_transfer(true), 1);
+  ASSERT_EQ(begin_transfer(TEST_VIEW, true), 1);
   emulator_set_faults(radio, {});  // the counts start here
 
-  transfer_result r = write_radio(TEST_VIEW);
+  transfer_result r = write_radio(TEST_VIEW, current_settings);
   lpt_end();
 
   EXPECT_EQ(r.outcome, transfer_outcome::done);
@@ -260,7 +260,7 @@ TEST_F(WholeRadio, ChangedSettingsSendTheInformationBlock) {
   radio_image image = programmed_radio();
   plug(image);
   table_of_radio();
-  tot = 4;  // 120 s instead of the radio's none
+  current_settings.tot = 4;  // 120 s instead of the radio's none
 
   transfer_result r = write_traced();
 
@@ -305,7 +305,7 @@ TEST_F(WholeRadio, WhatStillReadsBackWrongAfterASecondSendingFailsTheWrite) {
     messages.clear();
     plug(programmed_radio());
     table_of_radio();
-    take_settings_eep();
+    take_settings_eep(current_settings);
     on_step = [this, &c](transfer_step step) {
       if (step != transfer_step::checking) return;
       radio->image[c.addr] ^= 0x01;
@@ -348,13 +348,13 @@ TEST_F(WholeRadio, BackupThatCannotBeReadStopsTheWriteBeforeAnythingIsSent) {
   plug(image);
   table_of_radio();
   change_three();
-  ASSERT_EQ(begin_transfer(true), 1);
+  ASSERT_EQ(begin_transfer(TEST_VIEW, true), 1);
   emulator_faults f;
   f.vanish_byte = 3;  // gone under the first read of the backup
   emulator_set_faults(radio, f);
   emulator_trace(radio, true);
 
-  transfer_result r = write_radio(TEST_VIEW);
+  transfer_result r = write_radio(TEST_VIEW, current_settings);
   lpt_end();
 
   EXPECT_EQ(r.outcome, transfer_outcome::failed);
@@ -370,13 +370,13 @@ TEST_F(WholeRadio, FlippedBitInABackupReadIsNotBelieved) {
   radio_image image = programmed_radio();
   plug(image);
   table_of_radio();
-  ASSERT_EQ(begin_transfer(true), 1);
+  ASSERT_EQ(begin_transfer(TEST_VIEW, true), 1);
   emulator_faults f;
   f.flip_read = 3 * 2 * 256 + 0x41;  // 0x340, in the first read of block 0x300
   f.flip_mask = 0x08;
   emulator_set_faults(radio, f);
 
-  transfer_result r = write_radio(TEST_VIEW);
+  transfer_result r = write_radio(TEST_VIEW, current_settings);
   lpt_end();
 
   EXPECT_EQ(r.outcome, transfer_outcome::done);
@@ -427,7 +427,7 @@ TEST_F(WholeRadio, ImageReadIsTheWholeEeprom) {
   radio_poke(image, 0x000, {0x12, 0x34});
   radio_poke(image, 0x7FF, {0x56});
   plug(image);
-  ASSERT_EQ(begin_transfer(), 1);
+  ASSERT_EQ(begin_transfer(TEST_VIEW), 1);
   std::uint8_t got[RADIO_EEPROM_SIZE];
 
   transfer_result r = read_radio_image(TEST_VIEW, got, "Read Operation Failed; Address 0x%03X");
@@ -445,7 +445,7 @@ TEST_F(WholeRadio, RestoreSendsOnlyThePagesThatDiffer) {
   radio_poke(wanted, 0x012, {0xAB});
   radio_poke(wanted, 0x7FE, {0xCD});
   radio_poke(wanted, calc_addr(9) + 3, {0x07});
-  ASSERT_EQ(begin_transfer(true), 1);
+  ASSERT_EQ(begin_transfer(TEST_VIEW, true), 1);
   emulator_trace(radio, true);
 
   transfer_result r = restore_radio(TEST_VIEW, wanted.data());
@@ -472,9 +472,9 @@ TEST_F(WholeRadio, EditorsWriteKeepsABackupAndShowsOneProgress) {
   plug(image);
   // The information block and channels 1 and 2 are held already; channel 3
   // is the first to be sent, and the radio keeps none of it.
-  ASSERT_EQ(begin_transfer(), 1);
+  ASSERT_EQ(begin_transfer(TEST_VIEW), 1);
   lpt_end();
-  take_settings_eep();
+  take_settings_eep(current_settings);
   new_channel_list();
   store_channel_line(3, sample_line(3).c_str(), "TEST", 1);
   emulator_faults f;
@@ -497,7 +497,7 @@ TEST_F(WholeRadio, EditorsWriteOfAChangedTableGivesTheFullWritesImage) {
   plug(image);
   table_of_radio();
   change_three();
-  use_settings({3, 1, 2, 4, 0, 0, 1});
+  use_settings({3, true, 2, 4, true, false, true});
 
   write_all();
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -66,7 +66,7 @@ struct FileCommands : ScreenTest {
     ScreenTest::SetUp();
     messages.clear();
     set_error_panel_hook(keep_message);
-    tot = 0, write_protect = 2, penalty = 0, ch_step = 2, bclo = 1, monitor = 1, sql = 1;
+    current_settings = {};
     file_reset();
     new_channel_list();
     clear_screen(0xB0, 0x1E);
@@ -100,9 +100,9 @@ TEST_F(FileCommands, OpenByNameBringsTheChannelsTheSettingsAndTheTitle) {
   EXPECT_STREQ(filename, sample.c_str());
   EXPECT_EQ(std::string(channel_list[2]), chan("003", "145.6000", "145.0000", " NONE", " 88.5"));
   EXPECT_EQ(is_saved, 1);
-  EXPECT_EQ(tot, 6);
-  EXPECT_EQ(penalty, 10);
-  EXPECT_EQ(bclo, 0);
+  EXPECT_EQ(current_settings.tot, 6);
+  EXPECT_EQ(current_settings.penalty, 10);
+  EXPECT_TRUE(current_settings.bclo);
   EXPECT_EQ(screen_text(6, 61, 3), "180") << "the STATUS box is redrawn";
   EXPECT_EQ(screen_text(10, 62, 3), "Yes");
   EXPECT_EQ(title_cells(sample), sample);
@@ -159,7 +159,7 @@ TEST_F(FileCommands, AFailedOpenLeavesABlankTableAndKeepsNameAndSettings) {
   EXPECT_EQ(is_blank_channel_list(), 1);
   EXPECT_STREQ(filename, sample.c_str());
   EXPECT_EQ(title_row(), title);
-  EXPECT_EQ(tot, 6) << "the settings of the file opened before";
+  EXPECT_EQ(current_settings.tot, 6) << "the settings of the file opened before";
 
   messages.clear();
   open_file(path("missing.chn").c_str());
@@ -236,7 +236,7 @@ TEST_F(FileCommands, SaveWritesANewFileAtOnceAndAsksBeforeOverwriting) {
   save_file();  // no such file yet: no question
   EXPECT_EQ(is_saved, 1);
   std::string first = read_bytes(filename);
-  EXPECT_EQ(first, channel_file_text());
+  EXPECT_EQ(first, channel_file_text(current_settings));
 
   ASSERT_EQ(store_channel_line(6, chan("006", "145.0000", "145.0000").c_str(), "TEST", 1), 1);
   is_saved = 0;
@@ -247,7 +247,7 @@ TEST_F(FileCommands, SaveWritesANewFileAtOnceAndAsksBeforeOverwriting) {
 
   answer_overwrite("y");
   save_file();
-  EXPECT_EQ(read_bytes(filename), channel_file_text());
+  EXPECT_EQ(read_bytes(filename), channel_file_text(current_settings));
   EXPECT_NE(read_bytes(filename), first);
   EXPECT_EQ(is_saved, 1);
   EXPECT_TRUE(messages.empty());
@@ -287,7 +287,7 @@ TEST_F(FileCommands, SaveAsWritesTheChosenNameAndTakesIt) {
   saveas_file();
   EXPECT_TRUE(messages.empty());
   EXPECT_STREQ(filename, name.c_str());
-  EXPECT_EQ(read_bytes(name), channel_file_text());
+  EXPECT_EQ(read_bytes(name), channel_file_text(current_settings));
   EXPECT_EQ(is_saved, 1);
   EXPECT_EQ(title_cells(name), name);
   ASSERT_EQ(filename_history.count, 1);
@@ -327,7 +327,7 @@ TEST_F(FileCommands, SaveAsOverAnExistingFileAsksAndNoChangesNothing) {
   choose_in_panel(old);
   answer_overwrite("y");
   saveas_file();
-  EXPECT_EQ(read_bytes(old), channel_file_text());
+  EXPECT_EQ(read_bytes(old), channel_file_text(current_settings));
   EXPECT_STREQ(filename, old.c_str());
 }
 
@@ -408,13 +408,13 @@ TEST_F(FileCommands, OpenTakesACsvFileByItsHeaderAndKeepsTheSettings) {
   std::string csv = path("repeaters.txt");
   write_bytes(csv, std::string(CSV_HEADER) + "1,HOME,146.520000,,0.000000,,88.5,88.5\r\n" +
                        "5,\"Hill, North\",145.600000,-,0.600000,Tone,88.5,88.5\r\n");
-  tot = 5;
+  current_settings.tot = 5;
   open_file(csv.c_str());
   EXPECT_EQ(messages, std::vector<std::string>{"Not Kept, No Room In The Radio: Name"});
   EXPECT_EQ(std::string(channel_list[0]), chan("001", "146.5200", "146.5200"));
   EXPECT_EQ(std::string(channel_list[4]), chan("005", "145.6000", "145.0000", " NONE", " 88.5"));
   EXPECT_TRUE(is_blank_channel(channel_list[1]));
-  EXPECT_EQ(tot, 5);
+  EXPECT_EQ(current_settings.tot, 5);
   EXPECT_STREQ(filename, csv.c_str());
   EXPECT_EQ(is_saved, 1);
 }

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "help/help.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
+#include "radioprog/channel_panel.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "radioprog/questions.h"

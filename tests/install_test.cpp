@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "radioprog/version.h"
 #include "support/installed.h"
 #include "support/run.h"
 #include "support/support.h"
+#include "version.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "help/help.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -74,21 +74,19 @@ TEST_F(MainWindowScreen, StatusBoxShowsTheDefaults) {
 
 TEST_F(MainWindowScreen, EveryValueHasOneWidthAndStrangeOnesShowQuestionMarks) {
   status();
-  write_protect = 1;
-  bclo = 0;
-  monitor = 0;
-  tot = 15;
+  current_settings.write_protect = true;
+  current_settings.bclo = true;
+  current_settings.monitor = false;
+  current_settings.tot = 15;
   update_status();
   EXPECT_EQ(screen_text(7, 65, 3), "Yes");
   EXPECT_EQ(screen_text(10, 62, 3), "Yes");
   EXPECT_EQ(screen_text(11, 65, 3), "No ");
   EXPECT_EQ(screen_text(6, 61, 3), "450");
   printer_port = 4;
-  sql = 7;
-  tot = 16;
+  current_settings.tot = 16;
   update_status();
   EXPECT_EQ(screen_text(5, 70, 3), "???");
-  EXPECT_EQ(screen_text(12, 61, 3), "???");
   EXPECT_EQ(screen_text(6, 61, 3), "???");
 }
 

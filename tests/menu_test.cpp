@@ -7,7 +7,7 @@
 
 #include "help/help.h"
 #include "platform/lpt.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -269,11 +269,11 @@ TEST_F(MenuBarScreen, EveryOptionItemOpensItsPanel) {
 }
 
 TEST_F(MenuBarScreen, TotChosenThroughTheMenusReachesTheStatusBox) {
-  tot = 0;
+  current_settings.tot = 0;
   queue_keys({KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_DOWN, KEY_ENTER});  // F10 ... Options, TOT
   queue_keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
   EXPECT_EQ(menu_system(0), 1);
-  EXPECT_EQ(tot, 4);
+  EXPECT_EQ(current_settings.tot, 4);
   EXPECT_EQ(screen_text(6, 56, 8), "TOT: 120");
   EXPECT_EQ(screen_text(24, 0, 9), " F1 Help ");
   EXPECT_EQ(screen_text(24, 10, 7), "F2 Save");  // the status line of the main window
@@ -311,16 +311,16 @@ TEST_F(MenuBarScreen, NewAsksOnlyAboutUnsavedChannels) {
 TEST_F(MenuBarScreen, NewKeepsTheFileNameAndTheSettings) {
   const char LINE[] = "  005   \xB3 146.5200 \xB3 146.5200 \xB3  NONE \xB3  NONE";
   std::snprintf(filename, sizeof filename, "%s", "REPEATER.CHN");
-  tot = 5;
-  bclo = 0;
+  current_settings.tot = 5;
+  current_settings.bclo = true;
   ASSERT_EQ(store_channel_line(5, LINE, "TEST", 1), 1);
   is_saved = 0;
   queue_keys({KEY_N_, KEY_Y_});
   EXPECT_EQ(menu_system(1), 1);
   EXPECT_EQ(is_blank_channel_list(), 1);
   EXPECT_STREQ(filename, "REPEATER.CHN");
-  EXPECT_EQ(tot, 5);
-  EXPECT_EQ(bclo, 0);
+  EXPECT_EQ(current_settings.tot, 5);
+  EXPECT_TRUE(current_settings.bclo);
 }
 
 TEST_F(MenuBarScreen, RadioItemsRunTheRadioCommands) {

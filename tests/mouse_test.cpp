@@ -14,7 +14,8 @@
 
 #include "help/help.h"
 #include "platform/keydecode.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
+#include "radioprog/channel_panel.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -377,12 +378,12 @@ namespace {
 // MONITOR: Yes on row 11, No on row 12, their marks at column 36, labels
 // from 40; OK at (14, 23), Cancel at (14, 34).
 outcome run_monitor(const std::vector<unsigned> &input) {
-  monitor = 1;
+  current_settings.monitor = true;
   outcome o;
   queue(input);
   note_then(o, {KEY_ESC});
   monitor_panel();
-  o.result = monitor;
+  o.result = current_settings.monitor ? 1 : 0;
   forget_waiting_checks();
   return o;
 }

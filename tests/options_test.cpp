@@ -58,20 +58,24 @@ struct OptionScreen : ScreenTest {
   void write_config(const std::string &text) const { std::ofstream(config_path(), std::ios::binary) << text; }
 };
 
+// A setting as a number: its index, or 1 for Yes and 0 for No.
 struct panel_case {
   const char *name;
   void (*panel)();
-  int *setting;
+  int (*get)();
+  void (*set)(int value);
 };
+radio_settings &in_use = current_settings;
 const panel_case PANELS[] = {
-    {"printer port", printer_port_panel, &printer_port},
-    {"tot", [] { tot_setting_panel(0); }, &tot},
-    {"protect", write_protect_panel, &write_protect},
-    {"penalty", [] { penalty_panel(0); }, &penalty},
-    {"channel step", [] { ch_step_panel(0); }, &ch_step},
-    {"bclo", bclo_panel, &bclo},
-    {"monitor", monitor_panel, &monitor},
-    {"sql", sql_panel, &sql},
+    {"printer port", printer_port_panel, [] { return printer_port; }, [](int v) { printer_port = v; }},
+    {"tot", [] { tot_setting_panel(0); }, [] { return in_use.tot; }, [](int v) { in_use.tot = v; }},
+    {"protect", write_protect_panel, [] { return int(in_use.write_protect); },
+     [](int v) { in_use.write_protect = v != 0; }},
+    {"penalty", [] { penalty_panel(0); }, [] { return in_use.penalty; }, [](int v) { in_use.penalty = v; }},
+    {"channel step", [] { ch_step_panel(0); }, [] { return in_use.ch_step; }, [](int v) { in_use.ch_step = v; }},
+    {"bclo", bclo_panel, [] { return int(in_use.bclo); }, [](int v) { in_use.bclo = v != 0; }},
+    {"monitor", monitor_panel, [] { return int(in_use.monitor); }, [](int v) { in_use.monitor = v != 0; }},
+    {"sql", sql_panel, [] { return int(in_use.sql); }, [](int v) { in_use.sql = v != 0; }},
 };
 const panel_case &panel_named(const std::string &name) {
   for (const panel_case &p : PANELS)
@@ -135,12 +139,12 @@ TEST_F(OptionScreen, EnterStoresTheChoiceEscAndCancelDoNot) {
       {"printer port", 1, {KEY_DOWN, KEY_ENTER}, 2},
       {"printer port", 2, {KEY_TAB, KEY_ALT_3, KEY_ENTER}, 3},
       {"printer port", 3, {KEY_ALT_1, KEY_ESC}, 3},
-      {"protect", 2, {KEY_Y, KEY_ENTER}, 1},
-      {"protect", 1, {KEY_ALT_N, KEY_ENTER}, 2},
-      {"bclo", 1, {KEY_Y, KEY_ENTER}, 0},  // Yes is 0
-      {"bclo", 0, {KEY_N, KEY_ENTER}, 1},
-      {"bclo", 1, {KEY_UP, KEY_ENTER}, 0},
-      {"monitor", 1, {KEY_N, KEY_ENTER}, 0},  // Yes is 1
+      {"protect", 0, {KEY_Y, KEY_ENTER}, 1},
+      {"protect", 1, {KEY_ALT_N, KEY_ENTER}, 0},
+      {"bclo", 0, {KEY_Y, KEY_ENTER}, 1},
+      {"bclo", 1, {KEY_N, KEY_ENTER}, 0},
+      {"bclo", 0, {KEY_UP, KEY_ENTER}, 1},
+      {"monitor", 1, {KEY_N, KEY_ENTER}, 0},
       {"monitor", 0, {KEY_Y, KEY_ENTER}, 1},
       {"monitor", 0, {KEY_SPACE, KEY_ENTER}, 1},
       {"sql", 1, {KEY_N, KEY_TAB, KEY_ENTER}, 0},
@@ -149,10 +153,10 @@ TEST_F(OptionScreen, EnterStoresTheChoiceEscAndCancelDoNot) {
   };
   for (const auto &c : cases) {
     const panel_case &p = panel_named(c.panel);
-    *p.setting = c.before;
+    p.set(c.before);
     headless_push_keys(c.keys.data(), c.keys.size());
     p.panel();
-    EXPECT_EQ(*p.setting, c.after) << c.panel << " from " << c.before << ", first key " << std::hex << c.keys[0];
+    EXPECT_EQ(p.get(), c.after) << c.panel << " from " << c.before << ", first key " << std::hex << c.keys[0];
     EXPECT_EQ(headless_pending_keys(), 0u);
     EXPECT_EQ(dialog_level, 0);
   }
@@ -171,7 +175,7 @@ TEST_F(OptionScreen, TotListPutsTheSelectionOnItsSecondRow) {
       {2, " 30", " 60", 12},
   };
   for (const auto &c : cases) {
-    tot = c.tot;
+    current_settings.tot = c.tot;
     key_rounds({{[&c] {
                    EXPECT_EQ(screen_text(11, 35, 5), std::string(c.first) + "  ");
                    EXPECT_EQ(screen_text(12, 35, 5), std::string(c.second) + "  ");
@@ -181,12 +185,12 @@ TEST_F(OptionScreen, TotListPutsTheSelectionOnItsSecondRow) {
                  {KEY_ESC}}});
     tot_setting_panel(0);
     EXPECT_EQ(key_rounds_left(), 0) << c.tot;
-    EXPECT_EQ(tot, c.tot);
+    EXPECT_EQ(current_settings.tot, c.tot);
   }
 }
 
 TEST_F(OptionScreen, TotPanelLayoutAndItsHelpLine) {
-  tot = 0;
+  current_settings.tot = 0;
   put_area(STATUS_ROW, 0, 1, SCREEN_COLS, WRITE_CELL, '=', 0x1E);
   key_rounds({{[] {
                  EXPECT_NE(screen_row(8).find("TOT"), std::string::npos) << screen_row(8);
@@ -239,7 +243,7 @@ TEST_F(OptionScreen, EveryPanelHasItsFrameTitlePromptSelectorAndButtons) {
       {"monitor", 8, "MONITOR", 6, "Select MONITOR option:", 0, 14, {"Yes", "No"}},
       {"sql", 8, "SQL", 6, "Select SQL option:", 0, 14, {"Yes", "No"}},
   };
-  tot = penalty = ch_step = 0;
+  current_settings.tot = current_settings.penalty = current_settings.ch_step = 0;
   for (const auto &c : cases) {
     key_rounds(
         {{[&c] {
@@ -274,7 +278,7 @@ TEST_F(OptionScreen, EveryPanelHasItsFrameTitlePromptSelectorAndButtons) {
 
 TEST_F(OptionScreen, RadioPanelsShowTheirChoices) {
   printer_port = 2;
-  bclo = 1;
+  current_settings.bclo = false;
   key_rounds({{[] {
                  EXPECT_NE(screen_row(7).find("PRINTER PORT"), std::string::npos);
                  EXPECT_EQ(screen_text(8, 24, 30), "Select the MZT-4 printer port:");
@@ -289,7 +293,7 @@ TEST_F(OptionScreen, RadioPanelsShowTheirChoices) {
                  EXPECT_NE(screen_row(8).find("BCLO"), std::string::npos);
                  EXPECT_EQ(screen_text(9, 28, 19), "Select BCLO option:");
                  EXPECT_EQ(screen_text(11, 36, 7), "( ) Yes");
-                 EXPECT_EQ(screen_text(12, 36, 6), "(\x07) No");  // bclo 1 is No
+                 EXPECT_EQ(screen_text(12, 36, 6), "(\x07) No");
                },
                {KEY_ESC}}});
   printer_port_panel();
@@ -298,7 +302,7 @@ TEST_F(OptionScreen, RadioPanelsShowTheirChoices) {
 }
 
 TEST_F(OptionScreen, TabCyclesAllItemsArrowsOnlyTheButtons) {
-  tot = 0;
+  current_settings.tot = 0;
   key_rounds({
       expect_item(1, KEY_TAB),
       expect_item(2, KEY_LEFT),   // Left from OK goes to Help
@@ -317,7 +321,7 @@ TEST_F(OptionScreen, TabCyclesAllItemsArrowsOnlyTheButtons) {
   });
   tot_setting_panel(0);
   EXPECT_EQ(key_rounds_left(), 0);
-  EXPECT_EQ(tot, 1);
+  EXPECT_EQ(current_settings.tot, 1);
 }
 
 TEST_F(OptionScreen, ChoiceKeySelectsWithoutVisitingTheSet) {
@@ -351,18 +355,18 @@ TEST_F(OptionScreen, F1AndTheHelpButtonAskForThePanelsChapter) {
   };
   for (const auto &c : cases) {
     const panel_case &p = panel_named(c.panel);
-    int before = *p.setting;
+    int before = p.get();
     chapters.clear();
     queue_keys({KEY_F1, KEY_SHIFT_TAB, KEY_SPACE, KEY_ENTER, KEY_LEFT, KEY_F1, KEY_ESC});
     p.panel();
     EXPECT_EQ(chapters, (std::vector<std::string>{c.chapter, c.chapter, c.chapter, c.chapter})) << c.panel;
-    EXPECT_EQ(*p.setting, before) << c.panel;
+    EXPECT_EQ(p.get(), before) << c.panel;
     EXPECT_EQ(headless_pending_keys(), 0u);
   }
 }
 
 TEST_F(OptionScreen, StatusBoxFollowsAnAcceptedChoice) {
-  tot = 0;
+  current_settings.tot = 0;
   queue_keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
   tot_setting_panel(0);
   EXPECT_EQ(screen_text(6, 56, 8), "TOT: 120");
@@ -544,31 +548,26 @@ TEST(OptionTables, TextsOfTheIndexedSettings) {
                                    "240", "270", "300", "330", "360", "390", "420", "450"};
   for (int i = 0; i < TOT_COUNT; ++i) {
     EXPECT_STREQ(tot_list[i], tot_texts[i]);
-    EXPECT_STREQ(tot_status[i], tot_texts[i]);
-    EXPECT_STREQ(tot_file_data[i], tot_texts[i]);
   }
   for (int i = 0; i < PENALTY_COUNT; ++i) {
     char text[3];
     std::snprintf(text, sizeof text, "%2d", i);
     EXPECT_STREQ(penalty_list[i], text);
-    EXPECT_STREQ(penalty_status[i], text);
-    EXPECT_STREQ(penalty_file_data[i], text);
   }
   const char *const step_texts[] = {" 5.0", "10.0", "12.5", "15.0", "20.0", "25.0"};
   for (int i = 0; i < CH_STEP_COUNT; ++i) {
     EXPECT_STREQ(ch_step_list[i], step_texts[i]);
-    EXPECT_STREQ(ch_step_status[i], step_texts[i]);
-    EXPECT_STREQ(ch_step_file_data[i], step_texts[i]);
   }
 }
 
 TEST(OptionDefaults, HoldAtStartUp) {
   EXPECT_EQ(printer_port, 1);
-  EXPECT_EQ(tot, 0);
-  EXPECT_EQ(write_protect, 2);
-  EXPECT_EQ(penalty, 0);
-  EXPECT_EQ(ch_step, 2);
-  EXPECT_EQ(bclo, 1);
-  EXPECT_EQ(monitor, 1);
-  EXPECT_EQ(sql, 1);
+  const radio_settings &s = current_settings;
+  EXPECT_EQ(s.tot, 0);
+  EXPECT_FALSE(s.write_protect);
+  EXPECT_EQ(s.penalty, 0);
+  EXPECT_EQ(s.ch_step, 2);
+  EXPECT_FALSE(s.bclo);
+  EXPECT_TRUE(s.monitor);
+  EXPECT_TRUE(s.sql);
 }

@@ -18,7 +18,7 @@
 
 #include "platform/emulator.h"
 #include "platform/lpt.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -292,7 +292,7 @@ TEST_F(RealPort, ReadTakesTheRadiosChannels) {
 TEST_F(RealPort, WriteProgramsTheRadio) {
   for (int n : {2, 4}) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
   radio_image want = small_radio();
-  use_settings({0, 2, 0, 2, 1, 1, 1});  // what the factory block holds already
+  use_settings({0, false, 0, 2, false, true, true});  // what the factory block holds already
   for (int n : {2, 4}) radio_poke(want, calc_addr(n - 1), record_of(n));
 
   write_all();

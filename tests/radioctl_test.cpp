@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
 #include "radioprog/menu.h"
@@ -51,7 +51,7 @@ std::string sample_line(int number, int variant = 0) {
 std::string channel_file(const std::vector<int> &channels, int variant = 0) {
   new_channel_list();
   for (int n : channels) store_channel_line(n, sample_line(n, variant).c_str(), "TEST", 1);
-  return channel_file_text();
+  return channel_file_text(current_settings);
 }
 
 std::vector<int> first(int count) {
@@ -285,7 +285,7 @@ TEST_F(Radioctl, VerifyListsWhatDiffersAndExitsWithOne) {
 
   // A setting that differs is named with both values.
   plug(image);
-  tot = 2;
+  current_settings.tot = 2;
   std::string other = file("other.chn", channel_file(first(10)));
   r = run({"verify", port, other});
   EXPECT_EQ(r.status, 1);
@@ -470,8 +470,7 @@ TEST_F(Radioctl, ExportThenImportKeepsTheChannels) {
 
   run_result i = run({"import", "table.csv"});
   EXPECT_EQ(i.status, 0) << i.err;
-  new_settings_from_defaults();
-  take_new_settings();
+  current_settings = {};
   EXPECT_EQ(i.out, channel_file({1, 2, 50, 200}));
 
   // check knows a CSV file by its header.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/lpt.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
@@ -215,8 +215,8 @@ std::vector<std::uint8_t> record_of(int number) {
 
 // Settings the radio holds, and different ones in the editor, so that a
 // block written shows.
-const radio_settings RADIO_SETTINGS = {4, 1, 7, 5, 1, 1, 0};
-const radio_settings OWN_SETTINGS = {10, 2, 3, 2, 0, 0, 1};
+const radio_settings RADIO_SETTINGS = {4, true, 7, 5, false, true, false};
+const radio_settings OWN_SETTINGS = {10, false, 3, 2, true, false, true};
 
 // A 3-channel radio with channels 1 and 3 programmed and 2 empty, the
 // records past its capacity 0xFF.

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/lpt.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
@@ -122,8 +122,8 @@ void expect_same_image(const radio_image &got, const radio_image &want) {
 
 // Settings in a radio's block (0x308..0x30D) and what they read as.
 const std::vector<std::uint8_t> RADIO_SETTING_BYTES = {0x05, 0x0A, 0x07, 0x00, 0x01, 0x20};
-const radio_settings RADIO_SETTINGS = {4, 1, 7, 5, 1, 1, 0};
-const radio_settings OWN_SETTINGS = {10, 2, 3, 2, 0, 0, 1};
+const radio_settings RADIO_SETTINGS = {4, true, 7, 5, false, true, false};
+const radio_settings OWN_SETTINGS = {10, false, 3, 2, true, false, true};
 
 radio_image radio_with_settings(int capacity, std::uint8_t records = 0x00) {
   radio_image image = radio_of(capacity, records);
@@ -499,7 +499,7 @@ TEST_F(Transfer, InformationBlockThatCannotBeWrittenStopsTheWrite) {
   radio_image image = radio_with_settings(5, 0xFF);
   plug(image, f);
   put_channels({1});
-  write_protect = 1;  // differs from the radio's, so the read-back shows the loss
+  current_settings.write_protect = true;  // differs from the radio's, so the read-back shows the loss
 
   write_all();
 

@@ -9,7 +9,6 @@
 void *tuix_assertfail_heapspace = nullptr;
 
 namespace {
-constexpr int EXIT_ASSERTION = 3;
 constexpr int BEEPS = 4;
 constexpr unsigned BEEP_HZ = 1000;
 constexpr unsigned BEEP_MS = 100;
@@ -23,24 +22,6 @@ struct failure {
 failure reported{};
 bool running = false;
 dialog_handle *message = nullptr;  // stays on the screen until the program ends
-
-// "C\\WINDOW" is shown as "window".
-void module_name(const char *module, char *out, std::size_t size) {
-  if (module == nullptr) module = "";
-  const char *slash = std::strrchr(module, '\\');
-  const char *name = slash ? slash + 1 : module;
-  std::size_t i = 0;
-  for (; name[i] != '\0' && i + 1 < size; ++i)
-    out[i] = static_cast<char>(name[i] >= 'A' && name[i] <= 'Z' ? name[i] - 'A' + 'a' : name[i]);
-  out[i] = '\0';
-}
-
-// Standard error, so the message is seen even when output is redirected.
-void print_plain(const failure &f) {
-  std::fprintf(stderr, "Unrecoverable Error: \"%s Assertion Failed\"\n", f.library);
-  std::fprintf(stderr, "                     Module: %s, Line: %d\n", f.module, f.line);
-  std::fflush(stderr);
-}
 
 // Keys typed before the failure must not dismiss a message nobody has read;
 // the bound keeps a stream of keys from holding the program here.
@@ -65,7 +46,7 @@ void beep_four_times() {
   if (stopping) std::_Exit(EXIT_ASSERTION);  // a failure while exiting: no second exit
   stopping = true;
   console_close();
-  print_plain(reported);
+  print_assertion_failure(reported.library, reported.module, reported.line);
   std::exit(EXIT_ASSERTION);
 }
 
@@ -81,6 +62,8 @@ void show_message_window(const failure &f) {
   printf_center_dialog(message, 2, 1, 39, "\"%s Assertion Failed\"", f.library);
   printf_center_dialog(message, 4, 1, 39, "Module: %s, Line: %d", f.module, f.line);
 }
+// Installed before main: every allocation failure of the program shows the window.
+const bool handler_installed = (set_heap_failure_handler(tuix_assertfail), true);
 }  // namespace
 
 void tuix_assertfail(const char *library, const char *module, int line) {
@@ -89,7 +72,7 @@ void tuix_assertfail(const char *library, const char *module, int line) {
   if (running) stop();
   running = true;
   reported.library = library != nullptr ? library : "";
-  module_name(module, reported.module, sizeof reported.module);
+  assertion_module_name(module, reported.module, sizeof reported.module);
   reported.line = line;
 
   // Before the library is started there is no screen of ours to show a

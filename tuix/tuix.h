@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "platform/alloc.h"
 #include "platform/console.h"
 
 // ===== Console, video and keyboard primitives ===============================
@@ -545,15 +546,16 @@ void click_reset();
 
 // ===== Heap and the assertion handler =======================================
 
-extern const char TUIX_LIBRARY[];  // "ARDEVON SAA/CUA Library"
-
-// Every heap record and copy goes through here; a failed allocation never
-// returns: it ends in tuix_assertfail(library, module, check).
-void *tuix_alloc(std::size_t size, const char *library, const char *module, int check);
-char *tuix_strdup(const char *text, const char *library, const char *module, int check);
-void tuix_free(void *block);
-// Test seam: the n-th allocation from now (1 = the next) fails; 0 disarms.
-void tuix_fail_allocation(int nth);
+// The library's names for the one heap (platform/alloc.h).
+inline constexpr const char *TUIX_LIBRARY = HEAP_LIBRARY;
+inline void *tuix_alloc(std::size_t size, const char *library, const char *module, int check) {
+  return heap_alloc(size, library, module, check);
+}
+inline char *tuix_strdup(const char *text, const char *library, const char *module, int check) {
+  return heap_strdup(text, library, module, check);
+}
+inline void tuix_free(void *block) { heap_free(block); }
+inline void tuix_fail_allocation(int nth) { heap_fail_allocation(nth); }
 
 extern void *tuix_assertfail_heapspace;
 [[noreturn]] void tuix_assertfail(const char *library, const char *module, int line);

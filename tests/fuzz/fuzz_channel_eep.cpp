@@ -5,9 +5,8 @@
 #include <cstring>
 
 #include "fuzz.h"
-#include "radioprog/channel.h"
-#include "radioprog/eeprom.h"
-#include "radioprog/menu.h"
+#include "radio/channel.h"
+#include "radio/memory_map.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   fuzz_quiet_screen();
@@ -31,17 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     info_block_from_bytes(data);
     info_block_to_bytes(back);
     FUZZ_REQUIRE(std::memcmp(back, data, INFO_BLOCK_SIZE) == 0);
-    take_settings_eep();
-    FUZZ_REQUIRE(tot >= 0 && tot <= 15);
-    FUZZ_REQUIRE(ch_step >= 0 && ch_step <= 5);
-    FUZZ_REQUIRE(penalty >= 0 && penalty <= 15);
-    FUZZ_REQUIRE(write_protect == 1 || write_protect == 2);
+    radio_settings taken;
+    take_settings_eep(taken);
+    FUZZ_REQUIRE(taken.tot >= 0 && taken.tot <= 15);
+    FUZZ_REQUIRE(taken.ch_step >= 0 && taken.ch_step <= 5);
+    FUZZ_REQUIRE(taken.penalty >= 0 && taken.penalty <= 15);
     // Stored again, the settings read back as themselves.
-    int saved[] = {tot, write_protect, ch_step, penalty, bclo, sql, monitor};
-    store_settings_eep();
-    take_settings_eep();
-    int now[] = {tot, write_protect, ch_step, penalty, bclo, sql, monitor};
-    FUZZ_REQUIRE(std::memcmp(saved, now, sizeof now) == 0);
+    store_settings_eep(taken);
+    radio_settings again;
+    take_settings_eep(again);
+    FUZZ_REQUIRE(again == taken);
     FUZZ_REQUIRE(bcd_to_bin(bin_to_bcd(bcd_to_bin(info_block.memo_size) % 10000)) ==
                  bcd_to_bin(info_block.memo_size) % 10000);
   }

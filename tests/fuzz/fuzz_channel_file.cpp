@@ -6,9 +6,8 @@
 
 #include "fuzz.h"
 #include "platform/file.h"
-#include "radioprog/channel.h"
-#include "radioprog/file.h"
-#include "radioprog/menu.h"
+#include "radio/channel.h"
+#include "radio/channel_file.h"
 
 namespace {
 
@@ -18,29 +17,26 @@ std::vector<std::string> table() {
   return lines;
 }
 
-std::vector<int> settings() { return {tot, write_protect, penalty, ch_step, bclo, monitor, sql}; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   fuzz_quiet_screen();
   std::string path = fuzz_file("fuzzed.chn", data, size);
-  channel_file_result first = read_channel_file(path.c_str());
-  if (first.message != nullptr) {
-    FUZZ_REQUIRE(is_blank_channel_list());
-    return 0;
-  }
-  take_new_settings();
+  channel_file_contents first = read_channel_file(path.c_str());
+  FUZZ_REQUIRE(first.channels.size() == std::size_t(CHANNEL_COUNT));
+  if (!first.failures.empty()) return 0;
+  new_channel_list();
+  take_channel_lines(first.channels, "FUZZ", 1);
   std::vector<std::string> lines = table();
-  std::vector<int> taken = settings();
-  std::string text = channel_file_text();
+  std::string text = channel_file_text(first.settings);
 
   std::string again = fuzz_file("saved.chn", reinterpret_cast<const std::uint8_t *>(text.data()), text.size());
-  channel_file_result second = read_channel_file(again.c_str());
-  FUZZ_REQUIRE(second.message == nullptr);
-  take_new_settings();
-  FUZZ_REQUIRE(table() == lines);
-  FUZZ_REQUIRE(settings() == taken);
-  FUZZ_REQUIRE(channel_file_text() == text);
+  channel_file_contents second = read_channel_file(again.c_str());
+  FUZZ_REQUIRE(second.failures.empty());
+  FUZZ_REQUIRE(second.channels == lines);
+  FUZZ_REQUIRE(second.settings == first.settings);
+  new_channel_list();
+  take_channel_lines(second.channels, "FUZZ", 1);
+  FUZZ_REQUIRE(channel_file_text(second.settings) == text);
   return 0;
 }

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz.h"
-#include "radioprog/channel.h"
-#include "radioprog/chirp.h"
+#include "radio/channel.h"
+#include "radio/chirp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   fuzz_quiet_screen();

@@ -1,11 +1,11 @@
-// The frequency parsers: a text they take gives a frequency whose own text
-// ("MMM.FFFF") they take again with the same value, both parsers agree, and
-// a pair that passes every rule is made of frequencies on the grid.
+// The frequency parser: a text it takes gives a frequency whose own text
+// ("MMM.FFFF") it takes again with the same value, and a pair that passes
+// every rule is made of frequencies on the grid.
 #include <cstdio>
 #include <string>
 
 #include "fuzz.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   fuzz_quiet_screen();
@@ -16,26 +16,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     second = text.substr(nl + 1);
     text.resize(nl);
   }
-  int rev_ok = convert_rev_frq(text.c_str());
-  unsigned mhz = rev_fmhz, fraction = rev_fkhz;
-  FUZZ_REQUIRE(convert_send_frq(text.c_str()) == rev_ok);
-  if (rev_ok) {
-    FUZZ_REQUIRE(send_fmhz == mhz && send_fkhz == fraction);
-    FUZZ_REQUIRE(fraction <= 9999);
+  frequency f;
+  int ok = convert_frq(text.c_str(), &f);
+  if (ok) {
+    FUZZ_REQUIRE(f.khz <= 9999);
     char again[32];
-    std::snprintf(again, sizeof again, "%3.3u.%4.4u", mhz, fraction);
-    FUZZ_REQUIRE(convert_rev_frq(again) == 1);
-    FUZZ_REQUIRE(rev_fmhz == mhz && rev_fkhz == fraction);
+    std::snprintf(again, sizeof again, "%3.3u.%4.4u", unsigned(f.mhz), unsigned(f.khz));
+    frequency g;
+    FUZZ_REQUIRE(convert_frq(again, &g) == 1);
+    FUZZ_REQUIRE(g.mhz == f.mhz && g.khz == f.khz);
   }
-  frq_rule rule = check_frq_pair(text.c_str(), second.c_str());
-  if (rule == frq_rule::ok) {
-    FUZZ_REQUIRE(convert_rev_frq(text.c_str()) == 1 && is_valid_frequency(rev_fmhz, rev_fkhz));
-    FUZZ_REQUIRE(convert_send_frq(second.c_str()) == 1 && is_valid_frequency(send_fmhz, send_fkhz));
+  frq_pair pair = check_frq_pair(text.c_str(), second.c_str());
+  if (pair.rule == frq_rule::ok) {
+    FUZZ_REQUIRE(ok == 1 && is_valid_frequency(pair.rev.mhz, pair.rev.khz));
+    FUZZ_REQUIRE(is_valid_frequency(pair.send.mhz, pair.send.khz));
+    FUZZ_REQUIRE(check_rev_frq(text.c_str()) == frq_rule::ok);
     // Its formatted form passes too, and the line made of it holds it.
     char rev[16], send[16];
-    FUZZ_REQUIRE(validate_rev_frq(text.c_str(), second.c_str(), rev) == 1);
-    FUZZ_REQUIRE(validate_send_frq(text.c_str(), second.c_str(), send) == 1);
-    FUZZ_REQUIRE(check_frq_pair(rev, send) == frq_rule::ok);
+    format_frequency(rev, pair.rev);
+    format_frequency(send, pair.send);
+    FUZZ_REQUIRE(check_frq_pair(rev, send).rule == frq_rule::ok);
     FUZZ_REQUIRE(is_frequency_text(rev) == 1 && is_frequency_text(send) == 1);
   }
   if (size >= 2) {

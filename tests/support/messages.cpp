@@ -4,6 +4,9 @@ std::vector<std::string> messages;
 
 void keep_message(const char *message) { messages.emplace_back(message); }
 
+const transfer_view MESSAGE_VIEW = {[](transfer_step, int) {}, [](double) {}, [] { return false; }, [](int, int) {},
+                                    keep_message};
+
 std::string with_separators(std::string text) {
   for (char &ch : text)
     if (ch == '|') ch = '\xB3';

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "radio/transfer_view.h"
+
 // Every message error_panel was asked to show, in order, while keep_message
 // is installed with set_error_panel_hook.
 extern std::vector<std::string> messages;
 void keep_message(const char *message);
+// A transfer's view that keeps its messages there and shows nothing else.
+extern const transfer_view MESSAGE_VIEW;
 
 // A channel line written with "|" standing for its separator byte 0xB3.
 std::string with_separators(std::string text);

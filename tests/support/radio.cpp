@@ -44,17 +44,9 @@ emulator_state *radio_attach(const std::string &path, int lpt) {
   return lpt_emulator(lpt);
 }
 
-radio_settings settings_in_use() { return {tot, write_protect, penalty, ch_step, bclo, monitor, sql}; }
+radio_settings settings_in_use() { return current_settings; }
 
-void use_settings(const radio_settings &s) {
-  tot = s.tot;
-  write_protect = s.write_protect;
-  penalty = s.penalty;
-  ch_step = s.ch_step;
-  bclo = s.bclo;
-  monitor = s.monitor;
-  sql = s.sql;
-}
+void use_settings(const radio_settings &s) { current_settings = s; }
 
 void PrintTo(const radio_settings &s, std::ostream *out) {
   *out << "{tot " << s.tot << ", write_protect " << s.write_protect << ", penalty " << s.penalty << ", ch_step "

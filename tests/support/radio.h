@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/emulator.h"
+#include "radio/settings.h"
 
 using radio_image = std::vector<std::uint8_t>;  // EEPROM_SIZE bytes
 
@@ -34,12 +35,7 @@ radio_image radio_read(const std::string &path);
 // the model (for faults, trace and counts). Fails the test when refused.
 emulator_state *radio_attach(const std::string &path, int lpt = 1);
 
-// The radio's seven settings as the editor holds them (the globals of the
-// Options menu), as one record to set and compare.
-struct radio_settings {
-  int tot, write_protect, penalty, ch_step, bclo, monitor, sql;
-  bool operator==(const radio_settings &) const = default;
-};
+// The editor's settings in use, to set and compare.
 radio_settings settings_in_use();
 void use_settings(const radio_settings &s);
 void PrintTo(const radio_settings &s, std::ostream *out);  // for failure messages

@@ -6,7 +6,7 @@
 #include "platform/console.h"
 #include "platform/file.h"
 #include "platform/lpt.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"

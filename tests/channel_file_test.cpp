@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 #include "radioprog/file.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
@@ -78,7 +78,41 @@ int failing_handler(int error, int, int, int) {
   return hardresume(DEVICE_FAIL);
 }
 
-void default_settings() { tot = 0, write_protect = 2, penalty = 0, ch_step = 2, bclo = 1, monitor = 1, sql = 1; }
+void default_settings() { current_settings = {}; }
+
+// The settings a read found, to take as the editor's Open does.
+radio_settings file_settings;
+void take_file_settings() { current_settings = file_settings; }
+
+// A read as the editor's Open makes it: a blank table, and the file's
+// lines in it only when the file has no failure; the first failure.
+channel_file_result read_file(const char *path) {
+  channel_file_contents c = read_channel_file(path);
+  new_channel_list();
+  file_settings = c.settings;
+  if (!c.failures.empty()) return c.failures.front();
+  take_channel_lines(c.channels, "TEST", 1);
+  return {0, nullptr};
+}
+
+// The saves with the settings in use; a message is kept as a panel's would be.
+int kept(const std::string &message) {
+  if (!message.empty()) messages.push_back(message);
+  return message.empty() ? 1 : 0;
+}
+int save_to(const char *path) { return kept(save_channel_file(path, current_settings)); }
+int check_output(const char *path, std::string &created) { return kept(check_output_file(path, created)); }
+std::string text_now() { return channel_file_text(current_settings); }
+
+// A setting as a number: its index, or 1 for Yes and 0 for No.
+using setting_of = int (*)(const radio_settings &);
+int tot_of(const radio_settings &s) { return s.tot; }
+int protect_of(const radio_settings &s) { return s.write_protect; }
+int penalty_of(const radio_settings &s) { return s.penalty; }
+int step_of(const radio_settings &s) { return s.ch_step; }
+int bclo_of(const radio_settings &s) { return s.bclo; }
+int monitor_of(const radio_settings &s) { return s.monitor; }
+int sql_of(const radio_settings &s) { return s.sql; }
 
 struct ChannelFile : ::testing::Test {
   std::string dir = make_temp_dir();
@@ -99,7 +133,7 @@ struct ChannelFile : ::testing::Test {
   std::string path(const std::string &name) const { return dir + "/" + name; }
   channel_file_result read_text(const std::string &bytes) {
     write_bytes(path("in.chn"), bytes);
-    return read_channel_file(path("in.chn").c_str());
+    return read_file(path("in.chn").c_str());
   }
   // What a file of these bytes is refused with, as the user would see it.
   std::string refusal(const std::string &bytes) {
@@ -118,25 +152,26 @@ struct ChannelFile : ::testing::Test {
 // ===== Writing ===============================================================
 
 TEST_F(ChannelFile, EmptyTableWithDefaultsIsTheNineHeaderLines) {
-  EXPECT_EQ(channel_file_text(), DEFAULT_HEADER);
+  EXPECT_EQ(text_now(), DEFAULT_HEADER);
   std::snprintf(filename, sizeof filename, "%s", path("empty.chn").c_str());
   is_saved = 0;
   ASSERT_EQ(save_it(), 1);
   EXPECT_EQ(is_saved, 1);
   EXPECT_EQ(read_bytes(path("empty.chn")), DEFAULT_HEADER);
 
-  tot = 7;
-  channel_file_result r = read_channel_file(path("empty.chn").c_str());
+  current_settings.tot = 7;
+  channel_file_result r = read_file(path("empty.chn").c_str());
   EXPECT_EQ(r.message, nullptr);
   EXPECT_EQ(is_blank_channel_list(), 1);
-  take_new_settings();
-  EXPECT_EQ(tot, 0);
-  EXPECT_EQ(ch_step, 2);
+  take_file_settings();
+  EXPECT_EQ(current_settings.tot, 0);
+  EXPECT_EQ(current_settings.ch_step, 2);
   EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ChannelFile, ProgrammedLinesFollowInChannelOrderBlankOnesAreLeftOut) {
-  tot = 15, write_protect = 1, penalty = 10, ch_step = 5, bclo = 0, monitor = 0, sql = 0;
+  current_settings = {
+      .tot = 15, .write_protect = true, .penalty = 10, .ch_step = 5, .bclo = true, .monitor = false, .sql = false};
   put(200, chan("200", "519.9950", "519.9950", "254.1", "254.1"));
   put(1, chan("001", "025.0000", "025.0000"));
   put(12, chan("012", "438.6500", "431.0500", " NONE", " 67.0"));
@@ -153,44 +188,50 @@ TEST_F(ChannelFile, ProgrammedLinesFollowInChannelOrderBlankOnesAreLeftOut) {
                          chan("001", "025.0000", "025.0000") + "\r\n" +
                          chan("012", "438.6500", "431.0500", " NONE", " 67.0") + "\r\n" +
                          chan("200", "519.9950", "519.9950", "254.1", "254.1") + "\r\n";
-  EXPECT_EQ(channel_file_text(), expected);
+  EXPECT_EQ(text_now(), expected);
 }
 
 TEST_F(ChannelFile, EverySettingValueComesBack) {
   struct setting {
     const char *name;
-    int *value;
+    int radio_settings::*index;
+    bool radio_settings::*yes;
     std::vector<int> values;
   };
   std::vector<int> tots, penalties;
   for (int i = 0; i < TOT_COUNT; ++i) tots.push_back(i);
   for (int i = 0; i < PENALTY_COUNT; ++i) penalties.push_back(i);
   const setting settings[] = {
-      {"tot", &tot, tots},
-      {"write_protect", &write_protect, {1, 2}},
-      {"penalty", &penalty, penalties},
-      {"ch_step", &ch_step, {0, 1, 2, 3, 4, 5}},
-      {"bclo", &bclo, {0, 1}},
-      {"monitor", &monitor, {0, 1}},
-      {"sql", &sql, {0, 1}},
+      {"tot", &radio_settings::tot, nullptr, tots},
+      {"write_protect", nullptr, &radio_settings::write_protect, {0, 1}},
+      {"penalty", &radio_settings::penalty, nullptr, penalties},
+      {"ch_step", &radio_settings::ch_step, nullptr, {0, 1, 2, 3, 4, 5}},
+      {"bclo", nullptr, &radio_settings::bclo, {0, 1}},
+      {"monitor", nullptr, &radio_settings::monitor, {0, 1}},
+      {"sql", nullptr, &radio_settings::sql, {0, 1}},
   };
   std::snprintf(filename, sizeof filename, "%s", path("s.chn").c_str());
   for (const setting &s : settings) {
     for (int v : s.values) {
       SCOPED_TRACE(std::string(s.name) + " " + std::to_string(v));
       default_settings();
-      *s.value = v;
+      auto value = [&s](const radio_settings &r) { return s.index != nullptr ? r.*s.index : int(r.*s.yes); };
+      if (s.index != nullptr)
+        current_settings.*s.index = v;
+      else
+        current_settings.*s.yes = v != 0;
       ASSERT_EQ(save_it(), 1);
       default_settings();
-      ASSERT_EQ(read_channel_file(filename).message, nullptr);
-      take_new_settings();
-      EXPECT_EQ(*s.value, v);
+      ASSERT_EQ(read_file(filename).message, nullptr);
+      take_file_settings();
+      EXPECT_EQ(value(current_settings), v);
     }
   }
 }
 
 TEST_F(ChannelFile, FullTableRoundTripsByteForByte) {
-  tot = 4, write_protect = 1, penalty = 3, ch_step = 0, bclo = 0, monitor = 1, sql = 0;
+  current_settings = {
+      .tot = 4, .write_protect = true, .penalty = 3, .ch_step = 0, .bclo = true, .monitor = true, .sql = false};
   // Every pair select, tones from both ends of the table, offsets up to the
   // limit either way, on both grids.
   for (int n = 1; n <= CHANNEL_COUNT; ++n) {
@@ -213,12 +254,12 @@ TEST_F(ChannelFile, FullTableRoundTripsByteForByte) {
   std::string bytes = read_bytes(filename);
 
   default_settings();
-  ASSERT_EQ(read_channel_file(filename).message, nullptr);
+  ASSERT_EQ(read_file(filename).message, nullptr);
   for (int i = 0; i < CHANNEL_COUNT; ++i) ASSERT_EQ(std::string(channel_list[i]), before[i]) << i + 1;
-  take_new_settings();
-  EXPECT_EQ(tot, 4);
-  EXPECT_EQ(penalty, 3);
-  EXPECT_EQ(ch_step, 0);
+  take_file_settings();
+  EXPECT_EQ(current_settings.tot, 4);
+  EXPECT_EQ(current_settings.penalty, 3);
+  EXPECT_EQ(current_settings.ch_step, 0);
   ASSERT_EQ(save_it(), 1);
   EXPECT_EQ(read_bytes(filename), bytes);
   EXPECT_TRUE(messages.empty());
@@ -227,10 +268,10 @@ TEST_F(ChannelFile, FullTableRoundTripsByteForByte) {
 TEST_F(ChannelFile, TheSampleFileIsWhatTheEditorWouldWrite) {
   std::string sample = read_bytes(source_path("data/SAMPLE.CHN"));
   ASSERT_FALSE(sample.empty());
-  ASSERT_EQ(read_channel_file(source_path("data/SAMPLE.CHN").c_str()).message, nullptr);
+  ASSERT_EQ(read_file(source_path("data/SAMPLE.CHN").c_str()).message, nullptr);
   EXPECT_EQ(is_blank_channel_list(), 0);
-  take_new_settings();
-  EXPECT_EQ(channel_file_text(), sample);
+  take_file_settings();
+  EXPECT_EQ(text_now(), sample);
 }
 
 // ===== Reading the header ====================================================
@@ -253,35 +294,35 @@ TEST_F(ChannelFile, HeaderValuesAreReadOrRefused) {
     int line;
     std::string text;
     bool loads;
-    int *setting;
+    setting_of setting;
     int expected;
   };
   const header_case cases[] = {
-      {1, "TOT Setting: 450", true, &tot, 15},
-      {1, "TOT Setting:  30 seconds", true, &tot, 1},
+      {1, "TOT Setting: 450", true, tot_of, 15},
+      {1, "TOT Setting:  30 seconds", true, tot_of, 1},
       {1, "TOT Setting: 45", false, nullptr, 0},
       {1, "TOT Setting:  45", false, nullptr, 0},
       {1, "TOT: 120", false, nullptr, 0},
-      {2, "Protect: Yes", true, &write_protect, 1},
-      {2, "Protect: Yesterday", true, &write_protect, 1},  // three letters are compared
-      {2, "Protect: Nope", true, &write_protect, 2},       // two letters for "No"
+      {2, "Protect: Yes", true, protect_of, 1},
+      {2, "Protect: Yesterday", true, protect_of, 1},  // three letters are compared
+      {2, "Protect: Nope", true, protect_of, 0},       // two letters for "No"
       {2, "Protect: yes", false, nullptr, 0},
       {2, "Protect:", false, nullptr, 0},
-      {3, "Penalty: 15", true, &penalty, 15},
-      {3, "Penalty: 99", true, &penalty, 0},  // no such text: the default stays
-      {3, "Penalty: ", true, &penalty, 0},
+      {3, "Penalty: 15", true, penalty_of, 15},
+      {3, "Penalty: 99", true, penalty_of, 0},  // no such text: the default stays
+      {3, "Penalty: ", true, penalty_of, 0},
       {3, "Penalty:", false, nullptr, 0},  // the label ends in its blank
       {3, "Penalty 5", false, nullptr, 0},
-      {4, "Channel Step:  5.0", true, &ch_step, 0},
-      {4, "Channel Step: 7.5", true, &ch_step, 2},
-      {5, "BCLO: Yes", true, &bclo, 0},
+      {4, "Channel Step:  5.0", true, step_of, 0},
+      {4, "Channel Step: 7.5", true, step_of, 2},
+      {5, "BCLO: Yes", true, bclo_of, 1},
       {5, "BCLO: Off", false, nullptr, 0},
-      {6, "Monitor Key: No", true, &monitor, 0},
-      {7, "Sql Key: No", true, &sql, 0},
+      {6, "Monitor Key: No", true, monitor_of, 0},
+      {7, "Sql Key: No", true, sql_of, 0},
       {7, "SQL Key: No", false, nullptr, 0},
-      {8, "anything at all", true, &tot, 0},
-      {9, with_separators("Channel | Rev_Frq  | Send_Frq | DEC   | ENX and more"), true, &tot, 0},
-      {9, with_separators("Channel | Rev_Frq  | Send_Frq | DEC   | EN"), true, &tot, 0},
+      {8, "anything at all", true, tot_of, 0},
+      {9, with_separators("Channel | Rev_Frq  | Send_Frq | DEC   | ENX and more"), true, tot_of, 0},
+      {9, with_separators("Channel | Rev_Frq  | Send_Frq | DEC   | EN"), true, tot_of, 0},
       {9, with_separators("Channel | Rev_Frq  | Send_Frq | DEC   | E"), false, nullptr, 0},
       {9, with_separators("Channel | Rev_Frq  | Send_Frq | DEC   X ENC"), false, nullptr, 0},
       {9, "Channel | Rev_Frq  | Send_Frq | DEC   | ENC", false, nullptr, 0},  // '|' is not the separator byte
@@ -297,16 +338,16 @@ TEST_F(ChannelFile, HeaderValuesAreReadOrRefused) {
     }
     ASSERT_EQ(read_text(bytes).message, nullptr);
     EXPECT_EQ(is_blank_channel(channel_list[4]), 0);
-    take_new_settings();
-    EXPECT_EQ(*c.setting, c.expected);
+    take_file_settings();
+    EXPECT_EQ(c.setting(current_settings), c.expected);
   }
 }
 
 TEST_F(ChannelFile, AnUnmatchedPenaltyTakesTheDefaultNotAnEarlierFilesValue) {
   ASSERT_EQ(read_text(header_with(3, "Penalty: 12")).message, nullptr);
-  EXPECT_EQ(new_penalty, 12);
+  EXPECT_EQ(file_settings.penalty, 12);
   ASSERT_EQ(read_text(header_with(3, "Penalty: 99")).message, nullptr);
-  EXPECT_EQ(new_penalty, 0);
+  EXPECT_EQ(file_settings.penalty, 0);
 }
 
 TEST_F(ChannelFile, AHeaderCutShortIsRefused) {
@@ -320,17 +361,17 @@ TEST_F(ChannelFile, AHeaderCutShortIsRefused) {
 }
 
 TEST_F(ChannelFile, MissingFilesAndDirectoriesCannotBeOpened) {
-  EXPECT_EQ(std::string(read_channel_file(path("missing.chn").c_str()).message), "File Not Found or Cannot Open File");
-  EXPECT_EQ(std::string(read_channel_file(dir.c_str()).message), "File Not Found or Cannot Open File");
+  EXPECT_EQ(std::string(read_file(path("missing.chn").c_str()).message), "File Not Found or Cannot Open File");
+  EXPECT_EQ(std::string(read_file(dir.c_str()).message), "File Not Found or Cannot Open File");
   // A FIFO with no writer would wait for ever if it were opened.
   ASSERT_EQ(mkfifo(path("pipe.chn").c_str(), 0600), 0);
-  EXPECT_EQ(std::string(read_channel_file(path("pipe.chn").c_str()).message), "File Not Found or Cannot Open File");
+  EXPECT_EQ(std::string(read_file(path("pipe.chn").c_str()).message), "File Not Found or Cannot Open File");
 }
 
 TEST_F(ChannelFile, AReadFaultStopsTheReadAndBlanksTheTable) {
   if (access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "no /proc/self/mem";
   // Offset 0 of a process's memory is never mapped: reading it is an I/O fault.
-  channel_file_result r = read_channel_file("/proc/self/mem");
+  channel_file_result r = read_file("/proc/self/mem");
   ASSERT_NE(r.message, nullptr);
   EXPECT_EQ(std::string(r.message), "Cannot Read File; Line %d");
   EXPECT_EQ(r.line, 1);
@@ -469,15 +510,35 @@ TEST_F(ChannelFile, LinesAreTakenSeventyNineCharactersAtATime) {
   EXPECT_EQ(is_blank_channel(channel_list[5]), 0);
 }
 
+// The reader gives the whole file at once and leaves the table alone: a
+// check lists every refused line, the lines around them still read.
+TEST_F(ChannelFile, EveryRefusedLineIsListedAndTheTableIsNotTouched) {
+  put(9, chan("009", "145.0000", "145.0000"));
+  std::string bytes = DEFAULT_HEADER + chan("002", "145.5000", "145.5000") + "\r\n" + "  x\r\n" +
+                      chan("004", "145.0000", "145.0000", " 66.0", " NONE") + "\r\n" +
+                      chan("003", "145.0000", "145.0000") + "\r\n" + chan("007", "146.0000", "146.0000") + "\r\n" +
+                      chan("201", "145.0000", "145.0000") + "\r\n";
+  write_bytes(path("in.chn"), bytes);
+  channel_file_contents c = read_channel_file(path("in.chn").c_str());
+  std::vector<std::string> found;
+  for (const channel_file_result &f : c.failures) found.push_back(channel_file_message(f));
+  EXPECT_EQ(found, (std::vector<std::string>{"Bad Channel Number; Line 11", "Bad DEC; Line 12",
+                                             "Channels Found Out Of Sequence; Line 13",
+                                             "Channel Number Found Greater Than 200; Line 15"}));
+  ASSERT_EQ(c.channels.size(), std::size_t(CHANNEL_COUNT));
+  EXPECT_EQ(c.channels[1], chan("002", "145.5000", "145.5000"));
+  EXPECT_EQ(c.channels[6], chan("007", "146.0000", "146.0000"));
+  EXPECT_TRUE(is_blank_channel(c.channels[3].c_str()));
+  EXPECT_EQ(std::string(channel_list[8]), chan("009", "145.0000", "145.0000"));
+  EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(ChannelFile, LineMessagesGoThroughTheOneNumberedMessage) {
-  diagnostic_error("Bad DEC; Line %d", 123);
-  diagnostic_error("%d", -2147483647 - 1);
-  std::string wide(200, 'x');
-  diagnostic_error((wide + "%d").c_str(), 5);
-  ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[0], "Bad DEC; Line 123");
-  EXPECT_EQ(messages[1], "-2147483648");
-  EXPECT_EQ(messages[2], std::string(79, 'x'));
+  std::string wide = std::string(200, 'x') + "%d";
+  EXPECT_EQ(channel_file_message({123, "Bad DEC; Line %d"}), "Bad DEC; Line 123");
+  EXPECT_EQ(channel_file_message({-2147483647 - 1, "%d"}), "-2147483648");
+  EXPECT_EQ(channel_file_message({5, wide.c_str()}), std::string(79, 'x'));
+  EXPECT_EQ(channel_file_message({0, nullptr}), "");
 }
 
 // ===== Saving safely =========================================================
@@ -487,8 +548,8 @@ TEST_F(ChannelFile, ASaveReplacesTheFileAndKeepsItsPermissionBits) {
   write_bytes(name, "old contents\r\n");
   ASSERT_EQ(chmod(name.c_str(), 0640), 0);
   put(5, chan("005", "145.0000", "145.6000", " NONE", " 88.5"));
-  ASSERT_EQ(save_channel_file(name.c_str()), 1);
-  EXPECT_EQ(read_bytes(name), channel_file_text());
+  ASSERT_EQ(save_to(name.c_str()), 1);
+  EXPECT_EQ(read_bytes(name), text_now());
   struct stat st {};
   ASSERT_EQ(stat(name.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -502,17 +563,17 @@ TEST_F(ChannelFile, ASymbolicLinkIsWrittenThroughToItsTarget) {
   fs::create_symlink(path("link.chn"), path("link-to-link.chn"));  // and a chain
   fs::create_symlink("real/not-yet.chn", path("dangling.chn"));
   put(1, chan("001", "145.5000", "145.5000"));
-  ASSERT_EQ(save_channel_file(path("link-to-link.chn").c_str()), 1);
-  ASSERT_EQ(save_channel_file(path("dangling.chn").c_str()), 1);
+  ASSERT_EQ(save_to(path("link-to-link.chn").c_str()), 1);
+  ASSERT_EQ(save_to(path("dangling.chn").c_str()), 1);
   EXPECT_TRUE(fs::is_symlink(path("link.chn")));
   EXPECT_TRUE(fs::is_symlink(path("link-to-link.chn")));
   EXPECT_TRUE(fs::is_symlink(path("dangling.chn")));
-  EXPECT_EQ(read_bytes(path("real/target.chn")), channel_file_text());
-  EXPECT_EQ(read_bytes(path("real/not-yet.chn")), channel_file_text());
+  EXPECT_EQ(read_bytes(path("real/target.chn")), text_now());
+  EXPECT_EQ(read_bytes(path("real/not-yet.chn")), text_now());
 
   fs::create_symlink("loop-b", path("loop-a"));
   fs::create_symlink("loop-a", path("loop-b"));
-  EXPECT_EQ(save_channel_file(path("loop-a").c_str()), 0);
+  EXPECT_EQ(save_to(path("loop-a").c_str()), 0);
   EXPECT_EQ(messages, std::vector<std::string>{CANNOT_CREATE});
 }
 
@@ -522,7 +583,7 @@ TEST_F(ChannelFile, WhatIsNoPlainFileIsNotReplaced) {
   for (const std::string &name : names) {
     SCOPED_TRACE(name);
     messages.clear();
-    EXPECT_EQ(save_channel_file(name.c_str()), 0);
+    EXPECT_EQ(save_to(name.c_str()), 0);
     EXPECT_EQ(messages, std::vector<std::string>{CANNOT_CREATE});
   }
   EXPECT_TRUE(fs::is_directory(path("sub")));
@@ -533,18 +594,18 @@ TEST_F(ChannelFile, SaveAsChecksTheNameWithoutEmptyingAnything) {
   std::string old = path("old.chn");
   write_bytes(old, "precious\r\n");
   std::string created;
-  ASSERT_EQ(check_output_file(old.c_str(), created), 1);
+  ASSERT_EQ(check_output(old.c_str(), created), 1);
   EXPECT_EQ(read_bytes(old), "precious\r\n");
   EXPECT_EQ(created, "");
 
-  ASSERT_EQ(check_output_file(path("new.chn").c_str(), created), 1);
+  ASSERT_EQ(check_output(path("new.chn").c_str(), created), 1);
   EXPECT_EQ(created, path("new.chn"));
   EXPECT_TRUE(fs::exists(created));
   EXPECT_EQ(fs::file_size(created), 0u);
 
   fs::create_directory(path("sub"));
-  EXPECT_EQ(check_output_file(path("sub").c_str(), created), 0);
-  EXPECT_EQ(check_output_file(path("missing/x.chn").c_str(), created), 0);
+  EXPECT_EQ(check_output(path("sub").c_str(), created), 0);
+  EXPECT_EQ(check_output(path("missing/x.chn").c_str(), created), 0);
   EXPECT_EQ(messages, (std::vector<std::string>{CANNOT_CREATE, CANNOT_CREATE}));
 }
 
@@ -642,7 +703,7 @@ TEST_F(MountedChannelFile, AFileThatCannotBeReplacedKeepsItsContents) {
   if (!mount_at(path("elsewhere").c_str(), path("radio.chn"), nullptr, MS_BIND))
     GTEST_SKIP() << "cannot bind-mount a file: " << std::strerror(errno);
   fill_table();
-  EXPECT_EQ(save_channel_file(path("radio.chn").c_str()), 0);
+  EXPECT_EQ(save_to(path("radio.chn").c_str()), 0);
   EXPECT_EQ(read_bytes(path("radio.chn")), "the old table\r\n");
   EXPECT_EQ(messages, std::vector<std::string>{OLD_FILE_KEPT});
   std::vector<std::string> left = entries();
@@ -683,12 +744,12 @@ TEST_F(ChannelFile, WhereTheDirectoryIsClosedTheFileIsRewrittenInPlace) {
   }
   int status = as_plain_user([&] {
     messages.clear();
-    return save_channel_file(name.c_str()) == 1 && messages.empty() ? 0 : 1;
+    return save_to(name.c_str()) == 1 && messages.empty() ? 0 : 1;
   });
   chmod(dir.c_str(), 0755);
   if (status < 0) GTEST_SKIP() << "cannot run as a plain user here";
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(read_bytes(name), channel_file_text());
+  EXPECT_EQ(read_bytes(name), text_now());
   struct stat after {};
   ASSERT_EQ(stat(name.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written in place";
@@ -703,7 +764,7 @@ TEST_F(ChannelFile, AFileThePlainUserMayNotWriteIsNotReplaced) {
   put(5, chan("005", "145.0000", "145.6000", " NONE", " 88.5"));
   int status = as_plain_user([&] {
     messages.clear();
-    return save_channel_file(name.c_str()) == 0 && messages == std::vector<std::string>{CANNOT_CREATE} ? 0 : 1;
+    return save_to(name.c_str()) == 0 && messages == std::vector<std::string>{CANNOT_CREATE} ? 0 : 1;
   });
   chmod(dir.c_str(), 0755);
   if (status < 0) GTEST_SKIP() << "cannot run as a plain user here";

@@ -2,15 +2,14 @@
 // radioctl share: Read into the channel table; Write after a backup, record
 // by record, sending only what the radio does not hold yet; the whole
 // EEPROM read into an image and an image written back. The caller's view
-// shows them; messages go through error_panel.
+// shows them and their messages.
+#include "radio/transfer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "radioprog/channel.h"
-#include "radioprog/eeprom.h"
-#include "radioprog/file.h"
-#include "stdpanel/stdpanel.h"
+#include "radio/channel.h"
 
 bool backup_before_write = true;
 bool full_write = false;
@@ -48,12 +47,12 @@ void advance(const transfer_view &view, progress_count &count, bool shown = true
   if (shown && count.total > 0) view.progress(std::min(1.0, double(count.done) / double(count.total)));
 }
 
-void unit_failed(const unit &u) {
+void unit_failed(const transfer_view &view, const unit &u) {
   if (u.channel == AREA_UNIT) {
-    name_failed_port();
-    diagnostic_error(MSG_AREA_WRITE_FAILED, u.addr);
+    name_failed_port(view);
+    view_message(view, MSG_AREA_WRITE_FAILED, u.addr);
   } else {
-    report_write_failure(u.channel);
+    report_write_failure(view, u.channel);
   }
 }
 
@@ -73,8 +72,8 @@ transfer_outcome read_blocks(const transfer_view &view, std::uint8_t *image, pro
   for (int b = 0; b < IMAGE_BLOCKS; ++b) {
     std::uint16_t addr = std::uint16_t(b * IMAGE_BLOCK);
     if (!agreed_read(image + addr, addr, IMAGE_BLOCK)) {
-      name_failed_port();
-      diagnostic_error(failed_format, addr);
+      name_failed_port(view);
+      view_message(view, failed_format, addr);
       return transfer_outcome::failed;
     }
     advance(view, count);
@@ -90,7 +89,7 @@ transfer_outcome take_image(const transfer_view &view, std::uint8_t *current, pr
   if (!image_wanted()) return transfer_outcome::done;
   transfer_outcome read = read_blocks(view, current, count, MSG_BACKUP_READ_FAILED);
   if (read != transfer_outcome::done) return read;
-  if (backup_before_write && !save_backup(current, result.backup)) return transfer_outcome::failed;
+  if (backup_before_write && !save_backup(view, current, result.backup)) return transfer_outcome::failed;
   return transfer_outcome::done;
 }
 
@@ -111,7 +110,7 @@ transfer_outcome send_units(const transfer_view &view, const std::vector<unit> &
     if (u.channel == AREA_UNIT) view.show(transfer_step::restoring, u.addr);
     bool held = differential && same_bytes(target, current, u);
     if (!held && !write_twice(target + u.addr, u.addr, u.len)) {
-      unit_failed(u);
+      unit_failed(view, u);
       return transfer_outcome::failed;
     }
     note_done(u, result);
@@ -151,7 +150,7 @@ transfer_outcome check_units(const transfer_view &view, const std::vector<unit> 
     for (const unit &u : here) {
       if (read && same_bytes(back, target, u)) continue;
       if (!rewritten(u, target)) {
-        unit_failed(u);
+        unit_failed(view, u);
         return transfer_outcome::failed;
       }
     }
@@ -211,13 +210,13 @@ std::vector<unit> restore_plan() {
 
 }  // namespace
 
-transfer_result read_radio(const transfer_view &view) {
+transfer_result read_radio(const transfer_view &view, radio_settings &settings) {
   transfer_result result{};
   new_channel_list();
   int end = transfer_end();
   for (int c = 1; c < end; ++c) {
     view.show(transfer_step::reading, c);
-    if (!read_channel(c)) {
+    if (!read_channel(view, c)) {
       new_channel_list();
       result.outcome = transfer_outcome::failed;
       break;
@@ -230,11 +229,11 @@ transfer_result read_radio(const transfer_view &view) {
       return result;
     }
   }
-  take_settings_eep();
+  take_settings_eep(settings);
   return result;
 }
 
-transfer_result write_radio(const transfer_view &view) {
+transfer_result write_radio(const transfer_view &view, const radio_settings &settings) {
   int end = transfer_end();
   transfer_result refused{};
   refused.outcome = transfer_outcome::failed;
@@ -245,9 +244,14 @@ transfer_result write_radio(const transfer_view &view) {
   // Every line the Write is going to send must fit its record: the radio is
   // not touched when one cannot, rather than left half written.
   image_bytes target = {};
-  for (int c = 1; c < end; ++c)
-    if (!encode_channel_eep(channel_list[c - 1], c, target + calc_addr(c - 1))) return refused;
-  store_settings_eep();
+  std::string why;
+  for (int c = 1; c < end; ++c) {
+    if (!encode_channel_eep(channel_list[c - 1], c, target + calc_addr(c - 1), &why)) {
+      view.message(why.c_str());
+      return refused;
+    }
+  }
+  store_settings_eep(settings);
   info_block_to_bytes(target + INFO_BLOCK_ADDRESS);
   return write_units(view, write_plan(end), target);
 }

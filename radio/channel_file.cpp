@@ -1,18 +1,19 @@
 // The channel file format: writing it safely, reading and checking it.
+#include "radio/channel_file.h"
+
+#include <strings.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/file.h"
-#include "radioprog/channel.h"
-#include "radioprog/chirp.h"
-#include "radioprog/file.h"
-#include "radioprog/menu.h"
-#include "stdpanel/stdpanel.h"
-#include "tuix/tuix.h"
+#include "radio/channel.h"
+#include "radio/chirp.h"
 
-int new_tot = 0, new_write_protect = 2, new_penalty = 0, new_ch_step = 2, new_bclo = 1, new_monitor = 1, new_sql = 1;
+namespace {
 
 // A channel file open for reading: DOS text, read in chunks.
 struct channel_file_reader {
@@ -23,11 +24,6 @@ struct channel_file_reader {
   std::size_t next, count;
   char buffer[4096];
 };
-
-namespace {
-
-const char MODULE[] = "FILE";
-constexpr int CHECK_LOADED_LINE = 201;
 
 const char MSG_NOT_FOUND[] = "File Not Found or Cannot Open File";
 const char MSG_NOT_EEP[] = "File Is Not An EEP Type File";
@@ -66,46 +62,44 @@ const char NO[] = "No";
 enum class header_kind { table, yes_no, empty, columns };
 
 // One header line: its label and how its value maps to a setting. The
-// tables and the yes and no values serve writing and reading alike.
+// tables and the yes and no texts serve writing and reading alike.
 struct header_line {
   const char *label;
   header_kind kind;
-  int *setting;
-  int *parsed;  // the new_ variable the value is read into
-  int default_value;
+  int radio_settings::*index;  // table: the setting
+  bool radio_settings::*yes;   // yes_no: the setting
   // table: the value texts, all of width characters; a text that matches
   // none refuses the file only when required, else the value stays.
   const char *const *texts;
   int count;
   int width;
   bool required;
-  // yes_no: the setting's value for "Yes" and for "No".
-  int yes, no;
 };
 
 const header_line HEADER[] = {
-    {"TOT Setting: ", header_kind::table, &tot, &new_tot, 0, tot_file_data, TOT_COUNT, 3, true, 0, 0},
-    {"Protect: ", header_kind::yes_no, &write_protect, &new_write_protect, 2, nullptr, 0, 0, false, 1, 2},
-    {"Penalty: ", header_kind::table, &penalty, &new_penalty, 0, penalty_file_data, PENALTY_COUNT, 2, false, 0, 0},
-    {"Channel Step: ", header_kind::table, &ch_step, &new_ch_step, 2, ch_step_file_data, CH_STEP_COUNT, 4, false, 0, 0},
-    {"BCLO: ", header_kind::yes_no, &bclo, &new_bclo, 1, nullptr, 0, 0, false, 0, 1},
-    {"Monitor Key: ", header_kind::yes_no, &monitor, &new_monitor, 1, nullptr, 0, 0, false, 1, 0},
-    {"Sql Key: ", header_kind::yes_no, &sql, &new_sql, 1, nullptr, 0, 0, false, 1, 0},
-    {"", header_kind::empty, nullptr, nullptr, 0, nullptr, 0, 0, false, 0, 0},
-    {COLUMN_HEADER, header_kind::columns, nullptr, nullptr, 0, nullptr, 0, 0, false, 0, 0},
+    {"TOT Setting: ", header_kind::table, &radio_settings::tot, nullptr, tot_list, TOT_COUNT, 3, true},
+    {"Protect: ", header_kind::yes_no, nullptr, &radio_settings::write_protect, nullptr, 0, 0, false},
+    {"Penalty: ", header_kind::table, &radio_settings::penalty, nullptr, penalty_list, PENALTY_COUNT, 2, false},
+    {"Channel Step: ", header_kind::table, &radio_settings::ch_step, nullptr, ch_step_list, CH_STEP_COUNT, 4, false},
+    {"BCLO: ", header_kind::yes_no, nullptr, &radio_settings::bclo, nullptr, 0, 0, false},
+    {"Monitor Key: ", header_kind::yes_no, nullptr, &radio_settings::monitor, nullptr, 0, 0, false},
+    {"Sql Key: ", header_kind::yes_no, nullptr, &radio_settings::sql, nullptr, 0, 0, false},
+    {"", header_kind::empty, nullptr, nullptr, nullptr, 0, 0, false},
+    {COLUMN_HEADER, header_kind::columns, nullptr, nullptr, nullptr, 0, 0, false},
 };
 
 // A setting is always within its table; should one ever not be, the file
-// gets the default rather than a text that no reader would accept.
-const char *table_value(const header_line &h) {
-  int value = *h.setting >= 0 && *h.setting < h.count ? *h.setting : h.default_value;
+// gets the start value rather than a text that no reader would accept.
+const char *table_value(const header_line &h, const radio_settings &s) {
+  int value = s.*h.index;
+  if (value < 0 || value >= h.count) value = radio_settings{}.*h.index;
   return h.texts[value];
 }
 
-std::string header_text(const header_line &h) {
+std::string header_text(const header_line &h, const radio_settings &s) {
   std::string text = h.label;
-  if (h.kind == header_kind::table) text += table_value(h);
-  if (h.kind == header_kind::yes_no) text += *h.setting == h.yes ? YES : NO;
+  if (h.kind == header_kind::table) text += table_value(h, s);
+  if (h.kind == header_kind::yes_no) text += s.*h.yes ? YES : NO;
   return text;
 }
 
@@ -113,8 +107,8 @@ bool starts_with(const char *text, const char *prefix, std::size_t length) {
   return std::strncmp(text, prefix, length) == 0;
 }
 
-// The value of one header line into its new_ variable; false refuses the file.
-bool parse_header_line(const header_line &h, const char *line) {
+// The value of one header line into its setting; false refuses the file.
+bool parse_header_line(const header_line &h, const char *line, radio_settings &s) {
   if (h.kind == header_kind::columns) return starts_with(line, COLUMN_HEADER, COLUMN_HEADER_COMPARED);
   std::size_t label = std::strlen(h.label);
   if (!starts_with(line, h.label, label)) return false;
@@ -123,7 +117,7 @@ bool parse_header_line(const header_line &h, const char *line) {
     case header_kind::table:
       for (int i = 0; i < h.count; ++i) {
         if (starts_with(value, h.texts[i], static_cast<std::size_t>(h.width))) {
-          *h.parsed = i;
+          s.*h.index = i;
           return true;
         }
       }
@@ -131,9 +125,9 @@ bool parse_header_line(const header_line &h, const char *line) {
     case header_kind::yes_no:
       // "Yes" over three letters, "No" over two: whatever follows is not looked at.
       if (starts_with(value, YES, 3))
-        *h.parsed = h.yes;
+        s.*h.yes = true;
       else if (starts_with(value, NO, 2))
-        *h.parsed = h.no;
+        s.*h.yes = false;
       else
         return false;
       return true;
@@ -236,39 +230,64 @@ const char *check_filled_line(const char *text, int number, char (&line)[CHANNEL
   int rev_select = 0, send_select = 0, dec_select = 0, enc_select = 0;
   split_channel(text, rev_frq, &rev_select, send_frq, &send_select, &dec_select, &enc_select);
   if (!is_frequency_text(rev_frq)) return MSG_BAD_REV;
-  if (!convert_rev_frq(rev_frq) || !is_valid_frequency(rev_fmhz, rev_fkhz)) return MSG_ILLEGAL_REV;
+  if (check_rev_frq(rev_frq) != frq_rule::ok) return MSG_ILLEGAL_REV;
   if (!is_frequency_text(send_frq)) return MSG_BAD_SEND;
-  if (!convert_send_frq(send_frq) || !is_valid_frequency(send_fmhz, send_fkhz)) return MSG_ILLEGAL_SEND;
+  frq_rule rule = check_frq_pair(rev_frq, send_frq).rule;
+  if (rule == frq_rule::send_malformed || rule == frq_rule::send_off_grid) return MSG_ILLEGAL_SEND;
   // Beyond 15.9950 MHz the radio's record has no room for the offset.
-  if (check_frq_pair(rev_frq, send_frq) != frq_rule::ok) return MSG_OFFSET;
+  if (rule != frq_rule::ok) return MSG_OFFSET;
   if (dec_select == 0) return MSG_BAD_DEC;
   if (enc_select == 0) return MSG_BAD_ENC;
   merge_channel(line, number, rev_frq, rev_select, send_frq, send_select, dec_select, enc_select);
   return nullptr;
 }
 
-// The channel-line reader: every line after the header, until the end of
-// the file or the first line it refuses.
-channel_file_result read_channel_lines(channel_file_reader *r) {
+// The channel-line reader: every line after the header, to the end of the
+// file or a read that fails. A refused line is noted and passed over.
+void read_channel_lines(channel_file_reader *r, channel_file_contents &file) {
   int previous = -1;
   char text[LINE_SIZE];
   while (next_line(r, text)) {
     int line = r->line_number;
-    if (std::strlen(text) < 5 || !is_digit(text[2]) || !is_digit(text[3]) || !is_digit(text[4]))
-      return failure(line, MSG_BAD_NUMBER);
-    int number = channel_number(text);
-    if (number <= previous) return failure(line, MSG_SEQUENCE);
-    // Channel 000 rises above nothing but the start, and has no slot in the table.
-    if (number == 0) return failure(line, MSG_BAD_NUMBER);
-    if (number > CHANNEL_COUNT) return failure(line, MSG_ABOVE_200);
+    const char *refusal = nullptr;
+    int number = 0;
+    if (std::strlen(text) < 5 || !is_digit(text[2]) || !is_digit(text[3]) || !is_digit(text[4])) {
+      refusal = MSG_BAD_NUMBER;
+    } else {
+      number = channel_number(text);
+      if (number <= previous)
+        refusal = MSG_SEQUENCE;
+      else if (number == 0)  // rises above nothing but the start, and has no slot in the table
+        refusal = MSG_BAD_NUMBER;
+      else if (number > CHANNEL_COUNT)
+        refusal = MSG_ABOVE_200;
+    }
+    if (refusal != nullptr) {
+      file.failures.push_back(failure(line, refusal));
+      continue;
+    }
     previous = number;
     if (is_blank_form(text, number)) continue;
     char rebuilt[CHANNEL_LINE_SIZE];
-    if (const char *message = check_filled_line(text, number, rebuilt)) return failure(line, message);
-    store_channel_line(number, rebuilt, MODULE, CHECK_LOADED_LINE);
+    if (const char *message = check_filled_line(text, number, rebuilt))
+      file.failures.push_back(failure(line, message));
+    else
+      file.channels[std::size_t(number - 1)] = rebuilt;
   }
-  if (r->failed) return failure(r->line_number + 1, MSG_CANNOT_READ);
-  return failure(0, nullptr);
+  if (r->failed) file.failures.push_back(failure(r->line_number + 1, MSG_CANNOT_READ));
+}
+
+// The nine header lines into the settings; false with the failure noted.
+bool parse_header(channel_file_reader *reader, channel_file_contents &file) {
+  char line[LINE_SIZE];
+  for (const header_line &h : HEADER) {
+    if (!next_line(reader, line) || !parse_header_line(h, line, file.settings)) {
+      file.failures.push_back(reader->failed ? failure(reader->line_number + 1, MSG_CANNOT_READ)
+                                             : failure(0, MSG_NOT_EEP));
+      return false;
+    }
+  }
+  return true;
 }
 
 // ---- writing ----------------------------------------------------------------
@@ -300,25 +319,20 @@ bool write_all(int fd, const std::string &text) { return file_write(fd, text.dat
 
 // Failing in the middle leaves the file as far as it got, so the user is
 // told so; until the first byte is written the old file is whole.
-int write_in_place(int fd, const std::string &text) {
+std::string write_in_place(int fd, const std::string &text) {
   auto size = static_cast<long long>(text.size());
   if (file_reserve(fd, size) != 0 || file_seek(fd, 0) != 0) {
     file_close(fd);
-    error_panel(MSG_OLD_FILE_KEPT);
-    return 0;
+    return MSG_OLD_FILE_KEPT;
   }
   bool written = write_all(fd, text) && file_truncate(fd, size) == 0 && file_sync(fd) == 0;
   if (file_close(fd) != 0) written = false;
-  if (!written) error_panel(MSG_DAMAGED);
-  return written ? 1 : 0;
+  return written ? "" : MSG_DAMAGED;
 }
 
-int refuse(const char *message) {
-  error_panel(message);
-  return 0;
-}
+std::string refuse(const char *message) { return message; }
 
-int give_up_temporary(int fd, const std::string &temporary) {
+std::string give_up_temporary(int fd, const std::string &temporary) {
   if (fd >= 0) file_close(fd);
   file_remove(temporary.c_str());
   return refuse(MSG_OLD_FILE_KEPT);
@@ -346,7 +360,7 @@ int write_target(const char *path, std::string &target) {
   return 0;
 }
 
-int check_output_file(const char *path, std::string &created) {
+std::string check_output_file(const char *path, std::string &created) {
   created.clear();
   std::string target;
   if (!write_target(path, target)) return refuse(MSG_CANNOT_CREATE);
@@ -362,25 +376,30 @@ int check_output_file(const char *path, std::string &created) {
   }
   if (fd < 0) return refuse(MSG_CANNOT_CREATE);
   file_close(fd);
-  return 1;
+  return "";
 }
 
-std::string channel_file_text() {
+std::string channel_file_text(const radio_settings &settings) {
   std::string text;
-  for (const header_line &h : HEADER) text += header_text(h) + LINE_END;
+  for (const header_line &h : HEADER) text += header_text(h, settings) + LINE_END;
   for (const char *line : channel_list)
     if (line != nullptr && !is_blank_channel(line)) text += std::string(line) + LINE_END;
   return text;
 }
 
-int save_channel_file(const char *path) {
-  if (!is_csv_name(path)) return save_text_file(path, channel_file_text());
+int is_csv_name(const char *path) {
+  std::size_t n = std::strlen(path);
+  return n >= 4 && strcasecmp(path + n - 4, ".csv") == 0 ? 1 : 0;
+}
+
+std::string save_channel_file(const char *path, const radio_settings &settings) {
+  if (!is_csv_name(path)) return save_text_file(path, channel_file_text(settings));
   chirp_export_result csv = chirp_export(channel_list);
-  if (!csv.ok) return refuse(csv.refused.front().message.c_str());
+  if (!csv.ok) return csv.refused.front().message;
   return save_text_file(path, csv.text);
 }
 
-int save_text_file(const char *path, const std::string &text) {
+std::string save_text_file(const char *path, const std::string &text) {
   std::string target;
   if (!write_target(path, target)) return refuse(MSG_CANNOT_CREATE);
   file_node old{};
@@ -406,65 +425,35 @@ int save_text_file(const char *path, const std::string &text) {
   if (!write_all(fd, text) || file_sync(fd) != 0) return give_up_temporary(fd, temporary);
   if (file_close(fd) != 0) return give_up_temporary(-1, temporary);
   if (file_rename(temporary.c_str(), target.c_str()) != 0) return give_up_temporary(-1, temporary);
-  return 1;
-}
-
-int save_it() {
-  if (!save_channel_file(filename)) return 0;
-  is_saved = 1;
-  return 1;
+  return "";
 }
 
 // ===== Reading ================================================================
 
-int parse_header(channel_file_reader *reader, channel_file_result *result) {
-  char line[LINE_SIZE];
-  for (const header_line &h : HEADER) {
-    if (!next_line(reader, line) || !parse_header_line(h, line)) {
-      *result = reader->failed ? failure(reader->line_number + 1, MSG_CANNOT_READ) : failure(0, MSG_NOT_EEP);
-      return 0;
-    }
+channel_file_contents read_channel_file(const char *path) {
+  channel_file_contents file;
+  file.channels.resize(CHANNEL_COUNT);
+  for (int n = 1; n <= CHANNEL_COUNT; ++n) {
+    char blank[CHANNEL_LINE_SIZE];
+    make_blank_channel(blank, n);
+    file.channels[std::size_t(n - 1)] = blank;
   }
-  return 1;
-}
-
-void new_settings_from_defaults() {
-  for (const header_line &h : HEADER)
-    if (h.parsed != nullptr) *h.parsed = h.default_value;
-}
-
-channel_file_result read_channel_file(const char *path) {
-  new_settings_from_defaults();
-  new_channel_list();
   // Only a regular file: a directory holds no lines, and a FIFO or a device
   // would hang the editor before any message.
   int fd = file_open_regular(path, FILE_READ);
-  if (fd < 0) return failure(0, MSG_NOT_FOUND);
+  if (fd < 0) {
+    file.failures.push_back(failure(0, MSG_NOT_FOUND));
+    return file;
+  }
   channel_file_reader reader{fd, 0, false, false, 0, 0, {}};
-  channel_file_result result = failure(0, nullptr);
-  if (parse_header(&reader, &result)) result = read_channel_lines(&reader);
+  if (parse_header(&reader, file)) read_channel_lines(&reader, file);
   file_close(fd);
-  if (result.message != nullptr) new_channel_list();
-  return result;
+  return file;
 }
 
-void take_new_settings() {
-  for (const header_line &h : HEADER)
-    if (h.parsed != nullptr) *h.setting = *h.parsed;
-}
-
-void show_channel_file_result(const channel_file_result &result) {
-  if (result.message == nullptr) return;
-  if (result.line > 0)
-    diagnostic_error(result.message, result.line);
-  else
-    error_panel(result.message);
-}
-
-// Every message naming a channel or a line number goes through here, so
-// that they all share one bounded buffer.
-void diagnostic_error(const char *msg, int value) {
+std::string channel_file_message(const channel_file_result &failure) {
+  if (failure.message == nullptr) return "";
   char message[80];
-  std::snprintf(message, sizeof message, msg, value);
-  error_panel(message);
+  std::snprintf(message, sizeof message, failure.message, failure.line);
+  return message;
 }

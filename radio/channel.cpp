@@ -1,22 +1,16 @@
 // The channel table, its line layout, the tone tables and the frequency rules.
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "stdpanel/stdpanel.h"
-#include "tuix/tuix.h"
+#include "platform/alloc.h"
 
 char *channel_list[CHANNEL_COUNT] = {};
 int channel_start = 1;
 int channel_select = 1;
 int is_saved = 1;
-
-std::uint16_t rev_fmhz = 0, rev_fkhz = 0;
-std::uint16_t send_fmhz = 0, send_fkhz = 0;
-char offset_sign = ' ';
-std::uint16_t offset_fmhz = 0, offset_fkhz = 0;
 
 namespace {
 
@@ -93,7 +87,68 @@ void split_tone(const padded_line &line, int column, const char *const *list, in
   }
 }
 
-int parse_frequency(const char *text, std::uint16_t *mhz, std::uint16_t *khz) {
+frq_rule pair_rule(const char *rev_frq, const char *send_frq, frq_pair &p) {
+  if (!convert_frq(rev_frq, &p.rev)) return frq_rule::rev_malformed;
+  if (!convert_frq(send_frq, &p.send)) return frq_rule::send_malformed;
+  if (!is_valid_frequency(p.rev.mhz, p.rev.khz)) return frq_rule::rev_off_grid;
+  if (!is_valid_frequency(p.send.mhz, p.send.khz)) return frq_rule::send_off_grid;
+  offset_make(p.rev.mhz, p.rev.khz, p.send.mhz, p.send.khz, &p.offset_sign, &p.offset_fmhz, &p.offset_fkhz);
+  if (!is_valid_offset(p.offset_fmhz, p.offset_fkhz)) return frq_rule::offset_range;
+  if (!validate_both(p.offset_fkhz)) return frq_rule::offset_combination;
+  return frq_rule::ok;
+}
+
+}  // namespace
+
+const char *const dec_list[TONE_COUNT] = {TONES};
+const char *const enc_list[TONE_COUNT] = {TONES};
+
+// ===== The table ============================================================
+
+int is_blank_channel(const char *channel) { return pad_line(channel).text[REV_COLUMN] == ' '; }
+
+void make_blank_channel(char *channel, int number) { std::snprintf(channel, CHANNEL_LINE_SIZE, BLANK_FORMAT, number); }
+
+void new_channel_list() {
+  for (int i = 0; i < CHANNEL_COUNT; ++i) {
+    heap_free(channel_list[i]);
+    channel_list[i] = nullptr;
+    char *line = static_cast<char *>(heap_alloc(CHANNEL_LINE_SIZE, HEAP_LIBRARY, MODULE, CHECK_NEW_LIST));
+    make_blank_channel(line, i + 1);
+    channel_list[i] = line;
+  }
+  is_saved = 1;
+}
+
+int is_blank_channel_list() {
+  for (const char *line : channel_list)
+    if (!is_blank_channel(line)) return 0;
+  return 1;
+}
+
+int store_channel_line(int number, const char *line, const char *module, int check) {
+  if (number < 1 || number > CHANNEL_COUNT) return 0;
+  char *block = static_cast<char *>(heap_alloc(CHANNEL_LINE_SIZE, HEAP_LIBRARY, module, check));
+  std::snprintf(block, CHANNEL_LINE_SIZE, "%s", line);
+  heap_free(channel_list[number - 1]);
+  channel_list[number - 1] = block;
+  return 1;
+}
+
+void take_channel_lines(const std::vector<std::string> &lines, const char *module, int check) {
+  for (int c = 1; c <= CHANNEL_COUNT && c <= int(lines.size()); ++c)
+    store_channel_line(c, lines[std::size_t(c - 1)].c_str(), module, check);
+}
+
+// ===== Frequency rules ======================================================
+
+int is_valid_frequency(unsigned mhz, unsigned khz) {
+  if (mhz < 25 || mhz > 519 || khz > 9999) return 0;
+  return khz % 125 == 0 || khz % 50 == 0;
+}
+
+int convert_frq(const char *text, frequency *f) {
+  std::uint16_t *mhz = &f->mhz, *khz = &f->khz;
   static const unsigned WEIGHTS[] = {1000, 100, 10, 1};
   *mhz = 0;
   *khz = 0;
@@ -111,91 +166,6 @@ int parse_frequency(const char *text, std::uint16_t *mhz, std::uint16_t *khz) {
   }
   return 1;
 }
-
-// Only checked frequencies come here; the bounds say so to the compiler,
-// which otherwise fears that the text outgrows its eight characters.
-void format_frequency(char *formatted, unsigned mhz, unsigned khz) {
-  std::snprintf(formatted, FRQ_TEXT_SIZE, "%3.3u.%4.4u", std::min(mhz, 999u), std::min(khz, 9999u));
-}
-
-// Everything one pair check finds out, for the globals of validate_send_frq.
-struct frequency_pair {
-  std::uint16_t rev_mhz = 0, rev_khz = 0, send_mhz = 0, send_khz = 0;
-  char sign = ' ';
-  unsigned offset_mhz = 0, offset_khz = 0;
-};
-
-frq_rule pair_rule(const char *rev_frq, const char *send_frq, frequency_pair *p) {
-  if (!parse_frequency(rev_frq, &p->rev_mhz, &p->rev_khz)) return frq_rule::rev_malformed;
-  if (!parse_frequency(send_frq, &p->send_mhz, &p->send_khz)) return frq_rule::send_malformed;
-  if (!is_valid_frequency(p->rev_mhz, p->rev_khz)) return frq_rule::rev_off_grid;
-  if (!is_valid_frequency(p->send_mhz, p->send_khz)) return frq_rule::send_off_grid;
-  offset_make(p->rev_mhz, p->rev_khz, p->send_mhz, p->send_khz, &p->sign, &p->offset_mhz, &p->offset_khz);
-  if (!is_valid_offset(p->offset_mhz, p->offset_khz)) return frq_rule::offset_range;
-  if (!validate_both(p->offset_khz)) return frq_rule::offset_combination;
-  return frq_rule::ok;
-}
-
-const char *rule_message(frq_rule rule) {
-  switch (rule) {
-    case frq_rule::rev_malformed:
-    case frq_rule::send_malformed: return MSG_EXPECTING;
-    case frq_rule::rev_off_grid:
-    case frq_rule::send_off_grid: return MSG_RANGE;
-    case frq_rule::offset_range: return MSG_OFFSET_RANGE;
-    case frq_rule::offset_combination: return MSG_OFFSET_COMBINATION;
-    case frq_rule::ok: break;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-const char *const dec_list[TONE_COUNT] = {TONES};
-const char *const enc_list[TONE_COUNT] = {TONES};
-
-// ===== The table ============================================================
-
-int is_blank_channel(const char *channel) { return pad_line(channel).text[REV_COLUMN] == ' '; }
-
-void make_blank_channel(char *channel, int number) { std::snprintf(channel, CHANNEL_LINE_SIZE, BLANK_FORMAT, number); }
-
-void new_channel_list() {
-  for (int i = 0; i < CHANNEL_COUNT; ++i) {
-    tuix_free(channel_list[i]);
-    channel_list[i] = nullptr;
-    char *line = static_cast<char *>(tuix_alloc(CHANNEL_LINE_SIZE, TUIX_LIBRARY, MODULE, CHECK_NEW_LIST));
-    make_blank_channel(line, i + 1);
-    channel_list[i] = line;
-  }
-  is_saved = 1;
-}
-
-int is_blank_channel_list() {
-  for (const char *line : channel_list)
-    if (!is_blank_channel(line)) return 0;
-  return 1;
-}
-
-int store_channel_line(int number, const char *line, const char *module, int check) {
-  if (number < 1 || number > CHANNEL_COUNT) return 0;
-  char *block = static_cast<char *>(tuix_alloc(CHANNEL_LINE_SIZE, TUIX_LIBRARY, module, check));
-  std::snprintf(block, CHANNEL_LINE_SIZE, "%s", line);
-  tuix_free(channel_list[number - 1]);
-  channel_list[number - 1] = block;
-  return 1;
-}
-
-// ===== Frequency rules ======================================================
-
-int is_valid_frequency(unsigned mhz, unsigned khz) {
-  if (mhz < 25 || mhz > 519 || khz > 9999) return 0;
-  return khz % 125 == 0 || khz % 50 == 0;
-}
-
-int convert_rev_frq(const char *rev_frq) { return parse_frequency(rev_frq, &rev_fmhz, &rev_fkhz); }
-
-int convert_send_frq(const char *send_frq) { return parse_frequency(send_frq, &send_fmhz, &send_fkhz); }
 
 int is_valid_offset(unsigned offset_fmhz, unsigned offset_fkhz) { return offset_fmhz <= 15 && offset_fkhz <= 9999; }
 
@@ -226,39 +196,36 @@ void offset_make(unsigned rev_fmhz, unsigned rev_fkhz, unsigned send_fmhz, unsig
   }
 }
 
-frq_rule check_frq_pair(const char *rev_frq, const char *send_frq) {
-  frequency_pair pair;
-  return pair_rule(rev_frq, send_frq, &pair);
+frq_pair check_frq_pair(const char *rev_frq, const char *send_frq) {
+  frq_pair p;
+  p.rule = pair_rule(rev_frq, send_frq, p);
+  return p;
 }
 
-int validate_rev_frq(const char *rev_frq, const char * /*send_frq*/, char *formatted) {
-  const char *message = nullptr;
-  if (!convert_rev_frq(rev_frq))
-    message = MSG_EXPECTING;
-  else if (!is_valid_frequency(rev_fmhz, rev_fkhz))
-    message = MSG_RANGE;
-  if (message != nullptr) {
-    error_panel(message);
-    return 0;
-  }
-  format_frequency(formatted, rev_fmhz, rev_fkhz);
-  return 1;
+frq_rule check_rev_frq(const char *rev_frq) {
+  frequency f;
+  if (!convert_frq(rev_frq, &f)) return frq_rule::rev_malformed;
+  return is_valid_frequency(f.mhz, f.khz) ? frq_rule::ok : frq_rule::rev_off_grid;
 }
 
-int validate_send_frq(const char *rev_frq, const char *send_frq, char *formatted) {
-  frequency_pair pair;
-  frq_rule rule = pair_rule(rev_frq, send_frq, &pair);
-  rev_fmhz = pair.rev_mhz, rev_fkhz = pair.rev_khz;
-  send_fmhz = pair.send_mhz, send_fkhz = pair.send_khz;
-  offset_sign = pair.sign;
-  offset_fmhz = static_cast<std::uint16_t>(pair.offset_mhz);
-  offset_fkhz = static_cast<std::uint16_t>(pair.offset_khz);
-  if (rule != frq_rule::ok) {
-    error_panel(rule_message(rule));
-    return 0;
+const char *frq_rule_message(frq_rule rule) {
+  switch (rule) {
+    case frq_rule::rev_malformed:
+    case frq_rule::send_malformed: return MSG_EXPECTING;
+    case frq_rule::rev_off_grid:
+    case frq_rule::send_off_grid: return MSG_RANGE;
+    case frq_rule::offset_range: return MSG_OFFSET_RANGE;
+    case frq_rule::offset_combination: return MSG_OFFSET_COMBINATION;
+    case frq_rule::ok: break;
   }
-  format_frequency(formatted, send_fmhz, send_fkhz);
-  return 1;
+  return nullptr;
+}
+
+// Only checked frequencies come here; the bounds say so to the compiler,
+// which otherwise fears that the text outgrows its eight characters.
+void format_frequency(char *formatted, frequency f) {
+  std::snprintf(formatted, FRQ_TEXT_SIZE, "%3.3u.%4.4u", std::min<unsigned>(f.mhz, 999u),
+                std::min<unsigned>(f.khz, 9999u));
 }
 
 int is_frequency_text(const char *text) {
@@ -307,13 +274,10 @@ void merge_channel(char *channel, int number, const char *rev_frq, int rev_frq_s
 
 void channel_reset() {
   for (char *&line : channel_list) {
-    tuix_free(line);
+    heap_free(line);
     line = nullptr;
   }
   channel_start = 1;
   channel_select = 1;
   is_saved = 1;
-  rev_fmhz = rev_fkhz = send_fmhz = send_fkhz = 0;
-  offset_sign = ' ';
-  offset_fmhz = offset_fkhz = 0;
 }

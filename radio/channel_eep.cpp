@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "radioprog/channel.h"
-#include "stdpanel/stdpanel.h"
+#include "radio/channel.h"
 
 namespace {
 
@@ -60,10 +59,12 @@ const char *const REFUSALS[] = {
 };
 enum refusal { fits, bad_rev, bad_send, illegal_rev, illegal_send, offset_range, offset_combination, bad_dec, bad_enc };
 
-int refuse(int number, refusal why) {
-  char message[80];
-  std::snprintf(message, sizeof message, REFUSALS[why], number);
-  error_panel(message);
+int refuse(int number, refusal why, std::string *message) {
+  if (message != nullptr) {
+    char text[80];
+    std::snprintf(text, sizeof text, REFUSALS[why], number);
+    *message = text;
+  }
   return 0;
 }
 
@@ -75,7 +76,7 @@ refusal frequency_refusal(const char *channel) {
   if (send_frq[0] == '\0') std::memcpy(send_frq, rev_frq, FRQ_TEXT_SIZE);
   if (!is_frequency_text(rev_frq)) return bad_rev;
   if (!is_frequency_text(send_frq)) return bad_send;
-  switch (check_frq_pair(rev_frq, send_frq)) {
+  switch (check_frq_pair(rev_frq, send_frq).rule) {
     case frq_rule::rev_malformed:
     case frq_rule::rev_off_grid: return illegal_rev;
     case frq_rule::send_malformed:
@@ -181,18 +182,18 @@ void split_channel_eep(const char *channel, char *rev_frq, int *rev_frq_select, 
   if (found != 0) *offset_select = found;
 }
 
-int encode_channel_eep(const char *channel, int number, unsigned char *record) {
+int encode_channel_eep(const char *channel, int number, unsigned char *record, std::string *message) {
   std::memset(record, 0, CHANNEL_EEP_SIZE);
   if (is_blank_channel(channel)) return 1;
   refusal why = frequency_refusal(channel);
-  if (why != fits) return refuse(number, why);
+  if (why != fits) return refuse(number, why, message);
 
   char rev_frq[FRQ_TEXT_SIZE] = "";
   char offset_frq[FRQ_TEXT_SIZE] = "";
   int rev_select = 1, offset_select = 1, dec_select = 0, enc_select = 0;
   split_channel_eep(channel, rev_frq, &rev_select, offset_frq, &offset_select, &dec_select, &enc_select);
-  if (dec_select == 0) return refuse(number, bad_dec);
-  if (enc_select == 0) return refuse(number, bad_enc);
+  if (dec_select == 0) return refuse(number, bad_dec, message);
+  if (enc_select == 0) return refuse(number, bad_enc, message);
 
   channel_eep_fields f{};
   f.used = 1;

@@ -1,6 +1,6 @@
 // CHIRP's generic CSV: its records, its memories mapped onto channel lines
 // under the radio's rules, and the table written back in CHIRP's columns.
-#include "radioprog/chirp.h"
+#include "radio/chirp.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "radioprog/channel.h"
+#include "radio/channel.h"
 
 const char CHIRP_LINE_END[] = "\r\n";
 
@@ -323,7 +323,7 @@ std::string make_line(const csv_channel &ch, int number, char (&line)[CHANNEL_LI
   char rev[FRQ_TEXT_SIZE], send[FRQ_TEXT_SIZE];
   frequency_line_text(ch.rev_hz, rev);
   frequency_line_text(ch.send_hz, send);
-  frq_rule rule = check_frq_pair(rev, send);
+  frq_rule rule = check_frq_pair(rev, send).rule;
   std::string offset = mhz_text(std::llabs(ch.send_hz - ch.rev_hz));
   if (rule == frq_rule::offset_range) return say(R_OFFSET_RANGE, offset.c_str());
   // Both frequencies passed already: the offset's step is all that is left.

@@ -12,8 +12,8 @@
 
 #include "platform/file.h"
 #include "platform/xdg.h"
-#include "radioprog/eeprom.h"
-#include "stdpanel/stdpanel.h"
+#include "radio/bus.h"
+#include "radio/transfer.h"
 
 namespace {
 
@@ -83,9 +83,9 @@ void prune_backups(const std::string &dir, const std::string &made) {
   for (std::size_t i = 0; i + BACKUPS_KEPT - 1 < names.size(); ++i) file_remove((dir + "/" + names[i]).c_str());
 }
 
-void say_why(const std::string &what, int err) {
+void say_why(const transfer_view &view, const std::string &what, int err) {
   std::string message = what + ": " + std::strerror(err);
-  error_panel(message.c_str());
+  view.message(message.c_str());
 }
 
 }  // namespace
@@ -109,16 +109,16 @@ std::string backup_dir() {
   return xdg_make_dir(dir) ? dir : "";
 }
 
-int save_backup(const std::uint8_t image[RADIO_EEPROM_SIZE], std::string &path) {
+int save_backup(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM_SIZE], std::string &path) {
   path.clear();
   errno = 0;
   std::string dir = backup_dir();
   if (dir.empty()) {
     if (errno == 0 || xdg_program_dir(XDG_STATE).empty())
-      error_panel(MSG_NO_STATE_DIR);
+      view.message(MSG_NO_STATE_DIR);
     else
-      say_why(xdg_program_dir(XDG_STATE) + BACKUPS_FOLDER, errno);
-    error_panel(MSG_NOT_SAVED);
+      say_why(view, xdg_program_dir(XDG_STATE) + BACKUPS_FOLDER, errno);
+    view.message(MSG_NOT_SAVED);
     return 0;
   }
   // The name is taken by making the file: two programs backing up in the
@@ -136,16 +136,16 @@ int save_backup(const std::uint8_t image[RADIO_EEPROM_SIZE], std::string &path) 
     }
     if (!written) {
       if (fd >= 0) file_remove(candidate.c_str());
-      say_why(candidate, err);
-      error_panel(MSG_NOT_SAVED);
+      say_why(view, candidate, err);
+      view.message(MSG_NOT_SAVED);
       return 0;
     }
     path = candidate;
     prune_backups(dir, backup_name(stamp, count));
     return 1;
   }
-  say_why(dir, EEXIST);
-  error_panel(MSG_NOT_SAVED);
+  say_why(view, dir, EEXIST);
+  view.message(MSG_NOT_SAVED);
   return 0;
 }
 

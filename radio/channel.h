@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 constexpr int CHANNEL_COUNT = 200;
 constexpr int CHANNEL_LINE_SIZE = 47;  // longest line (46) and its NUL
@@ -39,6 +41,9 @@ void make_blank_channel(char *channel, int number);
 // stores a fresh 47-byte copy of line. A failed allocation ends in the
 // library's assertion with module and check. 0 for a number off the table.
 int store_channel_line(int number, const char *line, const char *module, int check);
+// Every line of a table read elsewhere (channel i+1 at index i) into
+// channel_list, as store_channel_line stores one.
+void take_channel_lines(const std::vector<std::string> &lines, const char *module, int check);
 
 // ===== Tone tables ==========================================================
 
@@ -49,19 +54,16 @@ extern const char *const enc_list[TONE_COUNT];
 
 // ===== Frequency rules ======================================================
 
-// Last results of the parsers and of the offset check.
-extern std::uint16_t rev_fmhz, rev_fkhz;
-extern std::uint16_t send_fmhz, send_fkhz;
-extern char offset_sign;  // '+', '-' or blank
-extern std::uint16_t offset_fmhz, offset_fkhz;
+// A frequency: whole MHz and a fraction in units of 100 Hz.
+struct frequency {
+  std::uint16_t mhz = 0, khz = 0;
+};
 
 // The grid: 25.0000 to 519.9950 MHz in 5 kHz or 12.5 kHz steps.
 int is_valid_frequency(unsigned mhz, unsigned khz);
-// Parse a frequency text ("145", "145.", "145.5", "145.0125") into
-// rev_fmhz/rev_fkhz or send_fmhz/send_fkhz. 1 when the text is well formed;
-// says nothing about the grid.
-int convert_rev_frq(const char *rev_frq);
-int convert_send_frq(const char *send_frq);
+// Parses a frequency text ("145", "145.", "145.5", "145.0125") into f. 1
+// when the text is well formed; says nothing about the grid.
+int convert_frq(const char *text, frequency *f);
 // Offset magnitude: at most 15 MHz and a fraction <= 9999.
 int is_valid_offset(unsigned offset_fmhz, unsigned offset_fkhz);
 // Offset step: the fraction is a multiple of 12.5 kHz or of 5 kHz.
@@ -70,15 +72,8 @@ int validate_both(unsigned offset_fkhz);
 void offset_make(unsigned rev_fmhz, unsigned rev_fkhz, unsigned send_fmhz, unsigned send_fkhz, char *offset_sign,
                  unsigned *offset_fmhz, unsigned *offset_fkhz);
 
-// Full checks with their error panels; on success the normalised text
-// ("%3.3d.%4.4d") goes into formatted (at least 9 bytes). validate_rev_frq
-// checks the receive text alone (send_frq is not looked at);
-// validate_send_frq checks the pair and writes the send text.
-int validate_rev_frq(const char *rev_frq, const char *send_frq, char *formatted);
-int validate_send_frq(const char *rev_frq, const char *send_frq, char *formatted);
-
 // The first rule a receive and send pair breaks, in the order the user is
-// told of them; ok when all hold. Silent.
+// told of them; ok when all hold.
 enum class frq_rule {
   ok,
   rev_malformed,
@@ -88,7 +83,22 @@ enum class frq_rule {
   offset_range,
   offset_combination,
 };
-frq_rule check_frq_pair(const char *rev_frq, const char *send_frq);
+// Everything a pair check finds out on its way: the two frequencies as far
+// as they parsed, and the offset once both lie on the grid.
+struct frq_pair {
+  frq_rule rule = frq_rule::ok;
+  frequency rev, send;
+  char offset_sign = ' ';  // '+', '-' or blank
+  unsigned offset_fmhz = 0, offset_fkhz = 0;
+};
+frq_pair check_frq_pair(const char *rev_frq, const char *send_frq);
+// The receive text alone: ok, rev_malformed or rev_off_grid.
+frq_rule check_rev_frq(const char *rev_frq);
+// What the user is told of a broken rule; null for ok.
+const char *frq_rule_message(frq_rule rule);
+// The normalised text of a checked frequency ("%3.3d.%4.4d") into
+// formatted (at least FRQ_TEXT_SIZE bytes).
+void format_frequency(char *formatted, frequency f);
 
 // Strict column form of a frequency in a line: three digits, a point, two
 // digits and one of the pairs "00", "25", "50", "75".
@@ -155,9 +165,9 @@ void merge_channel_eep(char *channel, int number, const char *rev_frq, int rev_f
 
 // Encodes the line of channel number into the 8-byte record; a blank line
 // gives 8 zero bytes. A line the record cannot hold (a frequency or tone off
-// its table, an offset beyond 15.9950 MHz) is refused with its message and
-// leaves the record all zero: result 0, nothing is to be written.
-int encode_channel_eep(const char *channel, int number, unsigned char *record);
+// its table, an offset beyond 15.9950 MHz) is refused: result 0, the record
+// all zero (nothing is to be written) and the reason in message when given.
+int encode_channel_eep(const char *channel, int number, unsigned char *record, std::string *message = nullptr);
 // 1 when the record's used bit is set.
 int is_used_channel_eep(const unsigned char *record);
 // The first validity rule (1..8, in the order they are tested) a used record
@@ -167,15 +177,3 @@ int check_channel_eep(const unsigned char *record);
 // the blank line of number, a valid one its filled line; result 1. An
 // invalid record gives 0 and leaves channel untouched. Silent.
 int decode_channel_eep(const unsigned char *record, int number, char *channel);
-
-// ---- the channel edit dialog -----------------------------------------------
-
-// Edits channel number in its dialog; the line changes only on Enter.
-void edit_channel(int number);
-// Blanks channel number after "Blank Channel?"; a blank one stays as it is.
-void blank_channel(int number);
-// Runs the edit dialog of channel number on the caller's fields (texts of
-// 9 bytes, edited in place; the frequency selects are recomputed from the
-// texts). 1 when the user confirmed a valid channel, 0 when cancelled.
-int channel_panel(int number, char *rev_frq, int *rev_frq_select, char *send_frq, int *send_frq_select, int *dec_select,
-                  int *enc_select);

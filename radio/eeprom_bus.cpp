@@ -2,11 +2,11 @@
 // port: clock on data bit 0, data on data bit 1 (both inverted: 1 pulls the
 // line low), the data line read back on status bit 7 (1 = high).
 #include "platform/lpt.h"
-#include "radioprog/eeprom.h"
-#include "radioprog/main.h"
-#include "radioprog/menu.h"
+#include "radio/bus.h"
+#include "radio/port_config.h"
 
 std::uint16_t port = 0;
+std::uint32_t delay_time = 0;
 
 namespace {
 

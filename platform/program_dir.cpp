@@ -1,0 +1,27 @@
+#include "platform/program_dir.h"
+
+#include <cstdio>
+#include <cstring>
+
+char program_dir[PROGRAM_PATH_SIZE] = "";
+char default_path[PROGRAM_PATH_SIZE] = "";
+
+void set_program_dir(const char *program_path) {
+  const char *slash = std::strrchr(program_path, '/');
+  std::size_t len = slash ? static_cast<std::size_t>(slash - program_path) + 1 : 0;
+  if (len >= sizeof program_dir) len = 0;  // cannot happen with a path that fits
+  std::memcpy(program_dir, program_path, len);
+  program_dir[len] = '\0';
+}
+
+char *default_dir(const char *filename) {
+  int n = std::snprintf(default_path, sizeof default_path, "%s%s", program_dir, filename);
+  // A cut name would be another file: give none, which fails to open.
+  if (n < 0 || static_cast<std::size_t>(n) >= sizeof default_path) default_path[0] = '\0';
+  return default_path;
+}
+
+void program_dir_reset() {
+  program_dir[0] = '\0';
+  default_path[0] = '\0';
+}

@@ -1,0 +1,18 @@
+// The program directory: where the programs, their help files and the
+// speed test stand together, known from the program's own file.
+#pragma once
+
+#include <cstddef>
+
+// DOS kept paths in 80 bytes; ours may be as long as Linux allows.
+constexpr std::size_t PROGRAM_PATH_SIZE = 4096;
+
+extern char program_dir[PROGRAM_PATH_SIZE];
+extern char default_path[PROGRAM_PATH_SIZE];
+
+// Drive and directory of the program file, from its full path.
+void set_program_dir(const char *program_path);
+// program_dir followed by filename, in the one shared default_path buffer.
+char *default_dir(const char *filename);
+// No program directory, as at start-up (between tests).
+void program_dir_reset();

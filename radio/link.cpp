@@ -1,0 +1,188 @@
+// The radio link: a command's port, the information block, and one channel
+// at a time.
+#include "radio/link.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/lpt.h"
+#include "radio/bus.h"
+#include "radio/channel.h"
+#include "radio/memory_map.h"
+#include "radio/port_config.h"
+#include "radio/transfer.h"
+
+std::uint16_t max_channel = 0;
+
+namespace {
+
+const char LINK_MODULE[] = "EEPROM";
+constexpr int CHECK_CHANNEL_LINE = 509;
+
+const char NOT_RESPONDING[] = "The Unit is Not Responding";
+const char READ_FAILED[] = "Read Operation Failed; Channel %d";
+const char INVALID_DATA[] = "Invalid Data; Channel %d";
+const char WRITE_FAILED[] = "Write Operation Failed; Channel %d";
+const char INFO_WRITE_FAILED[] = "Information Block Write Failed";
+
+void transfer_failed(const transfer_view &view, const char *message) {
+  name_failed_port(view);
+  view.message(message);
+}
+
+void channel_failed(const transfer_view &view, const char *format, int number) {
+  name_failed_port(view);
+  view_message(view, format, number);
+}
+
+// A long printer cable may flip a bit on the way in, and a flipped byte can
+// look as valid as the real one: a block is believed only when two reads in
+// a row agree, and both carry the check byte.
+constexpr int INFO_BLOCK_READS = 4;
+
+bool checked_block(const std::uint8_t *bytes) { return bytes[0] == INFO_CHECK_BYTE; }
+
+// One read of the block into bytes; 1 when the bus gave all of it.
+int read_info_block(std::uint8_t *bytes) { return block_read(bytes, INFO_BLOCK_ADDRESS, INFO_BLOCK_SIZE); }
+
+// How one read attempt of a record ended.
+enum class record_read { ok, bus_failed, invalid };
+
+// Two copies of the record, which must agree: a flip that leaves a valid
+// record would otherwise reach the table unseen.
+record_read read_record_copies(int number, std::uint8_t *record) {
+  std::uint8_t copy[CHANNEL_EEP_SIZE];
+  std::uint16_t addr = calc_addr(number - 1);
+  if (!block_read(record, addr, CHANNEL_EEP_SIZE) || !block_read(copy, addr, CHANNEL_EEP_SIZE))
+    return record_read::bus_failed;
+  return std::memcmp(record, copy, CHANNEL_EEP_SIZE) == 0 ? record_read::ok : record_read::invalid;
+}
+
+// The port is taken for the whole command. A port that is not there, or
+// cannot be taken, is named first: without it the user would go looking
+// for a fault in the radio. For a Write, a radio that cannot keep what is
+// written is refused with its message before a byte is sent: 0.
+int take_port(const transfer_view &view, bool writing) {
+  set_port();
+  char message[LPT_MESSAGE_SIZE] = "";
+  if (port == 0)
+    lpt_absent_message(printer_port, message, sizeof message);
+  else
+    lpt_begin(port, message, sizeof message);  // when refused, the reads that follow fail
+  if (message[0] != '\0') view.message(message);
+  if (writing && lpt_read_only(message, sizeof message)) {
+    view.message(message);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+void view_message(const transfer_view &view, const char *format, int value) {
+  char message[80];
+  std::snprintf(message, sizeof message, format, value);
+  view.message(message);
+}
+
+// A port that failed under the transfer is named before what the command
+// could not do: the fault is then in the cable or the driver, not the radio.
+void name_failed_port(const transfer_view &view) {
+  char message[LPT_MESSAGE_SIZE];
+  if (lpt_failure(message, sizeof message)) view.message(message);
+}
+
+int write_twice(const std::uint8_t *buf, std::uint16_t addr, int len) {
+  return block_write(buf, addr, len) || block_write(buf, addr, len);
+}
+
+int transfer_end() { return std::min<int>(max_channel, MAP_CHANNELS + 1); }
+
+int begin_transfer(const transfer_view &view, bool writing) {
+  return take_port(view, writing) && parse_info_block(view) ? 1 : 0;
+}
+
+void report_write_failure(const transfer_view &view, int channel) {
+  if (channel == 0)
+    transfer_failed(view, INFO_WRITE_FAILED);
+  else
+    channel_failed(view, WRITE_FAILED, channel);
+}
+
+int first_channel_beyond() {
+  for (int c = std::max(transfer_end(), 1); c <= CHANNEL_COUNT; ++c)
+    if (!is_blank_channel(channel_list[c - 1])) return c;
+  return 0;
+}
+
+int parse_info_block(const transfer_view &view) {
+  std::uint8_t bytes[INFO_BLOCK_SIZE] = {};
+  std::uint8_t previous[INFO_BLOCK_SIZE] = {};
+  bool have_previous = false;
+  info_block_to_bytes(bytes);
+  for (int n = 0; n < INFO_BLOCK_READS; ++n) {
+    bool good = read_info_block(bytes) && checked_block(bytes);
+    if (good && have_previous && std::memcmp(bytes, previous, INFO_BLOCK_SIZE) == 0) {
+      info_block_from_bytes(bytes);
+      max_channel = std::uint16_t(bcd_to_bin(info_block.memo_size) + 1);
+      return 1;
+    }
+    have_previous = good;
+    std::memcpy(previous, bytes, INFO_BLOCK_SIZE);
+  }
+  // What the last read delivered stays, as after any failed read.
+  info_block_from_bytes(bytes);
+  transfer_failed(view, NOT_RESPONDING);
+  return 0;
+}
+
+int read_channel(const transfer_view &view, int number) {
+  if (number < 1 || number > MAP_CHANNELS) {
+    view_message(view, READ_FAILED, number);
+    return 0;
+  }
+  std::uint8_t record[CHANNEL_EEP_SIZE];
+  char line[CHANNEL_LINE_SIZE];
+  // Two attempts; the message tells how the last one failed.
+  record_read outcome = record_read::invalid;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    outcome = read_record_copies(number, record);
+    if (outcome != record_read::ok) continue;
+    if (!is_used_channel_eep(record)) return 1;
+    if (decode_channel_eep(record, number, line)) {
+      store_channel_line(number, line, LINK_MODULE, CHECK_CHANNEL_LINE);
+      return 1;
+    }
+    outcome = record_read::invalid;
+  }
+  channel_failed(view, outcome == record_read::bus_failed ? READ_FAILED : INVALID_DATA, number);
+  return 0;
+}
+
+int write_channel(const transfer_view &view, int number) {
+  if (number < 1 || number > MAP_CHANNELS) {
+    view_message(view, WRITE_FAILED, number);
+    return 0;
+  }
+  std::uint8_t record[CHANNEL_EEP_SIZE];
+  // A line the record cannot hold is refused with its message; its channel
+  // in the radio is not overwritten with an empty record.
+  std::string why;
+  if (!encode_channel_eep(channel_list[number - 1], number, record, &why)) {
+    view.message(why.c_str());
+    return 0;
+  }
+  if (!write_twice(record, calc_addr(number - 1), CHANNEL_EEP_SIZE)) {
+    channel_failed(view, WRITE_FAILED, number);
+    return 0;
+  }
+  return 1;
+}
+
+void eeprom_reset() {
+  transfer_reset();
+  port = 0;
+  info_block = {};
+  max_channel = 0;
+}

@@ -1,0 +1,23 @@
+// The writer's printer port, and EEP.CFG that keeps it from one run to the next.
+#pragma once
+
+#include <string>
+
+extern int printer_port;  // 1..3 = LPT1..LPT3
+
+// The EEP.CFG to read: the user's own ($XDG_CONFIG_HOME/radioprog/EEP.CFG,
+// by default ~/.config/radioprog/) when it exists, else the program
+// directory's.
+std::string printer_port_config_path();
+// "Default Printer Port: LPTn" in that EEP.CFG sets printer_port; a missing
+// or different file keeps it. Remembers the file for the next write.
+void read_printer_port_config();
+// The line "Default Printer Port: LPTn" CR LF for printer_port into EEP.CFG:
+// back where it was read; without one, in the program directory when the
+// user may write there, else in his own configuration directory (made with
+// mode 0700). An EEP.CFG that cannot be rewritten gives way to the user's
+// own. The new file replaces the old one only once it is completely
+// written; a failure leaves the old one and says nothing. 1 when written.
+int write_printer_port_config();
+// LPT1 and no EEP.CFG read, as at start-up (between tests).
+void port_config_reset();

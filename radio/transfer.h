@@ -1,0 +1,64 @@
+// Backups and the transfers of the whole radio, as the editor and radioctl
+// share them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "radio/link.h"
+#include "radio/memory_map.h"
+#include "radio/settings.h"
+#include "radio/transfer_view.h"
+
+// Backups kept in the backups folder; older ones are removed.
+constexpr int BACKUPS_KEPT = 20;
+
+// len bytes from addr by sequential reads, believed only when two reads
+// agree (at most three reads). 1, or 0 when no two agreed.
+int agreed_read(std::uint8_t *buf, std::uint16_t addr, int len);
+// $XDG_STATE_HOME/radioprog/backups (by default ~/.local/state/...), made
+// with mode 0700 when missing; empty with errno when it cannot be.
+std::string backup_dir();
+// Keeps image as a new file of the backups folder, named by the local date
+// and time ("radio-2026-05-22_14-30-05.bin"), and removes all but the
+// newest BACKUPS_KEPT. 1 with its path; 0 after the reason and "Backup Not
+// Saved; Nothing Written".
+int save_backup(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM_SIZE], std::string &path);
+// A file of exactly 2048 bytes into image. 1, or 0 with why.
+int read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE], std::string &why);
+
+// How a Write (and a restore) goes about it; the command line's
+// --no-backup and --full-write turn them round. Without a backup, and
+// with a full write, every record is sent and nothing is read first, as the
+// radio link always did.
+extern bool backup_before_write;  // the whole EEPROM kept as a backup before anything is sent
+extern bool full_write;           // every record sent, even one the radio holds already
+// Both as at start-up (between tests).
+void transfer_reset();
+
+enum class transfer_outcome { done, failed, stopped };
+struct transfer_result {
+  transfer_outcome outcome = transfer_outcome::done;
+  int channels = 0;         // channels read, or held by the radio as written, from 1 on
+  bool info_block = false;  // Write: the information block holds the settings
+  int bytes = 0;            // restore: bytes from 0x000 on that hold the image
+  std::string backup;       // the backup made, empty for none
+};
+
+// Each after begin_transfer. Read: the channels into channel_list (blank
+// again after a failure) and, unless stopped, the radio's settings into
+// settings.
+transfer_result read_radio(const transfer_view &view, radio_settings &settings);
+// Write of the table and settings: nothing is sent when a channel lies
+// beyond the radio's reach or a line cannot be encoded. Then the backup
+// (or the image alone), and a record is sent only when the radio does not
+// hold its bytes already; afterwards every byte a full Write sends is read
+// back and compared, and a record that differs is sent once more. The
+// radio ends up holding what a full Write gives it.
+transfer_result write_radio(const transfer_view &view, const radio_settings &settings);
+// The whole EEPROM into image; failed_format (one integer conversion, the
+// address of a block that cannot be read) is the message of a failure.
+transfer_result read_radio_image(const transfer_view &view, std::uint8_t image[RADIO_EEPROM_SIZE],
+                                 const char *failed_format);
+// An image back into the whole EEPROM, after the backup, as Write does.
+transfer_result restore_radio(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM_SIZE]);
