@@ -132,6 +132,8 @@ void highlight_search_text(int row, const char *text);
 extern _history_data hfile_history;
 
 // Opens the help viewer at link; returns when the user leaves it with Esc.
+// The application installs it as the library's help handler
+// (set_help_handler), through which every F1 of the program comes here.
 void help_system(const char *link);
 // The chapter of link and all the user reaches from it: Esc, Backspace, or
 // -1 when it could not be shown (the message has been given).
@@ -144,11 +146,6 @@ char *dialog_help(const char *file, long offset, int lines, int *top, int *link_
 // The SEARCH dialog over text (HELP_SEARCH_SIZE - 1 bytes at least): Esc,
 // Enter or keypad Enter; unless Esc, text receives what was entered.
 unsigned hsearch_panel(char *text);
-
-// Test seam, the one for every F1 of the program: while a hook is set,
-// help_system hands it the link instead of opening the viewer.
-using help_system_hook = void (*)(const char *link);
-void set_help_system_hook(help_system_hook hook);
 
 // Everything of the help back as at start-up, for tests.
 void help_reset();

@@ -2,7 +2,6 @@
 #include <cstring>
 #include <string>
 
-#include "help/help.h"
 #include "platform/file.h"
 #include "platform/xdg.h"
 #include "radioprog/main.h"
@@ -201,7 +200,7 @@ int option_dialog(const option_panel &p, int selection) {
       if (key == KEY_SPACE) key = b.means;
     }
     if (key == KEY_F1) {
-      help_system(p.help_chapter);
+      ask_help(p.help_chapter);
     } else if (int choice = choice_of_key(p, key)) {
       selection = choice;
       put_radioset(set->y, set->x, p.choices->list, p.choices->count, selection);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "help/help.h"
 #include "platform/cp437.h"
 #include "platform/file.h"
 #include "stdpanel/stdpanel.h"
@@ -499,7 +498,7 @@ void press(const panel_pass &p, int item) { push_button(button_of(p, item)); }
 
 void show_help(const panel_pass &p) {
   push_button(button_of(p, ITEM_HELP));
-  help_system(HELP_LINK);
+  ask_help(HELP_LINK);
   pull_button(button_of(p, ITEM_HELP));
 }
 

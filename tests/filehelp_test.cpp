@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "help/help.h"
 #include "platform/file.h"
 #include "stdpanel/stdpanel.h"
 #include "support/alloc_check.h"
@@ -355,10 +354,10 @@ struct FilePanel : ScreenTest {
     help_links.clear();
     messages.clear();
     set_error_panel_hook(keep_message);
-    set_help_system_hook([](const char *link) { help_links.emplace_back(link); });
+    set_help_handler([](const char *link) { help_links.emplace_back(link); });
   }
   void TearDown() override {
-    set_help_system_hook(nullptr);
+    set_help_handler(nullptr);
     set_error_panel_hook(nullptr);
     // The program's histories live for good; this one goes with its test.
     free_history(&history);

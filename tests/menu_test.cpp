@@ -31,7 +31,7 @@ struct MenuBarScreen : ScreenTest {
     new_channel_list();
     chapters.clear();
     screens_at_errors.clear();
-    set_help_system_hook(record_chapter);
+    set_help_handler(record_chapter);
     set_error_panel_hook([](const char *message) { screens_at_errors.push_back(message + ("\n" + screen_dump())); });
     clear_screen(0xB0, 0x1E);
     display_menu_bar();
@@ -39,7 +39,7 @@ struct MenuBarScreen : ScreenTest {
     status();
   }
   void TearDown() override {
-    set_help_system_hook(nullptr);
+    set_help_handler(nullptr);
     set_error_panel_hook(nullptr);
     ScreenTest::TearDown();
   }
