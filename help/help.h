@@ -14,8 +14,9 @@
 #include "tuix/tuix.h"
 
 extern const char HELP_LIBRARY[];  // "Help System", in the assertion reports
-
-// ===== Help files, links and globals (mischelp.cpp) ==========================
+// "C\MISCHELP": the module that the reports of the help files, the links
+// and the globals name.
+extern const char MISCHELP_MODULE[];
 
 // Room for a full path: the help file lives in the program directory. The
 // file part of every link is held in a buffer of this size.
@@ -29,9 +30,8 @@ constexpr std::size_t HELP_GLOBAL_FILE_SIZE = 80;
 // to TESMAR.HLP in the program directory.
 extern const char INITIAL_HELP_FILE[];
 extern char help_file[HELP_FILE_SIZE];
-// The globals file: looked for in the current directory, then beside help_file.
-extern const char INITIAL_HELP_GLOBAL_FILE[];
-extern char help_global_file[HELP_GLOBAL_FILE_SIZE];
+
+// ===== Reading help files (help_file.cpp) ====================================
 
 // A help file read the way DOS read text: CR LF is one line end, Ctrl-Z
 // ends the file. Positions are byte offsets of the file.
@@ -53,6 +53,16 @@ int help_read_char(help_stream &s);
 // The next line whole, without its end; false at the end of the file.
 bool help_read_line(help_stream &s, std::string &line);
 
+// Finds chapter in file: 1 found, 0 not in the file, -1 the file cannot be
+// opened. On 1: offset of the chapter's first text line, its number of
+// lines, its title (HELP_TITLE_SIZE; left as it was when the header has
+// none) and, for a non-empty search, hit_line = the 0-based line of the
+// first hit outside link targets, or -1 for none.
+int get_help_info(const char *file, const char *chapter, const char *search, char *title, long *offset, int *lines,
+                  int *hit_line);
+
+// ===== Links (link.cpp) ======================================================
+
 // A path as DOS split it: directory (up to its last '/'), name, and
 // extension (the last dot of the name and what follows).
 struct help_path {
@@ -67,13 +77,11 @@ enum : int { LINK_SPLIT = 0, LINK_FILE_TOO_LONG, LINK_CHAPTER_TOO_LONG, LINK_SEA
 int split_hypertext_link(const char *link, char *file, char *chapter, char *search, const char *default_file,
                          const char *default_chapter);
 
-// Finds chapter in file: 1 found, 0 not in the file, -1 the file cannot be
-// opened. On 1: offset of the chapter's first text line, its number of
-// lines, its title (HELP_TITLE_SIZE; left as it was when the header has
-// none) and, for a non-empty search, hit_line = the 0-based line of the
-// first hit outside link targets, or -1 for none.
-int get_help_info(const char *file, const char *chapter, const char *search, char *title, long *offset, int *lines,
-                  int *hit_line);
+// ===== The globals file (globals.cpp) ========================================
+
+// Looked for in the current directory, then beside help_file.
+extern const char INITIAL_HELP_GLOBAL_FILE[];
+extern char help_global_file[HELP_GLOBAL_FILE_SIZE];
 
 // One definition of the globals file, newest first.
 struct help_global {
@@ -89,6 +97,8 @@ void unload_help_global_file();
 // A copy of the value (the caller frees it with tuix_free), or null.
 char *get_global(const char *name);
 void destory_global_chain(help_global *first);
+
+// ===== The link chain of the page on screen (link_chain.cpp) =================
 
 // One link of the page on screen, in reading order.
 struct link_node {
@@ -132,6 +142,8 @@ void highlight_search_text(int row, const char *text);
 extern _history_data hfile_history;
 
 // Opens the help viewer at link; returns when the user leaves it with Esc.
+// The application installs it as the library's help handler
+// (set_help_handler), through which every F1 of the program comes here.
 void help_system(const char *link);
 // The chapter of link and all the user reaches from it: Esc, Backspace, or
 // -1 when it could not be shown (the message has been given).
@@ -144,11 +156,6 @@ char *dialog_help(const char *file, long offset, int lines, int *top, int *link_
 // The SEARCH dialog over text (HELP_SEARCH_SIZE - 1 bytes at least): Esc,
 // Enter or keypad Enter; unless Esc, text receives what was entered.
 unsigned hsearch_panel(char *text);
-
-// Test seam, the one for every F1 of the program: while a hook is set,
-// help_system hands it the link instead of opening the viewer.
-using help_system_hook = void (*)(const char *link);
-void set_help_system_hook(help_system_hook hook);
 
 // Everything of the help back as at start-up, for tests.
 void help_reset();

@@ -15,8 +15,6 @@ namespace {
 const char VIEWER_MODULE[] = "C\\HELP";
 constexpr int CHECK_FOLLOW_LINK = 60;
 
-help_system_hook system_hook = nullptr;
-
 // Chapters on the way, over every help call open now. Each costs stack and
 // heap; past this many a follow is refused as DOS refused it for memory.
 constexpr int MAX_CHAPTERS = 64;
@@ -293,8 +291,6 @@ int top_for_hit(int hit_line, int lines) {
 
 }  // namespace
 
-void set_help_system_hook(help_system_hook hook) { system_hook = hook; }
-
 char *dialog_help(const char *file, long offset, int lines, int *top, int *link_row, int *link_column, int hit_line,
                   const char *search, unsigned *key) {
   page_state p{lines, *top, nullptr, *link_row, *link_column, top, link_row, link_column, nullptr};
@@ -394,10 +390,6 @@ int help(int depth, const char *link, const char *default_file, const char *defa
 }
 
 void help_system(const char *link) {
-  if (system_hook != nullptr) {
-    system_hook(link);
-    return;
-  }
   if (screen == nullptr) return;  // no screen to show help on
   help_global *outer_globals = global_list;
   link_node *outer_start = start_link, *outer_end = end_link;
@@ -533,6 +525,5 @@ void help_reset() {
   destroy_link_chain(start_link);
   start_link = end_link = nullptr;
   free_history(&hfile_history);
-  system_hook = nullptr;
   chapters_open = 0;
 }

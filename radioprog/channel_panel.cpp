@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "help/help.h"
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
 #include "radioprog/questions.h"
@@ -136,7 +135,7 @@ int next_item(unsigned key, int dialog_item, char *rev_frq, char *send_frq, bool
     case KEY_ESC: *is_done = true; return dialog_item;
     case KEY_ALT_F: return REV_ITEM;
     case KEY_ALT_S: return SEND_ITEM;
-    case KEY_F1: help_system(HELP_LINK); return dialog_item;
+    case KEY_F1: ask_help(HELP_LINK); return dialog_item;
     default: return move_focus(dialog_item, ITEM_COUNT, OK_ITEM, key);
   }
 }

@@ -241,6 +241,7 @@ void start_interface(const command_line &cl) {
   init_tuix(2, 0);
   exploding_boxes = 0;
   harderr(cerror_panel);
+  set_help_handler(help_system);
 }
 
 void paint_desktop() { clear_screen(0xB0, desktop_attribute(color_data.menu_highlight_color)); }

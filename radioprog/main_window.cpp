@@ -2,7 +2,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "help/help.h"
 #include "platform/file.h"
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
@@ -60,7 +59,7 @@ struct main_command {
 const main_command MAIN_COMMANDS[] = {
     {KEY_F1,
      [] {
-       help_system("");
+       ask_help("");
        return outcome::stay;
      }},
     {KEY_ENTER,

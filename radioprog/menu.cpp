@@ -1,6 +1,5 @@
 // The menu bar, the four command menus and the dispatcher of their commands.
 #include "radioprog/menu.h"
-#include "help/help.h"
 #include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
@@ -174,7 +173,7 @@ bool bar_loop(int &title) {
     switch (bar_move_of(key)) {
       case bar_move::close: return false;
       case bar_move::open: return true;
-      case bar_move::help: help_system("MENU"); break;
+      case bar_move::help: ask_help("MENU"); break;
       case bar_move::left: title = previous_title(title); break;
       case bar_move::right: title = next_title(title); break;
       case bar_move::none: {
@@ -229,9 +228,9 @@ const command COMMANDS[] = {
     {CMD_BCLO, bclo_panel},
     {CMD_MONITOR, monitor_panel},
     {CMD_SQL, sql_panel},
-    {CMD_HELP_ON_HELP, [] { help_system("HYPE^*"); }},
-    {CMD_CONTENTS, [] { help_system("*"); }},
-    {CMD_INDEX, [] { help_system("INDEX"); }},
+    {CMD_HELP_ON_HELP, [] { ask_help("HYPE^*"); }},
+    {CMD_CONTENTS, [] { ask_help("*"); }},
+    {CMD_INDEX, [] { ask_help("INDEX"); }},
 };
 
 void run_command(int value) {

@@ -1,5 +1,4 @@
 // The settings in use and their option panels.
-#include "help/help.h"
 #include "radio/port_config.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -160,7 +159,7 @@ int option_dialog(const option_panel &p, int selection) {
       if (key == KEY_SPACE) key = b.means;
     }
     if (key == KEY_F1) {
-      help_system(p.help_chapter);
+      ask_help(p.help_chapter);
     } else if (int choice = choice_of_key(p, key)) {
       selection = choice;
       put_radioset(set->y, set->x, p.choices->list, p.choices->count, selection);

@@ -1,7 +1,6 @@
 // CONFIRM: the yes/no question.
 #include <cstring>
 
-#include "help/help.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
 
@@ -48,7 +47,7 @@ void show_help(const button_handle *help, const char *question) {
   std::strcpy(link, HELP_CHAPTER);
   std::strcat(link, question);
   push_button(help);
-  help_system(link);
+  ask_help(link);
   pull_button(help);
   tuix_free(link);
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "help/help.h"
 #include "platform/keydecode.h"
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
@@ -71,10 +70,10 @@ struct ChannelPanelScreen : ScreenTest {
     new_channel_list();
     display_status_line();
     help_links.clear();
-    set_help_system_hook([](const char *link) { help_links.emplace_back(link); });
+    set_help_handler([](const char *link) { help_links.emplace_back(link); });
   }
   void TearDown() override {
-    set_help_system_hook(nullptr);
+    set_help_handler(nullptr);
     EXPECT_EQ(dialog_level, 0);
     EXPECT_EQ(headless_pending_keys(), 0u) << "keys left untyped";
     EXPECT_EQ(key_rounds_left(), 0) << "the dialog ended before all rounds";

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "help/help.h"
 #include "stdpanel/stdpanel.h"
 #include "support/alloc_check.h"
 #include "support/screen.h"
@@ -19,10 +18,10 @@ struct ConfirmTest : ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     help_links.clear();
-    set_help_system_hook([](const char *link) { help_links.emplace_back(link); });
+    set_help_handler([](const char *link) { help_links.emplace_back(link); });
   }
   void TearDown() override {
-    set_help_system_hook(nullptr);
+    set_help_handler(nullptr);
     ScreenTest::TearDown();
   }
 };

@@ -46,7 +46,7 @@ struct HelpFiles : ScreenTest {
     std::snprintf(help_file, sizeof help_file, "%s", bin_path("TESMAR.HLP").c_str());
     std::snprintf(help_global_file, sizeof help_global_file, "%s", bin_path("HELP.GLB").c_str());
     asked.clear();
-    set_help_system_hook(keep_link);
+    set_help_handler(keep_link);
   }
   void TearDown() override {
     forget_waiting_checks();

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "help/help.h"
 #include "support/alloc_check.h"
 #include "support/key_rounds.h"
 #include "support/screen.h"
@@ -54,10 +53,10 @@ struct HistoryPanelTest : ScreenTest {
     ScreenTest::SetUp();
     exploding_boxes = 0;
     help_links.clear();
-    set_help_system_hook([](const char *link) { help_links.emplace_back(link); });
+    set_help_handler([](const char *link) { help_links.emplace_back(link); });
   }
   void TearDown() override {
-    set_help_system_hook(nullptr);
+    set_help_handler(nullptr);
     ScreenTest::TearDown();
   }
 };

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "help/help.h"
 #include "radio/channel.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
@@ -160,10 +159,10 @@ TEST_F(MainWindowScreen, MainWindowLayout) {
 TEST_F(MainWindowScreen, F1AsksForTheContentsAndTheLoopGoesOn) {
   static std::vector<std::string> links;
   links.clear();
-  set_help_system_hook([](const char *link) { links.emplace_back(link); });
+  set_help_handler([](const char *link) { links.emplace_back(link); });
   queue_keys({KEY_F1, KEY_ALT_X});
   run_app(nullptr);
-  set_help_system_hook(nullptr);
+  set_help_handler(nullptr);
   EXPECT_EQ(links, std::vector<std::string>{""});
   EXPECT_EQ(headless_pending_keys(), 0u);
 }

@@ -31,7 +31,7 @@ struct MenuBarScreen : ScreenTest {
     new_channel_list();
     chapters.clear();
     screens_at_errors.clear();
-    set_help_system_hook(record_chapter);
+    set_help_handler(record_chapter);
     set_error_panel_hook([](const char *message) { screens_at_errors.push_back(message + ("\n" + screen_dump())); });
     clear_screen(0xB0, 0x1E);
     display_menu_bar();
@@ -39,7 +39,7 @@ struct MenuBarScreen : ScreenTest {
     status();
   }
   void TearDown() override {
-    set_help_system_hook(nullptr);
+    set_help_handler(nullptr);
     set_error_panel_hook(nullptr);
     ScreenTest::TearDown();
   }
@@ -215,6 +215,79 @@ TEST_F(MenuBarScreen, PullDownsHaveTheirPlacesAndTexts) {
   });
   EXPECT_EQ(dialog_menu_bar(1), -1);
   EXPECT_EQ(key_rounds_left(), 0);
+}
+
+namespace {
+
+// What each pull-down shows inside its frame, one row an item: its text
+// after one blank, its hot key ending one blank before the right side; an
+// empty text is a separator.
+struct item_row {
+  std::string text, hot_key;
+};
+struct pull_down_rows {
+  int menu;  // dialog_menu_bar's number of it
+  int left;  // column of the frame's left side
+  std::vector<item_row> rows;
+};
+const pull_down_rows PULL_DOWN_ROWS[] = {
+    {1, 0, {{"New", ""}, {"Open...", "<F3>"}, {"Save", "<F2>"}, {"Save as...", ""}, {"", ""}, {"Exit", "<ALT-X>"}}},
+    {2, 6, {{"Read", ""}, {"Write", ""}, {"", ""}, {"Information", ""}}},
+    {3,
+     13,
+     {{"Printer Port...", ""},
+      {"TOT...", ""},
+      {"Protect...", ""},
+      {"Penalty...", ""},
+      {"Channel Step...", ""},
+      {"BCLO...", ""},
+      {"Monitor...", ""},
+      {"Sql...", ""}}},
+    {4, 22, {{"Help on Help", ""}, {"Table of Contents", ""}, {"Index", ""}}},
+};
+
+constexpr unsigned char TOP_LEFT = 0xDA, TOP_RIGHT = 0xBF, BOTTOM_LEFT = 0xC0, BOTTOM_RIGHT = 0xD9;
+constexpr unsigned char SIDE = 0xB3, LINE = 0xC4, TEE_LEFT = 0xC3, TEE_RIGHT = 0xB4;
+
+// The frame is found from its top side, which no item can reach, so an
+// item that runs into the right side shows as a broken side.
+void expect_items_inside_frame(const pull_down_rows &m) {
+  constexpr int TOP = 1;
+  int bottom = TOP + static_cast<int>(m.rows.size()) + 1;
+  ASSERT_EQ(screen_char(TOP, m.left), TOP_LEFT) << screen_dump();
+  int right = m.left + 1;
+  while (right < 79 && screen_char(TOP, right) == LINE) ++right;
+  ASSERT_EQ(screen_char(TOP, right), TOP_RIGHT) << screen_dump();
+  int inner = right - m.left - 1;
+  EXPECT_EQ(screen_char(bottom, m.left), BOTTOM_LEFT) << screen_dump();
+  EXPECT_EQ(screen_text(bottom, m.left + 1, inner), std::string(inner, static_cast<char>(LINE))) << screen_dump();
+  EXPECT_EQ(screen_char(bottom, right), BOTTOM_RIGHT) << screen_dump();
+  for (std::size_t i = 0; i < m.rows.size(); ++i) {
+    const item_row &r = m.rows[i];
+    int y = TOP + 1 + static_cast<int>(i);
+    bool separator = r.text.empty();
+    EXPECT_EQ(screen_char(y, m.left), separator ? TEE_LEFT : SIDE) << "row " << y << "\n" << screen_dump();
+    EXPECT_EQ(screen_char(y, right), separator ? TEE_RIGHT : SIDE) << "row " << y << "\n" << screen_dump();
+    if (separator) {
+      EXPECT_EQ(screen_text(y, m.left + 1, inner), std::string(inner, static_cast<char>(LINE))) << screen_dump();
+      continue;
+    }
+    int gap = inner - 2 - static_cast<int>(r.text.size() + r.hot_key.size());
+    ASSERT_GE(gap, r.hot_key.empty() ? 0 : 1) << r.text << " does not fit in " << inner << " columns";
+    EXPECT_EQ(screen_text(y, m.left + 1, inner), " " + r.text + std::string(gap, ' ') + r.hot_key + " ")
+        << screen_dump();
+  }
+}
+
+}  // namespace
+
+TEST_F(MenuBarScreen, EveryItemLiesInsideItsPullDownsFrame) {
+  for (const pull_down_rows &m : PULL_DOWN_ROWS) {
+    SCOPED_TRACE("menu " + std::to_string(m.menu));
+    key_rounds({{[&m] { expect_items_inside_frame(m); }, {KEY_ESC}}});
+    EXPECT_EQ(dialog_menu_bar(m.menu), -1);
+    EXPECT_EQ(key_rounds_left(), 0);
+  }
 }
 
 TEST_F(MenuBarScreen, F1InAPullDownAsksForTheItemsChapter) {

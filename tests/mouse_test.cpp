@@ -100,7 +100,7 @@ struct ClickScreen : ScreenTest {
   void TearDown() override {
     EXPECT_EQ(headless_pending_keys(), 0u) << "input left unread";
     forget_waiting_checks();
-    set_help_system_hook(nullptr);
+    set_help_handler(nullptr);
     set_error_panel_hook(nullptr);
     ScreenTest::TearDown();
   }
@@ -266,7 +266,7 @@ TEST_F(ClickScreen, ButtonsAndListLinesOfAPanel) {
 TEST_F(ClickScreen, HelpButtonAsksForHelpAndThePanelGoesOn) {
   static std::vector<std::string> asked;
   asked.clear();
-  set_help_system_hook([](const char *link) { asked.emplace_back(link); });
+  set_help_handler([](const char *link) { asked.emplace_back(link); });
   outcome o = twice_fresh([] { return run_history({click(12, 47)}); });
   EXPECT_EQ(asked, std::vector<std::string>{""});
   EXPECT_EQ(o.result, 0) << "left with Esc after the help";
@@ -283,7 +283,7 @@ TEST_F(ClickScreen, TheSecondPressOfADoubleClickActsOnlyWhereTheFirstDid) {
 TEST_F(ClickScreen, QuestionButtons) {
   static std::vector<std::string> asked;
   asked.clear();
-  set_help_system_hook([](const char *link) { asked.emplace_back(link); });
+  set_help_handler([](const char *link) { asked.emplace_back(link); });
   struct row {
     std::vector<unsigned> input;
     int answer;
@@ -552,7 +552,7 @@ outcome run_main(const std::vector<unsigned> &input, std::vector<unsigned> endin
 TEST_F(MenuClicks, TheMainWindowsLabelsLinesAndTitles) {
   static std::vector<std::string> asked;
   asked.clear();
-  set_help_system_hook([](const char *link) { asked.emplace_back(link); });
+  set_help_handler([](const char *link) { asked.emplace_back(link); });
   struct row {
     const char *what;
     std::vector<unsigned> clicks, keys;

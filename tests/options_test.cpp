@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "help/help.h"
 #include "platform/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -37,12 +36,12 @@ struct OptionScreen : ScreenTest {
     set_program_dir((dir + "/radioprog").c_str());
     chapters.clear();
     error_panels = 0;
-    set_help_system_hook([](const char *chapter) { chapters.emplace_back(chapter); });
+    set_help_handler([](const char *chapter) { chapters.emplace_back(chapter); });
     set_error_panel_hook([](const char *) { ++error_panels; });
     status();
   }
   void TearDown() override {
-    set_help_system_hook(nullptr);
+    set_help_handler(nullptr);
     set_error_panel_hook(nullptr);
     env.reset();
     ScreenTest::TearDown();

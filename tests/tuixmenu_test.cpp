@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "help/help.h"
 #include "support/key_rounds.h"
 #include "support/screen.h"
 #include "tuix/tuix.h"
@@ -32,12 +31,12 @@ struct MenuScreen : ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     chapters.clear();
-    set_help_system_hook(record_chapter);
+    set_help_handler(record_chapter);
     win = create_menu(1, 0, 8, WIDTH, ITEMS, COUNT);
   }
   void TearDown() override {
     if (win != nullptr) remove_window(win);
-    set_help_system_hook(nullptr);
+    set_help_handler(nullptr);
     ScreenTest::TearDown();
   }
   int run() { return dialog_selector(ITEMS, COUNT, WIDTH, "FILE_MENU"); }
@@ -189,13 +188,13 @@ TEST_F(MenuScreen, F1AsksForTheItemsChapter) {
 TEST(MenuChapter, IsCutToSeventyNineCharacters) {
   open_test_screen();
   chapters.clear();
-  set_help_system_hook(record_chapter);
+  set_help_handler(record_chapter);
   std::string prefix(100, 'P');
   const menu_handle one[] = {{2, 2, "|L|ong", "", 0, 0, 1, ""}};
   queue_keys({KEY_F1, KEY_ESC});
   EXPECT_EQ(dialog_selector(one, 1, 6, prefix.c_str()), -1);
   ASSERT_EQ(chapters.size(), 1u);
   EXPECT_EQ(chapters[0], std::string(79, 'P'));
-  set_help_system_hook(nullptr);
+  set_help_handler(nullptr);
   console_close();
 }

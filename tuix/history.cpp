@@ -4,7 +4,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "help/help.h"
 #include "tuix/tuix.h"
 
 namespace {
@@ -97,7 +96,7 @@ int history_panel(char *field, int field_size, _history_data *h) {
     if (key == KEY_ESC || key == KEY_ENTER || key == KEY_KEYPAD_ENTER) break;
     if (key == KEY_F1) {
       push_button(help);
-      help_system("");
+      ask_help("");
       pull_button(help);
       continue;
     }

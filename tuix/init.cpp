@@ -1,4 +1,4 @@
-// INIT: the adapter, its colour scheme and the library's switches.
+// INIT: the adapter, its colour scheme, the library's switches and the help handler.
 #include "tuix/tuix.h"
 
 screen_element *screen = nullptr;
@@ -103,12 +103,23 @@ void init_tuix(int adapter, int help_line) {
   is_help_line = help_line;
 }
 
+namespace {
+help_handler installed_help = nullptr;
+}  // namespace
+
+void set_help_handler(help_handler handler) { installed_help = handler; }
+
+void ask_help(const char *link) {
+  if (installed_help != nullptr) installed_help(link);
+}
+
 void set_color_palette(int adapter) {
   if (is_adapter(adapter)) color_data = video_data[adapter].palette;
 }
 
 // The library as a program finds it: not started (no reserve taken), its
-// switches as shipped, no dialog open, no critical keys, no test seam armed.
+// switches as shipped, no dialog open, no critical keys, no help handler, no
+// test seam armed.
 void tuix_reset() {
   tuix_free(tuix_assertfail_heapspace);
   tuix_assertfail_heapspace = nullptr;
@@ -125,5 +136,6 @@ void tuix_reset() {
   clear_critical_key_list();
   tuix_fail_allocation(0);
   set_window_pause_hook(nullptr);
+  set_help_handler(nullptr);
   click_reset();
 }

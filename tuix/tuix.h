@@ -430,6 +430,16 @@ unsigned dialog_radioset(const radioset_handle *r);
 unsigned dialog_radioset_help(int y, int x, const radio_handle *list, int count, int *selected);
 void remove_radioset(radioset_handle *r);
 
+// ===== Help ==================================================================
+
+// F1 anywhere asks for the help at a link through the one handler that the
+// application installs at start (the editor installs its help viewer), so
+// that the library and the panels built on it need nothing of the help
+// above them. With none installed F1 shows nothing.
+using help_handler = void (*)(const char *link);
+void set_help_handler(help_handler handler);
+void ask_help(const char *link);
+
 // ===== Pull-down menus ======================================================
 
 // One item of a pull-down; a menu is an array of them in display order.

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "help/help.h"
 #include "tuix/tuix.h"
 
 namespace {
@@ -106,7 +105,7 @@ int selector_loop(const menu_handle *menu, int count, int width, const char *hel
       case menu_move::help: {
         char chapter[CHAPTER_BUFFER];
         chapter_of(help_prefix, item.text, chapter);
-        help_system(chapter);
+        ask_help(chapter);
         break;
       }
       case menu_move::none: {

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "help/help.h"
 #include "platform/console.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
@@ -49,5 +48,5 @@ void fuzz_quiet_screen() {
   console_open_headless();
   init_tuix(2, 0);
   set_error_panel_hook(no_message);
-  set_help_system_hook(no_help);
+  set_help_handler(no_help);
 }
