@@ -1,4 +1,5 @@
 // The speed test: options, the aligned area, the timed runs, the report.
+#include <pthread.h>
 #include <sched.h>
 
 #include <cctype>
@@ -115,12 +116,31 @@ std::uint64_t fastest_stretch(timed_work work, benchmark_block *block, const bat
   return best;
 }
 
+long long measure(benchmark_block *block) {
+  auto overhead = static_cast<long long>(fastest_stretch(overhead_work, block, overhead_plan));
+  auto benchmark = static_cast<long long>(fastest_stretch(benchmark_work, block, benchmark_plan));
+  return (benchmark - overhead) * STRETCHES;
+}
+
+struct measurement {
+  area_layout layout;
+  long long net_ns;
+};
+
+void *measure_on_thread(void *arg) {
+  auto *m = static_cast<measurement *>(arg);
+  m->net_ns = measure(m->layout.block);
+  if (after_measure != nullptr) after_measure(m->layout, __builtin_frame_address(0));
+  return nullptr;
+}
+
 void put_text(const char *text, int length, std::FILE *out) {
   if (length > 0) std::fputs(text, out);
 }
 }  // namespace
 
 void *(*area_allocate)(std::size_t size) = allocate_from_heap;
+void (*after_measure)(const area_layout &layout, const void *frame) = nullptr;
 
 void read_options(int argc, char **argv) {
   for (int i = 1; i < argc; ++i) read_option(argv[i]);
@@ -134,10 +154,31 @@ std::uint16_t segment_of(std::uintptr_t boundary) {
   return segment != 0 ? segment : 0x1000;
 }
 
-long long measure(benchmark_block *block) {
-  auto overhead = static_cast<long long>(fastest_stretch(overhead_work, block, overhead_plan));
-  auto benchmark = static_cast<long long>(fastest_stretch(benchmark_work, block, benchmark_plan));
-  return (benchmark - overhead) * STRETCHES;
+area_layout lay_out_area(void *area) {
+  auto *bytes = static_cast<unsigned char *>(area);
+  unsigned char *boundary = bytes + ((0x10000 - (reinterpret_cast<std::uintptr_t>(area) & 0xFFFF)) & 0xFFFF);
+  return {boundary, place_block(boundary), boundary + STACK_OFFSET};
+}
+
+// Where the stack of the timed passes lies decides which of their accesses
+// share cache sets and address bits with which; on our own stack that would
+// change with the environment's size and the address-space randomisation, so
+// the passes run on a stack at the same place in the area every time.
+long long measure_in_area(const area_layout &layout) {
+  measurement m{layout, 0};
+  pthread_attr_t attr;
+  pthread_t thread;
+  bool started = false;
+  if (pthread_attr_init(&attr) == 0) {
+    started = pthread_attr_setstack(&attr, layout.stack, STACK_SIZE) == 0 &&
+              pthread_create(&thread, &attr, measure_on_thread, &m) == 0;
+    pthread_attr_destroy(&attr);
+  }
+  if (started)
+    pthread_join(thread, nullptr);
+  else
+    measure_on_thread(&m);
+  return m.net_ns;
 }
 
 // -A only chooses the segment the report shows: the block always runs in the
@@ -157,14 +198,11 @@ int tachyra_main(int argc, char **argv, std::FILE *out, std::FILE *err) {
     std::fputs("Not enough memory for the benchmark block.\n", err);
     return 1;
   }
-  auto base = reinterpret_cast<std::uintptr_t>(area);
-  std::size_t to_boundary = (0x10000 - (base & 0xFFFF)) & 0xFFFF;
-  unsigned char *boundary = static_cast<unsigned char *>(area) + to_boundary;
-  if (exec_segment == 0) exec_segment = segment_of(reinterpret_cast<std::uintptr_t>(boundary));
+  area_layout layout = lay_out_area(area);
+  if (exec_segment == 0) exec_segment = segment_of(reinterpret_cast<std::uintptr_t>(layout.boundary));
   put_text(text, format_memory_area(text, sizeof text, exec_segment), out);
 
-  benchmark_block *block = place_block(boundary);
-  put_text(text, format_result(text, sizeof text, measure(block)), out);
+  put_text(text, format_result(text, sizeof text, measure_in_area(layout)), out);
   std::free(area);
 
   // A report that did not get written is no run.
