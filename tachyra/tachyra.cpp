@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 
 #include "tachyra.h"
 
@@ -55,20 +56,29 @@ static_assert(STRETCHES * STRETCH_PASSES == DHRYSTONE_PASSES);
 struct batch_plan {
   int min_batches;
   int max_batches;
-  std::uint64_t budget_ns;  // batches go on until this much time is spent
+  std::uint64_t budget_ns;  // batches go on until this much time has passed
   bool visit_cpus;          // each batch on the next processor we may run on
 };
-// A processor may stay slowed for seconds (a busy sibling thread, a busy
-// host), so the benchmark visits the processors in turn. A quarter second of
-// batches catches a quiet moment on a fast one nearly every time (a tenth did
-// not, on a busy virtual machine) and keeps the test short, since radioprog
-// runs it at every start.
+// A processor may stay slowed for seconds: on a virtual machine a busy
+// neighbour on the same core of the host halves the speed of the loads and
+// stores that Dhrystone is made of, while a plain counting loop keeps its
+// pace. So the benchmark visits the processors in turn and goes on for as
+// long as a start of radioprog can afford, to catch a quiet moment on one;
+// a quarter second often did not. The budget is time passed, not time
+// timed: moving to a busy processor or being put off by others does not make
+// the run longer.
 const batch_plan overhead_plan = {5, 200, 5000000, false};
-const batch_plan benchmark_plan = {5, 1000, 250000000, true};
+const batch_plan benchmark_plan = {5, 4000, 400000000, true};
 
 typedef void (*timed_work)(benchmark_block *block);
 void overhead_work(benchmark_block *) { run_overhead(STRETCH_PASSES); }
 void benchmark_work(benchmark_block *block) { run_passes(block, STRETCH_PASSES); }
+
+std::uint64_t monotonic_ns() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000000000u + static_cast<std::uint64_t>(now.tv_nsec);
+}
 
 // The allowed processor after cpu, round the set.
 int next_cpu(const cpu_set_t &allowed, int cpu) {
@@ -88,7 +98,7 @@ void move_to_cpu(int cpu) {
 
 // One batch: a whole run from a fresh block, stretch by stretch. Returns
 // false when the clock tells nothing finer than 0.
-bool time_batch(timed_work work, benchmark_block *block, std::uint64_t *best, std::uint64_t *spent) {
+bool time_batch(timed_work work, benchmark_block *block, std::uint64_t *best) {
   place_block(block);
   begin_benchmark(block);
   for (int stretch = 0; stretch < STRETCHES; ++stretch) {
@@ -96,7 +106,6 @@ bool time_batch(timed_work work, benchmark_block *block, std::uint64_t *best, st
     work(block);
     timer_stop();
     if (tick_count < *best) *best = tick_count;
-    *spent += tick_count;
   }
   return *best != 0;
 }
@@ -107,10 +116,10 @@ std::uint64_t fastest_stretch(timed_work work, benchmark_block *block, const bat
   int cpu = hop ? sched_getcpu() : -1;
   hop = hop && cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed);
   std::uint64_t best = UINT64_MAX;
-  std::uint64_t spent = 0;
-  for (int batch = 0; batch < plan.max_batches && (batch < plan.min_batches || spent < plan.budget_ns); ++batch) {
+  std::uint64_t end = monotonic_ns() + plan.budget_ns;
+  for (int batch = 0; batch < plan.max_batches && (batch < plan.min_batches || monotonic_ns() < end); ++batch) {
     if (hop && batch > 0) move_to_cpu(cpu = next_cpu(allowed, cpu));
-    if (!time_batch(work, block, &best, &spent)) break;
+    if (!time_batch(work, block, &best)) break;
   }
   if (hop) sched_setaffinity(0, sizeof allowed, &allowed);
   return best;
