@@ -10,10 +10,12 @@
 
 #include "tachyra.h"
 
+// Each procedure starts on a cache line of its own, so that how the timed
+// code falls on lines and fetch blocks does not change with code elsewhere.
 #if defined(__clang__)
-#define DHRY_PROC [[gnu::noinline]]
+#define DHRY_PROC [[gnu::noinline, gnu::aligned(64)]]
 #else
-#define DHRY_PROC [[gnu::noipa]]
+#define DHRY_PROC [[gnu::noipa, gnu::aligned(64)]]
 #endif
 
 namespace {
