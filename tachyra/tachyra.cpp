@@ -59,14 +59,14 @@ struct batch_plan {
   std::uint64_t budget_ns;  // batches go on until this much time has passed
   bool visit_cpus;          // each batch on the next processor we may run on
 };
-// A processor may stay slowed for seconds: on a virtual machine a busy
-// neighbour on the same core of the host halves the speed of the loads and
-// stores that Dhrystone is made of, while a plain counting loop keeps its
-// pace. So the benchmark visits the processors in turn and goes on for as
-// long as a start of radioprog can afford, to catch a quiet moment on one;
-// a quarter second often did not. The budget is time passed, not time
-// timed: moving to a busy processor or being put off by others does not make
-// the run longer.
+// A processor may stay slowed for seconds: on a virtual machine, as a busy
+// neighbour on the host's core does, the loads and stores that Dhrystone is
+// made of take half as long again, while a plain counting loop keeps its
+// pace; the address layout makes no difference we can see. So the benchmark
+// visits the processors in turn and goes on for as long as a start of
+// radioprog can afford, to catch a quiet moment on one; a quarter second
+// often did not. The budget is time passed, not time timed: moving to a
+// busy processor or being put off by others does not make the run longer.
 const batch_plan overhead_plan = {5, 200, 5000000, false};
 const batch_plan benchmark_plan = {5, 4000, 400000000, true};
 
