@@ -1,5 +1,7 @@
 // Runs the speed test 10 times as radioprog does (its report on a pipe) and
-// prints how far the ratio spreads and how long each run takes.
+// prints how far the ratio spreads and how long each run takes, with the
+// load of the machine around it: a busy machine spreads the ratio.
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -50,11 +53,21 @@ double ratio_of(const std::string &report) {
   }
   return std::atof(report.c_str() + at);
 }
+
+std::string load_average() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return file ? one + " " + five + " " + fifteen : "unknown";
+}
 }  // namespace
 
 int main() {
   const std::string program = std::string(BIN_DIR) + "/tachyra";
   std::vector<double> ratios, seconds;
+  cpu_set_t allowed;
+  int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+  std::printf("load average %s, %d processors allowed\n", load_average().c_str(), cpus);
   for (int run = 1; run <= RUNS; ++run) {
     int status = -1;
     auto start = std::chrono::steady_clock::now();
@@ -77,5 +90,6 @@ int main() {
   std::printf("ratio min %.2f  max %.2f  spread (max-min)/min %.1f %% (limit 10 %%)\n", low, high,
               100.0 * (high - low) / low);
   std::printf("run time mean %.3f s  longest %.3f s (limit 0.5 s)\n", mean, longest);
+  std::printf("load average %s\n", load_average().c_str());
   return 0;
 }

@@ -10,14 +10,19 @@
 
 #include "tachyra.h"
 
+// Each procedure starts on a cache line of its own, so that how the timed
+// code falls on lines and fetch blocks does not change with code elsewhere.
 #if defined(__clang__)
-#define DHRY_PROC [[gnu::noinline]]
+#define DHRY_PROC [[gnu::noinline, gnu::aligned(64)]]
 #else
-#define DHRY_PROC [[gnu::noipa]]
+#define DHRY_PROC [[gnu::noipa, gnu::aligned(64)]]
 #endif
 
 namespace {
-benchmark_data *dd;  // data of the block that is running
+// The measuring thread keeps its thread-local storage at the top of its
+// stack, inside the area, so this pointer is there too: at the same place in
+// every process, like all else the passes touch.
+thread_local benchmark_data *dd;
 
 const char *const block_strings[3] = {
     "DHRYSTONE PROGRAM, SOME STRING",
@@ -154,6 +159,8 @@ DHRY_PROC boolean func_2(const char *str_par_i1, const char *str_par_i2) {
   return 0;
 }
 }  // namespace
+
+const void *data_pointer_place() { return &dd; }
 
 benchmark_block *place_block(void *place) {
   benchmark_block *block = new (place) benchmark_block{};

@@ -10,8 +10,12 @@
 
 constexpr int DHRYSTONE_PASSES = 30000;
 constexpr std::size_t BLOCK_LENGTH = 7208;  // 0x1C28
-// The block goes at the first 64 KB boundary of an area this large.
-constexpr std::size_t AREA_SIZE = BLOCK_LENGTH + 65536;
+// From the area's first 64 KB boundary on: the block, then, on pages of its
+// own, the stack the timed passes run on. The stack is the measuring
+// thread's, which also keeps its thread-local storage at the stack's top.
+constexpr std::size_t STACK_OFFSET = 8192;  // from the boundary
+constexpr std::size_t STACK_SIZE = 256 * 1024;
+constexpr std::size_t AREA_SIZE = 65536 + STACK_OFFSET + STACK_SIZE;
 
 // int is 16 bits wide on the machines the ratio is measured against; that
 // also keeps the 51 x 51 array inside the block.
@@ -63,6 +67,9 @@ struct benchmark_block {
 };
 static_assert(sizeof(benchmark_block) == BLOCK_LENGTH);
 
+// Where the benchmark's procedures keep the pointer to the running block's
+// data: thread-local, so on the measuring thread inside the area too.
+const void *data_pointer_place();
 // Puts a fresh block (zeroed globals, the three strings) at place, which
 // must have room for BLOCK_LENGTH bytes suitably aligned.
 benchmark_block *place_block(void *place);
@@ -112,10 +119,22 @@ extern std::uint16_t exec_segment;
 // one here.
 extern void *(*area_allocate)(std::size_t size);
 
+struct area_layout {
+  unsigned char *boundary;  // the area's first 64 KB boundary
+  benchmark_block *block;   // at the boundary
+  unsigned char *stack;     // lowest address of the measuring thread's stack
+};
+area_layout lay_out_area(void *area);
+// Called on the measuring thread once its timed runs are over, with the
+// thread's outermost frame; tests see there where the runs found everything.
+extern void (*after_measure)(const area_layout &layout, const void *frame);
+
 // Reads the options into exec_segment and timer_mode.
 void read_options(int argc, char **argv);
 // Segment figure for a 64 KB boundary address; never 0.
 std::uint16_t segment_of(std::uintptr_t boundary);
-// Net time of DHRYSTONE_PASSES passes, in nanoseconds.
-long long measure(benchmark_block *block);
+// Net time of DHRYSTONE_PASSES passes, in nanoseconds, timed on a thread
+// whose stack is the area's (on the caller's own stack when no such thread
+// can be had).
+long long measure_in_area(const area_layout &layout);
 int tachyra_main(int argc, char **argv, std::FILE *out, std::FILE *err);

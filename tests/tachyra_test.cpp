@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,9 +35,10 @@ struct program_run {
   std::string err;
 };
 
-// Runs bin/tachyra with args; a run that takes longer than the time-out is
-// killed and reported as a failure.
-program_run run_tachyra(const std::vector<std::string> &args) {
+// Runs program with args, and with extra_env added to the environment; a run
+// that takes longer than the time-out is killed and reported as a failure.
+program_run run_program(std::string program, const std::vector<std::string> &args,
+                        const std::vector<std::string> &extra_env = {}) {
   program_run run;
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0) return run;
@@ -44,11 +47,15 @@ program_run run_tachyra(const std::vector<std::string> &args) {
     close(out_pipe[1]);
     return run;
   }
-  std::string program = bin_path("tachyra");
   std::vector<char *> argv{program.data()};
   std::vector<std::string> copies(args);
   for (std::string &arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env_copies(extra_env);
+  std::vector<char *> envp;
+  for (char **e = environ; *e != nullptr; ++e) envp.push_back(*e);
+  for (std::string &entry : env_copies) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
@@ -56,7 +63,7 @@ program_run run_tachyra(const std::vector<std::string> &args) {
   posix_spawn_file_actions_addclose(&actions, out_pipe[0]);
   posix_spawn_file_actions_addclose(&actions, err_pipe[0]);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(out_pipe[1]);
   close(err_pipe[1]);
@@ -96,13 +103,15 @@ program_run run_tachyra(const std::vector<std::string> &args) {
     if (fd.fd >= 0) close(fd.fd);
   if (timed_out) {
     kill(pid, SIGKILL);
-    ADD_FAILURE() << "tachyra did not end within the time-out";
+    ADD_FAILURE() << program << " did not end within the time-out";
   }
   int status = 0;
   waitpid(pid, &status, 0);
   if (!timed_out && WIFEXITED(status)) run.status = WEXITSTATUS(status);
   return run;
 }
+
+program_run run_tachyra(const std::vector<std::string> &args) { return run_program(bin_path("tachyra"), args); }
 
 std::vector<std::string> lines_of(const std::string &text) {
   std::vector<std::string> lines;
@@ -433,4 +442,73 @@ TEST(TachyraArea, NoAreaIsAMessageAndStatus1) {
   EXPECT_EQ(lines[2], "");
   std::fclose(out);
   std::fclose(err);
+}
+
+TEST(TachyraArea, TheStackFollowsTheBlockInsideTheArea) {
+  alignas(65536) static unsigned char memory[AREA_SIZE + 65536];
+  for (std::size_t misalignment : {std::size_t{0}, std::size_t{16}, std::size_t{4112}, std::size_t{65520}}) {
+    SCOPED_TRACE(misalignment);
+    unsigned char *area = memory + misalignment;
+    area_layout layout = lay_out_area(area);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(layout.boundary) % 65536, 0u);
+    EXPECT_GE(layout.boundary, area);
+    EXPECT_LT(layout.boundary, area + 65536);
+    EXPECT_EQ(static_cast<void *>(layout.block), static_cast<void *>(layout.boundary));
+    EXPECT_STREQ(layout.block->data.strings[0], "DHRYSTONE PROGRAM, SOME STRING");
+    EXPECT_EQ(layout.stack, layout.boundary + STACK_OFFSET);
+    EXPECT_GE(STACK_OFFSET, BLOCK_LENGTH);
+    EXPECT_LE(layout.stack + STACK_SIZE, area + AREA_SIZE);
+  }
+}
+
+namespace {
+// The helper's "name value" lines.
+std::map<std::string, long long> layout_of(const program_run &run) {
+  std::map<std::string, long long> values;
+  std::istringstream lines(run.out);
+  std::string name;
+  long long value;
+  while (lines >> name >> value) values[name] = value;
+  return values;
+}
+}  // namespace
+
+// Whatever the layout of the process, every object of the timed passes is at
+// the same offset from the area's boundary: the block's records, strings,
+// arrays and locals, the pointer to its data, the stack the passes run on.
+TEST(TachyraArea, TheTimedPassesFindEverythingAtTheSamePlaceInEveryProcess) {
+  program_run first = run_program(TACHYRA_LAYOUT, {"0", "0"});
+  program_run second =
+      run_program(TACHYRA_LAYOUT, {"70001", "12345"}, {"TACHYRA_LAYOUT_PAD=" + std::string(3001, 'x')});
+  ASSERT_EQ(first.status, 0) << first.err;
+  ASSERT_EQ(second.status, 0) << second.err;
+  std::map<std::string, long long> a = layout_of(first);
+  std::map<std::string, long long> b = layout_of(second);
+
+  // The two processes did start from different places.
+  EXPECT_TRUE(a["main_stack_low_bits"] != b["main_stack_low_bits"] ||
+              a["area_base_low_bits"] != b["area_base_low_bits"]);
+
+  const char *in_block[] = {"globals",          "array_1_glob", "array_2_glob", "ptr_glob", "ptr_glob_next",
+                            "next_of_ptr_glob", "string_0",     "string_1",     "string_2", "string_1_loc",
+                            "string_2_loc",     "int_loc_1",    "enum_loc"};
+  const char *on_stack[] = {"data_pointer", "thread_frame", "stack_deepest"};
+  for (const std::map<std::string, long long> *values : {&a, &b}) {
+    EXPECT_EQ(values->at("boundary_low_bits"), 0);
+    for (const char *name : in_block) {
+      ASSERT_EQ(values->count(name), 1u) << name;
+      EXPECT_GE(values->at(name), 0) << name;
+      EXPECT_LT(values->at(name), static_cast<long long>(BLOCK_LENGTH)) << name;
+    }
+    for (const char *name : on_stack) {
+      ASSERT_EQ(values->count(name), 1u) << name;
+      EXPECT_GE(values->at(name), static_cast<long long>(STACK_OFFSET)) << name;
+      EXPECT_LT(values->at(name), static_cast<long long>(STACK_OFFSET + STACK_SIZE)) << name;
+    }
+  }
+  EXPECT_GT(a["stack_deepest"], static_cast<long long>(STACK_OFFSET)) << "the stack ran out";
+  for (const auto &[name, value] : a) {
+    if (name.find("low_bits") != std::string::npos && name != "boundary_low_bits") continue;
+    EXPECT_EQ(value, b[name]) << name;
+  }
 }
