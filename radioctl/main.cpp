@@ -5,6 +5,7 @@
 #include "platform/lpt.h"
 #include "platform/process.h"
 #include "radioctl/radioctl.h"
+#include "radioprog/calibration.h"
 #include "radioprog/channel.h"
 #include "radioprog/main.h"
 #include "radioprog/version.h"

@@ -2,8 +2,8 @@
 // port: clock on data bit 0, data on data bit 1 (both inverted: 1 pulls the
 // line low), the data line read back on status bit 7 (1 = high).
 #include "platform/lpt.h"
+#include "radioprog/calibration.h"
 #include "radioprog/eeprom.h"
-#include "radioprog/main.h"
 #include "radioprog/menu.h"
 
 std::uint16_t port = 0;

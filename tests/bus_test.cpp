@@ -13,8 +13,8 @@
 
 #include "platform/emulator.h"
 #include "platform/lpt.h"
+#include "radioprog/calibration.h"
 #include "radioprog/eeprom.h"
-#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"

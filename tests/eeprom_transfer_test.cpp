@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/lpt.h"
+#include "radioprog/calibration.h"
 #include "radioprog/channel.h"
 #include "radioprog/eeprom.h"
-#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/radio.h"
