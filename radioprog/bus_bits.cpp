@@ -2,7 +2,7 @@
 // adapter gives: START, STOP, a byte and its acknowledge, and the block
 // operations made of them. Nothing here knows the writer's wiring or how
 // long a half period takes.
-#include "platform/lpt.h"
+#include "platform/clock.h"
 #include "radioprog/bus.h"
 
 namespace {
@@ -132,7 +132,7 @@ int bit_bus::block_write(const std::uint8_t *buf, std::uint16_t addr, int len) {
     std::uint16_t a = std::uint16_t(addr + i);
     if (!address(a) || !sent(buf[i])) return 0;
     stop();
-    lpt_delay_ms(WRITE_CYCLE_MS);
+    clock_delay_ms(WRITE_CYCLE_MS);
     std::uint8_t back = 0;
     if (!port_held(read_at(a, &back)) || back != buf[i]) return 0;
   }

@@ -1,5 +1,6 @@
 // The MZT-4 writer's lines on the printer port, and the calibrated wait
 // that paces them.
+#include "platform/clock.h"
 #include "platform/lpt.h"
 #include "radioprog/bus.h"
 #include "radioprog/calibration.h"
@@ -33,9 +34,7 @@ void delay1(std::uint32_t time1) {
   std::int64_t ns = std::int64_t(time1) * HALF_PERIOD_NS / counts;
   if (ns < HALF_PERIOD_NS) ns = HALF_PERIOD_NS;
   if (ns > LONGEST_DELAY_NS) ns = LONGEST_DELAY_NS;
-  std::int64_t deadline = monotonic_ns() + ns;
-  while (monotonic_ns() < deadline) {
-  }
+  clock_spin_ns(ns);
 }
 
 void lpt_lines::set_clock(bool high) { set_line(base, SCL_LOW, high); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "help/help.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file.h"
 #include "platform/lpt.h"
@@ -22,6 +23,8 @@ namespace {
 
 // What the shared fixtures keep from one case to the next.
 void support_reset() {
+  // Waits cost no wall time; a case that measures real time turns this off.
+  clock_use_virtual(true);
   messages.clear();
   forget_waiting_checks();
   forget_key_rounds();
