@@ -248,5 +248,3 @@ int radioctl_main(int argc, char **argv) {
   new_channel_list();
   return c->run(inv);
 }
-
-int main(int argc, char **argv) { return radioctl_main(argc, argv); }
