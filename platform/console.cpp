@@ -2,13 +2,11 @@
 // of which back end shows them.
 #include "platform/console.h"
 
-#include <time.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/console_backend.h"
 
 screen_element video_memory[SCREEN_ROWS * SCREEN_COLS];
@@ -51,12 +49,6 @@ void start_machine(console_kind kind, bool monochrome) {
 }
 
 int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
-void sleep_ms(unsigned ms) {
-  timespec left{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-  while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-  }
-}
 
 }  // namespace
 
@@ -257,10 +249,10 @@ void console_beep(unsigned hz, unsigned ms) {
   switch (bios.active) {
     case console_kind::terminal:
       terminal_bell();
-      sleep_ms(ms);
+      clock_sleep_ms(ms);
       break;
     case console_kind::headless: headless_count_beep(ms); break;
-    case console_kind::none: sleep_ms(ms); break;
+    case console_kind::none: clock_sleep_ms(ms); break;
   }
 }
 
@@ -269,7 +261,7 @@ void console_delay_ms(unsigned ms) {
   if (bios.active == console_kind::headless)
     headless_count_delay(ms);
   else
-    sleep_ms(ms);
+    clock_sleep_ms(ms);
 }
 
 // ---- keyboard -------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/lpt.h"
 #include "platform/message.h"

@@ -2,7 +2,6 @@
 #include "platform/lpt.h"
 
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -240,28 +239,6 @@ std::uint8_t lpt_inp(std::uint16_t address) {
 void lpt_outp(std::uint16_t address, std::uint8_t value) {
   if (taken.lpt == 0 || failed() || address != BASES[taken.lpt - 1]) return;
   if (!write_register(value)) lose_port();
-}
-
-std::int64_t monotonic_ns() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return std::int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// The scheduler wakes a sleeper a good fraction of a millisecond late, which
-// every written byte would pay; so the last stretch is spun.
-void lpt_delay_ms(unsigned ms) {
-  constexpr std::int64_t SPIN_NS = 1000000;
-  std::int64_t deadline = monotonic_ns() + std::int64_t(ms) * 1000000;
-  std::int64_t wake = deadline - SPIN_NS;
-  struct timespec ts;
-  ts.tv_sec = wake / 1000000000;
-  ts.tv_nsec = wake % 1000000000;
-  if (wake > monotonic_ns())
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
-  while (monotonic_ns() < deadline) {
-  }
 }
 
 emulator_state *lpt_emulator(int lpt) {

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/clock.h"
+
 struct emulator_state;
 struct stat;
 
@@ -64,13 +66,6 @@ bool lpt_failure(char *message, std::size_t size);
 // reads then give 0xFF, writes go nowhere, lpt_ready says false.
 std::uint8_t lpt_inp(std::uint16_t address);
 void lpt_outp(std::uint16_t address, std::uint8_t value);
-
-// The monotonic clock in nanoseconds: the time base of the bus delay and
-// of the emulated radio.
-std::int64_t monotonic_ns();
-// Sleeps at least ms milliseconds (the EEPROM's write cycle). Really
-// sleeps, also under the headless console: the radio's timing is physical.
-void lpt_delay_ms(unsigned ms);
 
 // The emulated radio of LPTn, or null when LPTn is not an emulator. Tests
 // set its faults and read its trace and counts through it.

@@ -35,6 +35,9 @@ struct last_press {
 };
 last_press press;
 
+// The pauses, double clicks and pastes measured here are a person's at a
+// real terminal, so they stay on the real clock, not on the program's
+// (platform/clock.h), which tests run virtually.
 long ms_since(const timespec &then) {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);

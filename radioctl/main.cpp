@@ -6,6 +6,7 @@
 #include "platform/process.h"
 #include "platform/program_dir.h"
 #include "radio/bus.h"
+#include "radio/calibration.h"
 #include "radio/channel.h"
 #include "radioctl/radioctl.h"
 #include "version.h"
@@ -247,5 +248,3 @@ int radioctl_main(int argc, char **argv) {
   new_channel_list();
   return c->run(inv);
 }
-
-int main(int argc, char **argv) { return radioctl_main(argc, argv); }

@@ -7,9 +7,7 @@
 #include "platform/program_dir.h"
 #include "radio/bus.h"
 
-extern unsigned char buffer1[256];
-extern unsigned char buffer2[256];
-// No calibration, no program directory, as at start-up (between tests).
+// No program directory, as at start-up (between tests).
 void main_reset();
 
 // The whole program; entry.cpp only calls this.
@@ -27,19 +25,6 @@ struct command_line {
 constexpr int RUN_PROGRAM = -1;
 // RUN_PROGRAM, or the exit status after --help, --version or a bad option.
 int parse_command_line(int argc, char **argv, command_line &cl);
-
-// Where the speed report is made and read: "clock.dat" in the current
-// directory, or $XDG_CACHE_HOME/radioprog/clock.dat (by default in
-// ~/.cache/radioprog/) when the current directory cannot be written.
-extern char clock_file[PROGRAM_PATH_SIZE];
-void choose_clock_file();
-// Reads clock_file and sets delay_time, or ends the process with status 1.
-void clock_call();
-// The ratio text after the third ':' of a report, copied into buffer2;
-// false when the bytes hold no such text.
-bool cut_ratio_text(const unsigned char *bytes, std::size_t count);
-// ceiling(ratio x 20 / 23.99), kept within the count's range.
-std::uint32_t delay_count(double ratio);
 
 // The desktop's fill colour: the highlight colour with its fields exchanged.
 unsigned char desktop_attribute(unsigned char highlight);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/lpt.h"
+#include "radio/calibration.h"
 #include "radioprog/eeprom.h"
-#include "radioprog/main.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 #include "support/radio.h"

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/emulator.h"
 #include "platform/lpt.h"
+#include "radio/calibration.h"
 #include "radioprog/eeprom.h"
-#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
@@ -289,6 +290,42 @@ TEST_F(Bus, DataLinesTwoToSevenKeepTheirLevel) {
   EXPECT_EQ(lpt_inp(port) & 0xFC, 0xA8);
   EXPECT_EQ(block_write(&byte, 0x300, 1), 1);
   EXPECT_EQ(lpt_inp(port) & 0xFC, 0xA8);
+}
+
+// The writer's wiring with another pace, to see that the emulated radio's
+// timing rules still hold the bus to its minimum on the virtual clock.
+struct paced_lines final : bus_lines {
+  lpt_lines wires{port};
+  std::int64_t half_ns = 0;
+  void set_clock(bool high) override { wires.set_clock(high); }
+  void set_data(bool high) override { wires.set_data(high); }
+  bool data() override { return wires.data(); }
+  void half_period() override { clock_spin_ns(half_ns); }
+  bool ready() override { return wires.ready(); }
+  bool failure(char *message, std::size_t size) override { return wires.failure(message, size); }
+};
+
+TEST(BusPace, TooFastABusIsCountedThoughEveryByteComes) {
+  const struct {
+    std::int64_t half_ns;
+    bool too_fast;
+  } cases[] = {{0, true}, {4000, true}, {5000, false}};
+  std::string path = radio_create(radio_factory_image());
+  for (const auto &c : cases) {
+    emulator_state *radio = radio_attach(path);
+    ASSERT_NE(radio, nullptr);
+    set_port();
+    ASSERT_EQ(lpt_begin(port), 1);
+    paced_lines lines;
+    lines.half_ns = c.half_ns;
+    bit_bus paced(lines);
+    std::uint8_t byte = 0x5A;
+    EXPECT_EQ(paced.block_write(&byte, 0x301, 1), 1) << c.half_ns;
+    EXPECT_EQ(paced.block_read(&byte, 0x300, 1), 1) << c.half_ns;
+    EXPECT_EQ(byte, 0xA5) << c.half_ns;
+    EXPECT_EQ(emulator_timing_violations(radio) > 0, c.too_fast) << c.half_ns;
+    lpt_end();
+  }
 }
 
 // Lower bounds only: a busy machine may stretch a delay, never shorten it.

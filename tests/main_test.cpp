@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "radio/calibration.h"
 #include "radioprog/main.h"
 #include "support/run.h"
 #include "support/support.h"

@@ -1,7 +1,9 @@
-// radioctl as a script runs it: the built program against emulated radios
-// and real files in temporary directories, with HOME and the XDG
-// directories there too. What it writes to standard output and standard
-// error, its exit status, and what the radio holds afterwards.
+// radioctl as a script runs it, against emulated radios and real files in
+// temporary directories, with HOME and the XDG directories there too. What
+// it writes to standard output and standard error, its exit status, and
+// what the radio holds afterwards. Its main runs in a child of the test;
+// the cases about a terminal, a signal and output that cannot be written
+// start the built program.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -21,11 +23,13 @@
 
 #include "platform/file.h"
 #include "radio/channel.h"
+#include "radioctl/radioctl.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
 #include "radioprog/menu.h"
 #include "support/pty.h"
 #include "support/radio.h"
+#include "support/reset.h"
 #include "support/run.h"
 #include "support/support.h"
 
@@ -108,8 +112,20 @@ struct Radioctl : ::testing::Test {
   }
   void plug(const radio_image &image) { put_text(radio, std::string(image.begin(), image.end())); }
   radio_image now() const { return radio_read(radio); }
+  // radioctl's main in a child of the test, started as the program starts,
+  // but on the test's virtual clock: the radio's waits cost no time.
   run_result run(const std::vector<std::string> &args, int timeout_s = 60) {
-    return run_program(bin_path("radioctl"), args, dir, timeout_s);
+    return run_in_child(
+        [&] {
+          reset_modules();
+          std::vector<std::string> copies = args;
+          copies.insert(copies.begin(), bin_path("radioctl"));
+          std::vector<char *> argv;
+          for (std::string &a : copies) argv.push_back(a.data());
+          argv.push_back(nullptr);
+          return radioctl_main(int(copies.size()), argv.data());
+        },
+        dir, timeout_s);
   }
   std::string file(const std::string &name, const std::string &text) {
     put_text(dir + "/" + name, text);

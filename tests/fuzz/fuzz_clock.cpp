@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz.h"
-#include "radioprog/main.h"
+#include "radio/calibration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   // An exact heap copy: a read past the bytes given is caught.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "help/help.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/file.h"
 #include "platform/lpt.h"
+#include "radio/calibration.h"
 #include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
@@ -21,6 +23,8 @@ namespace {
 
 // What the shared fixtures keep from one case to the next.
 void support_reset() {
+  // Waits cost no wall time; a case that measures real time turns this off.
+  clock_use_virtual(true);
   messages.clear();
   forget_waiting_checks();
   forget_key_rounds();
@@ -29,8 +33,8 @@ void support_reset() {
 // Every module with state, the lower layers first: a port still taken or a
 // console still open is given back before the modules above are cleared.
 constexpr void (*RESETS[])() = {
-    console_reset, lpt_reset,     platform_file_reset, tuix_reset, stdpanel_reset, help_reset,
-    channel_reset, options_reset, eeprom_reset,        file_reset, main_reset,     support_reset,
+    console_reset, lpt_reset,    platform_file_reset, tuix_reset, stdpanel_reset,    help_reset,    channel_reset,
+    options_reset, eeprom_reset, file_reset,          main_reset, calibration_reset, support_reset,
 };
 
 struct module_resets : ::testing::EmptyTestEventListener {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 void drain(int fd, std::string &into) {
@@ -18,6 +19,18 @@ void drain(int fd, std::string &into) {
 
 run_result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
                        int timeout_s) {
+  return run_in_child(
+      [&] {
+        std::vector<char *> argv{const_cast<char *>(program.c_str())};
+        for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        return 127;
+      },
+      cwd, timeout_s);
+}
+
+run_result run_in_child(const std::function<int()> &body, const std::string &cwd, int timeout_s) {
   run_result r;
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return r;
@@ -30,11 +43,10 @@ run_result run_program(const std::string &program, const std::vector<std::string
     close(out[0]);
     close(err[0]);
     if (chdir(cwd.c_str()) != 0) _exit(126);
-    std::vector<char *> argv{const_cast<char *>(program.c_str())};
-    for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    int status = body();
+    // Not exit: the test process's own exit handlers are none of the child's.
+    std::fflush(nullptr);
+    _exit(status);
   }
   close(out[1]);
   close(err[1]);

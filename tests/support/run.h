@@ -1,6 +1,7 @@
 // Runs a program of the build as a user would, with its output captured.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,3 +15,7 @@ struct run_result {
 // kills it after timeout_s seconds.
 run_result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
                        int timeout_s = 20);
+// The same for body, run in a child of this process (a fork, no exec), its
+// result the exit status: a program's main called with the test's state,
+// such as its clock.
+run_result run_in_child(const std::function<int()> &body, const std::string &cwd, int timeout_s = 20);

@@ -1,0 +1,3 @@
+#include "radioctl/radioctl.h"
+
+int main(int argc, char **argv) { return radioctl_main(argc, argv); }
