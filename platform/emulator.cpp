@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -117,7 +119,7 @@ bool store_byte(emulator_state *e, std::uint16_t address, std::uint8_t value) {
 // image file refuses stays unwritten, so the read-back shows the failure.
 void commit(emulator_state *e, std::int64_t t) {
   if (e->page_mask == 0 || e->faults.write_protect) return;
-  for (int offset = 0; offset < EEPROM_PAGE; offset++)
+  for (int offset = 0; offset < e->page_size; offset++)
     if (e->page_mask & (1u << offset)) store_byte(e, std::uint16_t(e->page_base + offset), e->page[offset]);
   e->page_mask = 0;
   e->busy_until = t + e->write_cycle_ns;
@@ -127,7 +129,10 @@ void send_next(emulator_state *e) {
   std::uint8_t value = e->image[e->counter];
   e->sent++;
   if (strikes(e->sent, e->faults.flip_read, e->faults.flip_every)) value ^= e->faults.flip_mask;
-  e->counter = (e->counter + 1) & ADDRESS_MASK;
+  // A part without chip rollover goes round its own 256-byte block.
+  std::uint16_t next = std::uint16_t(e->counter + 1);
+  if (!e->chip_rollover) next = std::uint16_t((e->counter & ~0xFF) | (next & 0xFF));
+  e->counter = next & ADDRESS_MASK;
   e->shift = value;
   e->bit = 0;
   e->master_ack = false;
@@ -155,16 +160,17 @@ bool take_byte(emulator_state *e) {
       return true;
     case emulator_phase::word_address:
       e->counter = std::uint16_t(e->block << 8 | byte);
-      e->page_base = e->counter & ~std::uint16_t(EEPROM_PAGE - 1);
+      e->page_base = e->counter & ~std::uint16_t(e->page_size - 1);
       e->page_mask = 0;
       e->phase = emulator_phase::write_data;
       return true;
     case emulator_phase::write_data: {
       // Bytes beyond the page wrap around within it, as the chip does.
-      int offset = e->counter & (EEPROM_PAGE - 1);
+      int mask = e->page_size - 1;
+      int offset = e->counter & mask;
       e->page[offset] = byte;
-      e->page_mask = std::uint16_t(e->page_mask | 1u << offset);
-      e->counter = std::uint16_t(e->page_base | ((offset + 1) & (EEPROM_PAGE - 1)));
+      e->page_mask |= 1u << offset;
+      e->counter = std::uint16_t(e->page_base | ((offset + 1) & mask));
       return true;
     }
     default: return false;
@@ -365,6 +371,80 @@ int open_for_writing(emulator_state *e, const char *path, char *message, std::si
 }  // namespace
 
 const char *emulator_rule_name(emulator_rule rule) { return LIMITS[int(rule)].name; }
+
+namespace {
+
+// One option of the variant; false when its value is not one it takes.
+struct variant_option {
+  const char *name;
+  bool (*take)(emulator_variant *v, const char *value);
+  const char *values;  // for the message
+};
+
+bool take_page(emulator_variant *v, const char *value) {
+  for (int size : {8, 16, 32}) {
+    if (std::strcmp(value, std::to_string(size).c_str()) != 0) continue;
+    v->page_size = size;
+    return true;
+  }
+  return false;
+}
+
+bool take_cycle(emulator_variant *v, const char *value) {
+  char *end = nullptr;
+  double ms = std::strtod(value, &end);
+  if (end == value || *end != '\0' || !(ms >= 0.0 && ms <= 100.0)) return false;
+  v->write_cycle_ns = std::int64_t(ms * 1e6);
+  return true;
+}
+
+bool take_rollover(emulator_variant *v, const char *value) {
+  if (std::strcmp(value, "block") != 0 && std::strcmp(value, "chip") != 0) return false;
+  v->chip_rollover = std::strcmp(value, "chip") == 0;
+  return true;
+}
+
+const variant_option VARIANT_OPTIONS[] = {
+    {"page", take_page, "8, 16 or 32"},
+    {"cycle", take_cycle, "milliseconds, 0 to 100"},
+    {"rollover", take_rollover, "block or chip"},
+};
+
+}  // namespace
+
+int emulator_parse_variant(const char *options, emulator_variant *variant, char *message, std::size_t size) {
+  *variant = emulator_variant{};
+  std::string rest = options != nullptr ? options : "";
+  while (!rest.empty()) {
+    std::size_t comma = rest.find(',');
+    std::string option = rest.substr(0, comma);
+    rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    std::size_t equals = option.find('=');
+    std::string name = option.substr(0, equals);
+    std::string value = equals == std::string::npos ? "" : option.substr(equals + 1);
+    const variant_option *known = nullptr;
+    for (const variant_option &o : VARIANT_OPTIONS)
+      if (name == o.name) known = &o;
+    if (known == nullptr) {
+      if (message != nullptr && size > 0)
+        std::snprintf(message, size, "unknown emulator option \"%.40s\" (use page=, cycle= or rollover=)",
+                      name.c_str());
+      return 0;
+    }
+    if (!known->take(variant, value.c_str())) {
+      if (message != nullptr && size > 0)
+        std::snprintf(message, size, "emulator option %s=%.20s: use %s", known->name, value.c_str(), known->values);
+      return 0;
+    }
+  }
+  return 1;
+}
+
+void emulator_use_variant(emulator_state *e, const emulator_variant &variant) {
+  e->page_size = variant.page_size;
+  e->write_cycle_ns = variant.write_cycle_ns;
+  e->chip_rollover = variant.chip_rollover;
+}
 
 void emulator_reset(emulator_state *e) {
   if (e->fd >= 0) close(e->fd);

@@ -17,7 +17,8 @@
 #include <string>
 
 constexpr int EEPROM_SIZE = 2048;
-constexpr int EEPROM_PAGE = 16;
+constexpr int EEPROM_PAGE = 16;      // the page of a 24C16, and the model's default
+constexpr int EEPROM_PAGE_MAX = 32;  // the largest page the model takes
 
 // The timing rules of a standard-mode (100 kHz) part, checked at every edge.
 enum class emulator_rule : int {
@@ -55,7 +56,7 @@ struct emulator_event {
   bool from_device;    // byte events: the EEPROM sent it (a read)
   bool ack;            // byte events: the data line was low at the ninth clock
 };
-constexpr int EMULATOR_TRACE_SIZE = 8192;
+constexpr int EMULATOR_TRACE_SIZE = 65536;  // a full Write with its polls and read-backs
 
 enum class emulator_phase : std::uint8_t {
   idle,            // waiting for a START (also: not addressed, busy, refused a byte)
@@ -74,7 +75,10 @@ struct emulator_state {
   int fd = -1;              // written bytes go through it; -1 while the image is read-only
   int read_only_errno = 0;  // why the image cannot be written; 0 when it can
   std::uint8_t image[EEPROM_SIZE] = {};
+  // The part's variant (emulator:PATH,page=N,cycle=MS,rollover=block|chip).
+  int page_size = EEPROM_PAGE;            // bytes a write cycle takes: 8, 16 or 32
   std::int64_t write_cycle_ns = 5000000;  // a 24C16 takes at most 10 ms, typically about 5
+  bool chip_rollover = false;             // a read goes on from 0x?FF into the next block, else round its own
 
   // The register the master writes and the three line drivers.
   std::uint8_t data_register = 0;
@@ -90,8 +94,8 @@ struct emulator_state {
   std::uint16_t counter = 0;   // the address counter, 11 bits
   std::uint8_t block = 0;      // block of the last write-form device address byte
   bool start_reading = false;  // a read-form address byte was taken: send after its acknowledge
-  std::uint8_t page[EEPROM_PAGE] = {};
-  std::uint16_t page_mask = 0;                  // which page bytes the master has sent
+  std::uint8_t page[EEPROM_PAGE_MAX] = {};
+  std::uint32_t page_mask = 0;                  // which page bytes the master has sent
   std::uint16_t page_base = 0;                  // first address of the page being written
   std::int64_t busy_until = EMULATOR_LONG_AGO;  // end of the internal write cycle
   bool master_ack = false;                      // the master acknowledged the byte just sent
@@ -122,8 +126,21 @@ struct emulator_state {
   long trace_dropped = 0;
 };
 
-// Back to a fresh model: no image, no faults, counts zero.
+// Back to a fresh model: no image, no faults, counts zero, the default part.
 void emulator_reset(emulator_state *e);
+
+// A part of the 24C16 family as the options of a device name give it.
+struct emulator_variant {
+  int page_size = EEPROM_PAGE;
+  std::int64_t write_cycle_ns = 5000000;
+  bool chip_rollover = false;
+};
+// The variant from "page=8,cycle=10" (the text after the image path's
+// comma): page 8, 16 or 32 bytes, the write cycle in milliseconds
+// (fractions allowed, at most 100), rollover block or chip; every option
+// left out keeps its default. 1; 0 with a message naming the option refused.
+int emulator_parse_variant(const char *options, emulator_variant *variant, char *message, std::size_t size);
+void emulator_use_variant(emulator_state *e, const emulator_variant &variant);
 // The radio is plugged in for a command: loads the image at path, or
 // creates a factory-fresh one when the file is missing. 1 on success, also
 // for an image the user may not write, which is then read-only; 0 with a

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/emulator.h"
 
@@ -31,9 +32,12 @@ emulator_state emulators[LPT_COUNT];
 struct taken_port {
   int lpt = 0;  // 1..3, 0 = none
   int ppdev_fd = -1;
-  int lost_errno = 0;  // why a register access failed; 0 while none has
+  int lost_errno = 0;     // why a register access failed; 0 while none has
+  bool shadowed = false;  // the data register is read from data_shadow
+  std::uint8_t data_shadow = 0;
 };
 taken_port taken;
+bool shadow_wanted = true;
 
 // How the program's command line gives a port its device, for the message
 // on an absent port: radioprog's --lptN=DEV unless the program says otherwise.
@@ -81,6 +85,10 @@ bool emulator_refuses() {
 }
 
 bool read_register(std::uint16_t address, std::uint8_t *value) {
+  if (taken.shadowed && !is_status(address)) {
+    *value = taken.data_shadow;
+    return true;
+  }
   if (taken.ppdev_fd >= 0)
     return is_status(address) ? ppdev_read_status(taken.ppdev_fd, value) : ppdev_read_data(taken.ppdev_fd, value);
   if (emulator_refuses()) return false;
@@ -90,6 +98,7 @@ bool read_register(std::uint16_t address, std::uint8_t *value) {
 }
 
 bool write_register(std::uint8_t value) {
+  taken.data_shadow = value;
   if (taken.ppdev_fd >= 0) return ppdev_write_data(taken.ppdev_fd, value);
   if (emulator_refuses()) return false;
   emulator_write_data(taken_emulator(), value);
@@ -109,13 +118,21 @@ int lpt_configure(int lpt, const char *dev, char *message, std::size_t size) {
   if (taken.lpt == lpt) lpt_end();
   lpt_entry entry;
   entry.configured = true;
+  std::string variant;
   std::size_t prefix = std::strlen(EMULATOR_PREFIX);
   bool fits = true;
   if (std::strcmp(dev, "none") == 0) {
     entry.kind = lpt_kind::absent;
-  } else if (std::strncmp(dev, EMULATOR_PREFIX, prefix) == 0 && dev[prefix] != '\0') {
+  } else if (std::strncmp(dev, EMULATOR_PREFIX, prefix) == 0 && dev[prefix] != '\0' && dev[prefix] != ',') {
     entry.kind = lpt_kind::emulator;
-    fits = absolute_path(dev + prefix, entry.device, sizeof entry.device);
+    // The part's variant follows the image path after a comma.
+    std::string path = dev + prefix;
+    std::size_t comma = path.find(',');
+    if (comma != std::string::npos) {
+      variant = path.substr(comma + 1);
+      path.resize(comma);
+    }
+    fits = absolute_path(path.c_str(), entry.device, sizeof entry.device);
   } else if (dev[0] == '/') {
     entry.kind = lpt_kind::ppdev;
     fits = std::snprintf(entry.device, sizeof entry.device, "%s", dev) < int(sizeof entry.device);
@@ -130,8 +147,18 @@ int lpt_configure(int lpt, const char *dev, char *message, std::size_t size) {
     put_message(message, size, text);
     return 0;
   }
+  if (entry.kind == lpt_kind::emulator) {
+    emulator_variant part;
+    char why[LPT_MESSAGE_SIZE - 16] = "";
+    if (!emulator_parse_variant(variant.c_str(), &part, why, sizeof why)) {
+      std::snprintf(text, sizeof text, "LPT%d: %s", lpt, why);
+      put_message(message, size, text);
+      return 0;
+    }
+    emulator_reset(&emulators[lpt - 1]);
+    emulator_use_variant(&emulators[lpt - 1], part);
+  }
   table[lpt - 1] = entry;
-  if (entry.kind == lpt_kind::emulator) emulator_reset(&emulators[lpt - 1]);
   return 1;
 }
 
@@ -184,6 +211,12 @@ int lpt_begin(std::uint16_t base, char *message, std::size_t size) {
   std::snprintf(table[lpt - 1].device, sizeof table[lpt - 1].device, "%s", device);
   if (!table[lpt - 1].configured) table[lpt - 1].kind = kind;
   taken = {.lpt = lpt, .ppdev_fd = fd};
+  // The data register holds only what we wrote, so it is read once: every
+  // line change then costs one call into the driver, not two.
+  if (fd >= 0 && shadow_wanted) {
+    if (!ppdev_read_data(fd, &taken.data_shadow)) lose_port();
+    taken.shadowed = true;
+  }
   return 1;
 }
 
@@ -193,6 +226,8 @@ void lpt_end() {
   if (table[taken.lpt - 1].kind == lpt_kind::emulator) emulator_detach(taken_emulator());
   taken = {};
 }
+
+void lpt_use_register_shadow(bool on) { shadow_wanted = on; }
 
 void lpt_set_port_option(const char *program, const char *option) {
   port_program = program;
@@ -249,6 +284,7 @@ emulator_state *lpt_emulator(int lpt) {
 void lpt_reset() {
   lpt_end();
   ppdev_use_calls(nullptr);
+  shadow_wanted = true;
   for (lpt_entry &entry : table) entry = lpt_entry{};
   for (emulator_state &e : emulators) emulator_reset(&e);
 }

@@ -44,6 +44,10 @@ constexpr std::size_t LPT_MESSAGE_SIZE = 160;
 int lpt_begin(std::uint16_t base, char *message = nullptr, std::size_t size = 0);
 // Releases and closes what lpt_begin took; harmless when nothing is taken.
 void lpt_end();
+// A ppdev port's data register is read once when taken and then kept as a
+// shadow of what was written (on by default); off, every read of it asks
+// the driver, as the byte-write protocol always did.
+void lpt_use_register_shadow(bool on);
 // What a command on LPTn says when the table has no port there (base 0),
 // before the radio is reported silent: which port, and how to give it one.
 void lpt_absent_message(int lpt, char *message, std::size_t size);

@@ -91,9 +91,12 @@ void say_why(const transfer_view &view, const std::string &what, int err) {
 }  // namespace
 
 int agreed_read(std::uint8_t *buf, std::uint16_t addr, int len) {
+  // Each read starts at another place (the start, the middle, a quarter
+  // in): a fault tied to a position in the transfer cannot agree with itself.
+  const int SPLITS[READS] = {0, len / 2, len / 4};
   std::vector<std::vector<std::uint8_t>> earlier;
   for (int n = 0; n < READS; ++n) {
-    if (sequential_read(buf, addr, len) != 1) continue;
+    if (read_rotated(sequential_read, buf, addr, len, SPLITS[n]) != 1) continue;
     std::vector<std::uint8_t> read(buf, buf + std::max(len, 0));
     for (const std::vector<std::uint8_t> &e : earlier)
       if (e == read) return 1;

@@ -73,6 +73,12 @@ struct eeprom_port {
   virtual int sequential_read(std::uint8_t *buf, std::uint16_t addr, int len) = 0;
   // The bytes written, each given its write cycle, and verified.
   virtual int block_write(const std::uint8_t *buf, std::uint16_t addr, int len) = 0;
+  // The fast protocol's two steps (page_write.cpp makes the rest of them):
+  // one write of len bytes from addr (its word address, the bytes, STOP),
+  // with no wait; and one try of acknowledge polling, a START and the
+  // device address of addr. 1 when the part acknowledged every byte.
+  virtual int write_page(const std::uint8_t *buf, std::uint16_t addr, int len) = 0;
+  virtual int poll(std::uint16_t addr) = 0;
   // The port is taken and has not failed.
   virtual bool ready() = 0;
   // Whether the port failed under the command: true, with a one-line
@@ -97,14 +103,18 @@ struct bus_lines {
   ~bus_lines() = default;
 };
 
-// The EEPROM's protocol bit by bit over lines (bus_bits.cpp). It keeps no
-// state of its own between the calls.
+// The EEPROM's protocol bit by bit over lines (bus_bits.cpp). Its one
+// setting is the bit's length: three half periods, as the byte-write
+// protocol always clocked, or two (fast: data set while the clock is low,
+// then the clock high).
 struct bit_bus final : eeprom_port {
   explicit bit_bus(bus_lines &lines) : lines(lines) {}
 
   int block_read(std::uint8_t *buf, std::uint16_t addr, int len) override;
   int sequential_read(std::uint8_t *buf, std::uint16_t addr, int len) override;
   int block_write(const std::uint8_t *buf, std::uint16_t addr, int len) override;
+  int write_page(const std::uint8_t *buf, std::uint16_t addr, int len) override;
+  int poll(std::uint16_t addr) override;
   bool ready() override { return lines.ready(); }
   bool failure(char *message, std::size_t size) override { return lines.failure(message, size); }
 
@@ -116,8 +126,11 @@ struct bit_bus final : eeprom_port {
   std::uint8_t get_byte();
   void acknowledge(bool more);
 
+  bool two_half_periods = false;
+
  private:
   bus_lines &lines;
+  void pulse(bool *sample);
   int sent(std::uint8_t byte);
   int address(std::uint16_t addr);
   int read_at(std::uint16_t addr, std::uint8_t *byte);
@@ -144,3 +157,39 @@ struct lpt_lines final : bus_lines {
 // The port the free functions talk through: the kind behind port. Today
 // every kind of the port table is the MZT-4 on a printer port.
 eeprom_port &command_port();
+
+// ===== The fast protocol (page_write.cpp) ====================================
+//
+// Page writes with acknowledge polling, each page read back at once; the
+// page size learned from the part (16 bytes until a read-back shows a
+// smaller page's wrap, then 8 for the rest of the command); reads as
+// sequential reads that never cross a 256-byte block.
+
+constexpr int FIRST_PAGE_SIZE = 16;
+constexpr int EEPROM_PAGE_LIMIT = 32;  // the largest page a part of the family has
+constexpr int POLL_LIMIT_MS = 50;      // a write cycle longer than this is a missing acknowledge
+
+// The command line's --byte-write: every command talks the byte-write
+// protocol (byte writes, a fixed 10 ms each, random reads, the data register
+// read back before every line change), for a writer or part that needs it.
+extern bool byte_write;
+// A command starts its bus afresh: the protocol byte_write chooses, the
+// page size of an unknown part. Called before the port is taken.
+void begin_bus_command();
+// The page size the command used last (FIRST_PAGE_SIZE until it learned
+// otherwise).
+int bus_page_size();
+
+// The fast protocol over any port: len bytes from addr, each page written,
+// polled and read back; page_size is the command's, which a read-back can
+// lower. 1 when every byte holds what was written; 0 at a missing
+// acknowledge or a page that still differs after its byte-by-byte rewrite.
+int page_write(eeprom_port &port, int &page_size, const std::uint8_t *buf, std::uint16_t addr, int len);
+// len bytes from addr, one sequential read per 256-byte block reached.
+int read_in_blocks(eeprom_port &port, std::uint8_t *buf, std::uint16_t addr, int len);
+// The same bytes read from another start: those from split on first, then
+// the ones before it, so that a fault tied to a position in the transfer
+// lands on other bytes than in a straight read (split 0). The byte-write
+// protocol always reads straight.
+using bus_reader = int (*)(std::uint8_t *buf, std::uint16_t addr, int len);
+int read_rotated(bus_reader read, std::uint8_t *buf, std::uint16_t addr, int len, int split);

@@ -46,11 +46,27 @@ void bit_bus::clock() {
   lines.half_period();
 }
 
+// A bit of two half periods: the data line, set while the clock is low,
+// settles for one, the clock is high for the other; sampled there when
+// sample is given.
+void bit_bus::pulse(bool *sample) {
+  lines.half_period();
+  lines.set_clock(true);
+  lines.half_period();
+  if (sample != nullptr) *sample = lines.data();
+  lines.set_clock(false);
+}
+
 // The data line is released for the acknowledge clock: held low by the
 // master after a 0 bit it would read as an acknowledge from a radio that
 // is not there.
 int bit_bus::isack() {
   lines.set_data(true);
+  if (two_half_periods) {
+    bool high = true;
+    pulse(&high);
+    return high ? 0 : 1;
+  }
   lines.set_clock(false);
   lines.half_period();
   lines.set_clock(true);
@@ -64,7 +80,10 @@ int bit_bus::isack() {
 void bit_bus::send_byte(std::uint8_t byte) {
   for (int i = 7; i >= 0; i--) {
     lines.set_data((byte >> i) & 1);
-    clock();
+    if (two_half_periods)
+      pulse(nullptr);
+    else
+      clock();
   }
 }
 
@@ -74,8 +93,14 @@ void bit_bus::send_byte(std::uint8_t byte) {
 std::uint8_t bit_bus::get_byte() {
   std::uint8_t byte = 0;
   for (int i = 7; i >= 0; i--) {
-    if (lines.data()) byte = std::uint8_t(byte | 1 << i);
-    clock();
+    bool high = false;
+    if (two_half_periods) {
+      pulse(&high);
+    } else {
+      high = lines.data();
+      clock();
+    }
+    if (high) byte = std::uint8_t(byte | 1 << i);
   }
   return byte;
 }
@@ -84,7 +109,10 @@ std::uint8_t bit_bus::get_byte() {
 // high, it stops sending. The line is released again for that next byte.
 void bit_bus::acknowledge(bool more) {
   lines.set_data(!more);
-  clock();
+  if (two_half_periods)
+    pulse(nullptr);
+  else
+    clock();
   lines.set_data(true);
 }
 
@@ -151,4 +179,24 @@ int bit_bus::sequential_read(std::uint8_t *buf, std::uint16_t addr, int len) {
   }
   stop();
   return lines.ready() ? 1 : 0;
+}
+
+// A missing acknowledge leaves the write without its STOP: the next START
+// abandons it, where a STOP would have the part keep a page half sent.
+int bit_bus::write_page(const std::uint8_t *buf, std::uint16_t addr, int len) {
+  if (!lines.ready()) return 0;
+  if (!address(addr)) return 0;
+  for (int i = 0; i < len; i++)
+    if (!sent(buf[i])) return 0;
+  stop();
+  return lines.ready() ? 1 : 0;
+}
+
+// A part in its write cycle does not acknowledge its address.
+int bit_bus::poll(std::uint16_t addr) {
+  if (!lines.ready()) return 0;
+  start();
+  int answered = sent(device_byte(addr));
+  stop();
+  return port_held(answered);
 }

@@ -43,8 +43,12 @@ constexpr int INFO_BLOCK_READS = 4;
 
 bool checked_block(const std::uint8_t *bytes) { return bytes[0] == INFO_CHECK_BYTE; }
 
-// One read of the block into bytes; 1 when the bus gave all of it.
-int read_info_block(std::uint8_t *bytes) { return block_read(bytes, INFO_BLOCK_ADDRESS, INFO_BLOCK_SIZE); }
+// One read of the block into bytes; 1 when the bus gave all of it. Reads
+// in a row start at other places, so that a fault tied to a position in
+// the transfer cannot make two of them agree.
+int read_info_block(std::uint8_t *bytes, int n) {
+  return read_rotated(block_read, bytes, INFO_BLOCK_ADDRESS, INFO_BLOCK_SIZE, n % 2 * INFO_BLOCK_SIZE / 2);
+}
 
 // How one read attempt of a record ended.
 enum class record_read { ok, bus_failed, invalid };
@@ -54,7 +58,8 @@ enum class record_read { ok, bus_failed, invalid };
 record_read read_record_copies(int number, std::uint8_t *record) {
   std::uint8_t copy[CHANNEL_EEP_SIZE];
   std::uint16_t addr = calc_addr(number - 1);
-  if (!block_read(record, addr, CHANNEL_EEP_SIZE) || !block_read(copy, addr, CHANNEL_EEP_SIZE))
+  if (!block_read(record, addr, CHANNEL_EEP_SIZE) ||
+      !read_rotated(block_read, copy, addr, CHANNEL_EEP_SIZE, CHANNEL_EEP_SIZE / 2))
     return record_read::bus_failed;
   return std::memcmp(record, copy, CHANNEL_EEP_SIZE) == 0 ? record_read::ok : record_read::invalid;
 }
@@ -64,6 +69,7 @@ record_read read_record_copies(int number, std::uint8_t *record) {
 // for a fault in the radio. For a Write, a radio that cannot keep what is
 // written is refused with its message before a byte is sent: 0.
 int take_port(const transfer_view &view, bool writing) {
+  begin_bus_command();
   set_port();
   char message[LPT_MESSAGE_SIZE] = "";
   if (port == 0)
@@ -122,7 +128,7 @@ int parse_info_block(const transfer_view &view) {
   bool have_previous = false;
   info_block_to_bytes(bytes);
   for (int n = 0; n < INFO_BLOCK_READS; ++n) {
-    bool good = read_info_block(bytes) && checked_block(bytes);
+    bool good = read_info_block(bytes, n) && checked_block(bytes);
     if (good && have_previous && std::memcmp(bytes, previous, INFO_BLOCK_SIZE) == 0) {
       info_block_from_bytes(bytes);
       max_channel = std::uint16_t(bcd_to_bin(info_block.memo_size) + 1);
@@ -183,6 +189,7 @@ int write_channel(const transfer_view &view, int number) {
 void eeprom_reset() {
   transfer_reset();
   port = 0;
+  byte_write = false;
   info_block = {};
   max_channel = 0;
 }

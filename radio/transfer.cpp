@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "radio/bus.h"
 #include "radio/channel.h"
 
 bool backup_before_write = true;
@@ -99,22 +100,46 @@ void note_done(const unit &u, transfer_result &result) {
   result.bytes = u.addr + u.len;
 }
 
+// The 16-byte pages of the part: two records share each.
+constexpr int SHARED_PAGE = 16;
+
+// The unit after units[i] when it is a record in the same page and is to
+// be sent too: the fast protocol writes both in one page. Null otherwise.
+const unit *page_partner(const std::vector<unit> &units, std::size_t i, const std::uint8_t *target,
+                         const std::uint8_t *current) {
+  if (byte_write || i + 1 >= units.size()) return nullptr;
+  const unit &u = units[i], &v = units[i + 1];
+  bool records = u.channel > 0 && v.channel > 0 && v.addr == u.addr + u.len;
+  if (!records || u.addr / SHARED_PAGE != (v.addr + v.len - 1) / SHARED_PAGE) return nullptr;
+  return current != nullptr && same_bytes(target, current, v) ? nullptr : &v;
+}
+
 // Each unit whose bytes the radio does not hold already is sent whole,
 // tried twice. The information block is sent without a progress step of
 // its own, as it always was.
 transfer_outcome send_units(const transfer_view &view, const std::vector<unit> &units, const std::uint8_t *target,
                             const std::uint8_t *current, progress_count &count, transfer_result &result) {
   bool differential = current != nullptr && !full_write;
-  for (const unit &u : units) {
+  const std::uint8_t *held_bytes = differential ? current : nullptr;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const unit &u = units[i];
     if (u.channel > 0) view.show(transfer_step::writing, u.channel);
     if (u.channel == AREA_UNIT) view.show(transfer_step::restoring, u.addr);
-    bool held = differential && same_bytes(target, current, u);
-    if (!held && !write_twice(target + u.addr, u.addr, u.len)) {
+    bool held = held_bytes != nullptr && same_bytes(target, held_bytes, u);
+    const unit *partner = held ? nullptr : page_partner(units, i, target, held_bytes);
+    int len = u.len + (partner != nullptr ? partner->len : 0);
+    if (!held && !write_twice(target + u.addr, u.addr, len)) {
       unit_failed(view, u);
       return transfer_outcome::failed;
     }
     note_done(u, result);
     advance(view, count, u.channel != INFO_UNIT);
+    if (partner != nullptr) {
+      view.show(transfer_step::writing, partner->channel);
+      note_done(*partner, result);
+      advance(view, count);
+      ++i;
+    }
     if (u.channel != INFO_UNIT && view.stop()) return transfer_outcome::stopped;
   }
   return transfer_outcome::done;

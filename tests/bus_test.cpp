@@ -1,5 +1,6 @@
-// The two-wire bus against the emulated radio's bus monitor: every START,
-// STOP, byte and acknowledge the block operations put on the wire.
+// The byte-write protocol (--byte-write) against the emulated radio's bus
+// monitor: every START, STOP, byte and acknowledge the block operations put
+// on the wire, on a part whose reads go on across its blocks.
 //
 // Trace notation: S START, P STOP, "A6+" a byte from the master that the
 // EEPROM acknowledged, "A6-" one it did not, "<12+" a byte from the EEPROM.
@@ -32,11 +33,13 @@ class Bus : public ::testing::Test {
   void SetUp() override {
     set_error_panel_hook(keep_message);
     delay_time = 20;
+    byte_write = true;
     radio_poke(image, 0x0FF, {0x12, 0x34});
     radio_poke(image, 0x7FF, {0x56});
     path = radio_create(image);
     radio = radio_attach(path);
     ASSERT_NE(radio, nullptr);
+    radio->chip_rollover = true;
     set_port();
     ASSERT_EQ(lpt_begin(port), 1);
     emulator_trace(radio, true);

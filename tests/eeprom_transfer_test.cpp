@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,15 +91,21 @@ void change_three() {
 // The addresses of the byte writes in the trace: START, the write form of
 // the device address, word address, data, STOP (a read-back has a second
 // START instead of data).
+// Every address a write put data at: START, the write form of the device
+// address, the word address, one or more data bytes and STOP.
 std::set<int> written_addresses(const emulator_state *e) {
   std::set<int> out;
+  auto master_byte = [e](int i) {
+    return i < e->trace_count && e->trace[i].kind == emulator_event_kind::byte && !e->trace[i].from_device;
+  };
   for (int i = 0; i + 4 < e->trace_count; ++i) {
     const emulator_event *t = e->trace + i;
-    bool master_bytes = t[1].kind == emulator_event_kind::byte && t[2].kind == emulator_event_kind::byte &&
-                        t[3].kind == emulator_event_kind::byte && !t[3].from_device;
-    if (t[0].kind == emulator_event_kind::start && master_bytes && !(t[1].value & 1) &&
-        t[4].kind == emulator_event_kind::stop)
-      out.insert(((t[1].value >> 1) & 7) << 8 | t[2].value);
+    if (t[0].kind != emulator_event_kind::start || !master_byte(i + 1) || (t[1].value & 1) || !master_byte(i + 2))
+      continue;
+    int end = i + 3;
+    while (master_byte(end)) ++end;
+    if (end == i + 3 || end >= e->trace_count || e->trace[end].kind != emulator_event_kind::stop) continue;
+    for (int k = 0; k < end - (i + 3); ++k) out.insert((((t[1].value >> 1) & 7) << 8 | t[2].value) + k);
   }
   return out;
 }
@@ -212,31 +219,45 @@ TEST_F(WholeRadio, WriteOfThreeChangedChannelsSendsOnlyTheirRecords) {
 }
 
 TEST_F(WholeRadio, FullWriteSendsEveryByteAndReadsNothingFirst) {
-  full_write = true;
-  backup_before_write = false;
-  radio_image image = programmed_radio();
-  plug(image);
-  table_of_radio();
-  change_three();
-  ASSERT_EQ(begin_transfer(TEST_VIEW, true), 1);
-  emulator_set_faults(radio, {});  // the counts start here
+  for (bool bytes : {true, false}) {
+    SCOPED_TRACE(bytes ? "byte writes" : "page writes");
+    byte_write = bytes;
+    full_write = true;
+    backup_before_write = false;
+    steps.clear();
+    radio_image image = programmed_radio();
+    plug(image);
+    table_of_radio();
+    change_three();
+    ASSERT_EQ(begin_transfer(TEST_VIEW, true), 1);
+    emulator_set_faults(radio, {});  // the counts start here
+    emulator_trace(radio, true);
 
-  transfer_result r = write_radio(TEST_VIEW, current_settings);
-  lpt_end();
+    transfer_result r = write_radio(TEST_VIEW, current_settings);
+    lpt_end();
 
-  EXPECT_EQ(r.outcome, transfer_outcome::done);
-  // Each byte is a byte write and its read-back, and nothing else is read.
-  constexpr long BYTES = INFO_BLOCK_SIZE + MAP_CHANNELS * CHANNEL_EEP_SIZE;
-  EXPECT_EQ(radio->sent, BYTES);
-  EXPECT_EQ(radio->received, 6 * BYTES);
-  EXPECT_TRUE(r.backup.empty());
-  EXPECT_EQ(steps, (std::vector<transfer_step>{transfer_step::writing, transfer_step::resetting}));
-  EXPECT_TRUE(files_in(backups()).empty());
-  radio_image got = radio_read(path);
-  for (int n : CHANGED)
-    EXPECT_EQ(radio_image(got.begin() + calc_addr(n - 1), got.begin() + calc_addr(n - 1) + CHANNEL_EEP_SIZE),
-              record_of(sample_line(n, 3), n))
-        << n;
+    EXPECT_EQ(r.outcome, transfer_outcome::done);
+    // Each byte is written and read back once, and nothing else is read:
+    // byte writes and random reads, or pages of two records and their
+    // sequential read-back.
+    constexpr long BYTES = INFO_BLOCK_SIZE + MAP_CHANNELS * CHANNEL_EEP_SIZE;
+    EXPECT_EQ(radio->sent, BYTES);
+    if (bytes) EXPECT_EQ(radio->received, 6 * BYTES);
+    std::vector<int> all(MAP_CHANNELS);
+    std::iota(all.begin(), all.end(), 1);
+    std::set<int> every = record_addresses(all);
+    for (int a = 0; a < INFO_BLOCK_SIZE; ++a) every.insert(INFO_BLOCK_ADDRESS + a);
+    if (!bytes) EXPECT_EQ(written_addresses(radio), every);
+    EXPECT_TRUE(r.backup.empty());
+    EXPECT_EQ(emulator_timing_violations(radio), 0);
+    EXPECT_EQ(steps, (std::vector<transfer_step>{transfer_step::writing, transfer_step::resetting}));
+    EXPECT_TRUE(files_in(backups()).empty());
+    radio_image got = radio_read(path);
+    for (int n : CHANGED)
+      EXPECT_EQ(radio_image(got.begin() + calc_addr(n - 1), got.begin() + calc_addr(n - 1) + CHANNEL_EEP_SIZE),
+                record_of(sample_line(n, 3), n))
+          << n;
+  }
 }
 
 // Without a backup the image is still read, so that what the radio holds
@@ -384,24 +405,34 @@ TEST_F(WholeRadio, FlippedBitInABackupReadIsNotBelieved) {
   EXPECT_EQ(radio_read(path), image);
 }
 
+// The stop is asked after each write: a record of the byte protocol, a
+// page of two records of the fast one.
 TEST_F(WholeRadio, StoppedWriteKeepsWhatIsWrittenAndSendsNoMore) {
-  full_write = true;
-  backup_before_write = false;
-  radio_image image = radio_factory_image();
-  plug(image);
-  table_of_radio();
-  int polls = 0;
-  stop_now = [&polls] { return ++polls == 3; };
+  const struct {
+    bool bytes;
+    int channels;
+  } cases[] = {{true, 3}, {false, 6}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.bytes ? "byte writes" : "page writes");
+    byte_write = c.bytes;
+    full_write = true;
+    backup_before_write = false;
+    radio_image image = radio_factory_image();
+    plug(image);
+    table_of_radio();
+    int polls = 0;
+    stop_now = [&polls] { return ++polls == 3; };
 
-  transfer_result r = write_traced();
+    transfer_result r = write_traced();
 
-  EXPECT_EQ(r.outcome, transfer_outcome::stopped);
-  EXPECT_TRUE(r.info_block);
-  EXPECT_EQ(r.channels, 3);
-  radio_image got = radio_read(path);
-  for (int n = 1; n <= 4; ++n) {
-    std::vector<std::uint8_t> held(got.begin() + calc_addr(n - 1), got.begin() + calc_addr(n - 1) + 8);
-    EXPECT_EQ(held, n <= 3 ? record_of(sample_line(n), n) : std::vector<std::uint8_t>(8, 0)) << n;
+    EXPECT_EQ(r.outcome, transfer_outcome::stopped);
+    EXPECT_TRUE(r.info_block);
+    EXPECT_EQ(r.channels, c.channels);
+    radio_image got = radio_read(path);
+    for (int n = 1; n <= c.channels + 1; ++n) {
+      std::vector<std::uint8_t> held(got.begin() + calc_addr(n - 1), got.begin() + calc_addr(n - 1) + 8);
+      EXPECT_EQ(held, n <= c.channels ? record_of(sample_line(n), n) : std::vector<std::uint8_t>(8, 0)) << n;
+    }
   }
 }
 

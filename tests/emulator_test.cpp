@@ -123,6 +123,7 @@ TEST_F(Eeprom, ByteWriteAndRandomReadFollowTheProtocol) {
 }
 
 TEST_F(Eeprom, SequentialReadFollowsTheMastersAcknowledge) {
+  e->chip_rollover = true;
   e->image[0x7FE] = 0x01;
   e->image[0x7FF] = 0x02;
   e->image[0x000] = 0x03;
@@ -137,6 +138,69 @@ TEST_F(Eeprom, SequentialReadFollowsTheMastersAcknowledge) {
   EXPECT_EQ(w.read(false), 0x03);
   w.stop();
   EXPECT_EQ(trace(), "S AE+ FE+ S AF+ <01+ <02+ <03- P");
+}
+
+// A part without chip rollover (the default) goes round its own block.
+TEST_F(Eeprom, ReadRollsOverAsThePartDoes) {
+  const struct {
+    bool chip;
+    std::uint8_t device, word;
+    const char *trace;
+  } cases[] = {
+      {false, 0xA2, 0xFF, "S A2+ FF+ S A3+ <01+ <04- P"},  // 0x1FF, then 0x100
+      {true, 0xA2, 0xFF, "S A2+ FF+ S A3+ <01+ <02- P"},   // 0x1FF, then 0x200
+      {false, 0xAE, 0xFF, "S AE+ FF+ S AF+ <05+ <06- P"},  // 0x7FF, then 0x700
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.trace);
+    e->chip_rollover = c.chip;
+    e->image[0x1FF] = 0x01;
+    e->image[0x200] = 0x02;
+    e->image[0x100] = 0x04;
+    e->image[0x7FF] = 0x05;
+    e->image[0x700] = 0x06;
+    emulator_trace(e, true);
+    w.start();
+    w.send(c.device);
+    w.send(c.word);
+    w.start();
+    w.send(std::uint8_t(c.device | 1));
+    w.read(true);
+    w.read(false);
+    w.stop();
+    EXPECT_EQ(trace(), c.trace);
+  }
+}
+
+// Each size of page wraps within itself; the write cycle is the part's own.
+TEST(EmulatorVariant, OptionsSetThePartOrNameWhatIsWrong) {
+  const struct {
+    const char *options;
+    int ok;
+    int page;
+    std::int64_t cycle_ns;
+    bool chip;
+    const char *message;
+  } cases[] = {
+      {"", 1, 16, 5000000, false, ""},
+      {"page=8,cycle=10", 1, 8, 10000000, false, ""},
+      {"page=32,cycle=2.5,rollover=chip", 1, 32, 2500000, true, ""},
+      {"page=12", 0, 16, 0, false, "emulator option page=12: use 8, 16 or 32"},
+      {"cycle=-1", 0, 16, 0, false, "emulator option cycle=-1: use milliseconds, 0 to 100"},
+      {"rollover=", 0, 16, 0, false, "emulator option rollover=: use block or chip"},
+      {"speed=fast", 0, 16, 0, false, "unknown emulator option \"speed\" (use page=, cycle= or rollover=)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.options);
+    emulator_variant model;
+    char message[160] = "";
+    EXPECT_EQ(emulator_parse_variant(c.options, &model, message, sizeof message), c.ok);
+    EXPECT_STREQ(message, c.message);
+    if (!c.ok) continue;
+    EXPECT_EQ(model.page_size, c.page);
+    EXPECT_EQ(model.write_cycle_ns, c.cycle_ns);
+    EXPECT_EQ(model.chip_rollover, c.chip);
+  }
 }
 
 TEST_F(Eeprom, PageWriteWrapsWithinItsSixteenBytes) {
@@ -406,6 +470,7 @@ TEST_F(RadioFile, NewImageThatCannotBeMadeLeavesNothingBehind) {
 }
 
 TEST_F(RadioFile, ByteTheFileRefusesIsNotWritten) {
+  byte_write = true;  // the fault strikes at a byte count of the byte-write protocol
   std::string path = radio_create(radio_factory_image());
   ASSERT_EQ(begin(path), 1);
   emulator_state *radio = lpt_emulator(1);

@@ -399,6 +399,7 @@ TEST_F(RealPort, FailuresAreToldAndThePortIsGivenBack) {
 // A port lost in the middle of a command is named, then what could not be
 // done; the port is given back all the same.
 TEST_F(RealPort, PortLostMidTransferIsNamedAndGivenBack) {
+  byte_write = true;  // the fault strikes at a byte count of the byte-write protocol
   struct lost_case {
     const char *name;
     void (*run)();

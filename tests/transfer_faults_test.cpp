@@ -260,10 +260,11 @@ struct TransferFault : ScreenTest, ::testing::WithParamInterface<fault_row> {};
 TEST_P(TransferFault, IsToldAndLeavesTableAndRadioAsItShould) {
   const fault_row &row = GetParam();
   set_error_panel_hook(keep_message);
-  // The Write as --no-backup --full-write gives it, so that the byte counts
-  // above are the Write's own.
+  // The Write as --no-backup --full-write --byte-write gives it, so that
+  // the byte counts above are the Write's own.
   backup_before_write = false;
   full_write = true;
+  byte_write = true;
   radio_image before = radio_before();
   std::string path = radio_create(before);
   emulator_state *radio = radio_attach(path);

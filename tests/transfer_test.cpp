@@ -260,6 +260,7 @@ TEST_F(Transfer, NoSingleFlippedBitOfARecordReachesTheTable) {
 // twice: the message names the channel, the table is left blank, and the
 // radio's settings are taken over all the same.
 TEST_F(Transfer, ChannelFailuresBlankTheTableAndTakeTheSettings) {
+  byte_write = true;  // the fault strikes at a byte count of the byte-write protocol
   struct failure {
     const char *message;
     int channel;
@@ -479,17 +480,19 @@ TEST_F(Transfer, ChannelBeyondTheCapacityIsRefusedWithNothingWritten) {
 TEST_F(Transfer, WriteStoppedByAKeyKeepsWhatWasWritten) {
   radio_image image = radio_with_settings(5, 0xFF);
   plug(image);
-  put_channels({1, 2});
+  put_channels({1, 3});
   queue_keys({KEY_SPACE});
 
   write_all();
 
+  // The first write (channel 1, with channel 2 of its page) is kept, the
+  // next page is never sent.
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(headless_pending_keys(), 0u);
   radio_image got = radio_read(path);
   EXPECT_EQ(std::vector<std::uint8_t>(got.begin() + calc_addr(0), got.begin() + calc_addr(0) + 8),
             record_of(sample_line(1), 1));
-  EXPECT_EQ(std::vector<std::uint8_t>(got.begin() + calc_addr(1), got.begin() + calc_addr(1) + 8),
+  EXPECT_EQ(std::vector<std::uint8_t>(got.begin() + calc_addr(2), got.begin() + calc_addr(2) + 8),
             std::vector<std::uint8_t>(8, 0xFF));
 }
 
@@ -508,6 +511,7 @@ TEST_F(Transfer, InformationBlockThatCannotBeWrittenStopsTheWrite) {
 }
 
 TEST_F(Transfer, ChannelThatCannotBeWrittenStopsTheWrite) {
+  byte_write = true;  // the fault strikes at a byte count of the byte-write protocol
   radio_image image = radio_with_settings(5, 0xFF);
   // The radio is gone just as channel 3 is to be written.
   plug(image, vanish_at(INFO_READ_BYTES + (INFO_BLOCK_SIZE + 2 * CHANNEL_EEP_SIZE) * WRITTEN_BYTE_BYTES + 1));
@@ -532,6 +536,7 @@ TEST_F(Transfer, ChannelThatCannotBeWrittenStopsTheWrite) {
 // driver gone) is named first, then what the command could not do, both
 // while the command's window is still up.
 TEST_F(Transfer, PortLostMidTransferIsNamedBeforeTheCommandsMessage) {
+  byte_write = true;  // the fault strikes at a byte count of the byte-write protocol
   struct lost_case {
     const char *title;
     void (*run)();
