@@ -211,6 +211,10 @@ void console_set_title(const char *utf8_text) {
   }
 }
 
+void console_set_backdrop(unsigned char attr) {
+  if (bios.active == console_kind::terminal) terminal_set_backdrop(attr);
+}
+
 bool console_is_monochrome() {
   switch (bios.active) {
     case console_kind::headless: return headless_is_monochrome();

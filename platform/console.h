@@ -71,7 +71,8 @@ console_kind console_active();
 bool console_open_terminal();
 // What the terminal back end may ask of a terminal besides the screen, set
 // before console_open_terminal: click reports, and a window that opens
-// smaller than 80 x 25 grown to that (its size put back at the end).
+// smaller than 80 x 25 grown to that (its size put back at the end; one
+// that stays at 24 rows shows the screen with a row left out).
 // Neither is asked of the Linux console or of TERM=dumb.
 struct console_options {
   bool mouse = true;
@@ -95,6 +96,11 @@ void console_clear_terminal();
 // carry terminal sequences. Nothing on the Linux console or TERM=dumb; the
 // headless console keeps it for tests.
 void console_set_title(const char *utf8_text);
+
+// What a terminal window larger than the screen shows around it (which
+// stands in its middle): blanks in this attribute, which the desktop's
+// painting sets. The headless console has no such cells.
+void console_set_backdrop(unsigned char attr);
 
 // Colour or monochrome "adapter": monochrome for a terminal without colours
 // or with NO_COLOR set.

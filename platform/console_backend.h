@@ -27,6 +27,7 @@ void terminal_read_keys(bool wait);
 void terminal_bell();
 void terminal_set_options(const console_options &options);
 void terminal_set_title(const char *utf8_text);
+void terminal_set_backdrop(unsigned char attr);
 
 // A seam for the benchmark and the tests: the terminal back end drawing
 // into a buffer, as on a rows x cols terminal of the given colour depth,

@@ -95,6 +95,10 @@ bool terminal_open() {
 
 void terminal_set_options(const console_options &options) { session_options = options; }
 
+void terminal_set_backdrop(unsigned char attr) {
+  if (session.is_open) output_set_backdrop(attr);
+}
+
 void terminal_set_title(const char *utf8_text) {
   if (session.is_open && session.features.title) output_set_title(utf8_text);
 }

@@ -13,6 +13,7 @@
 
 #include "platform/keydecode.h"
 #include "platform/terminal_private.h"
+#include "platform/terminal_view.h"
 
 namespace {
 
@@ -58,6 +59,17 @@ unsigned with_double_click(unsigned code) {
   return mouse_code(r);
 }
 
+// The terminal reports the cell of the window; the program wants the
+// screen's, through the view the user saw when he clicked. A click beside
+// the screen lies beyond it.
+unsigned on_screen(unsigned code) {
+  mouse_report r = mouse_of(code);
+  const screen_view &view = output_view();
+  if (r.row != MOUSE_BEYOND) r.row = view_screen_row(view, r.row);
+  if (r.col != MOUSE_BEYOND) r.col = view_screen_col(view, r.col);
+  return mouse_code(r);
+}
+
 // Turns the bytes that have come into keys; an unfinished sequence stays
 // until more bytes or the pause completes it.
 void decode_pending() {
@@ -69,7 +81,7 @@ void decode_pending() {
     key_step step = decode_input(pending.decoder, pending.bytes + start, pending.count - start, quiet);
     if (step.used == 0) break;
     start += step.used;
-    unsigned key = is_mouse_code(step.key) ? with_double_click(step.key) : step.key;
+    unsigned key = is_mouse_code(step.key) ? with_double_click(on_screen(step.key)) : step.key;
     // Keys typed while the screen cannot be shown act on nothing the user sees.
     if (key != 0 && !session.too_small) key_queue_push(key);
   }

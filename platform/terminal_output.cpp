@@ -2,7 +2,8 @@
 // changed since the last one, in one write. Characters go out as the
 // Unicode glyphs of code page 437, attributes as colours (or, on a terminal
 // without colours, as the monochrome adapter's plain, bold, reverse and
-// underline).
+// underline). The screen goes out through the window's view
+// (terminal_view.cpp); a change of view draws everything anew.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal_private.h"
+#include "platform/terminal_view.h"
 
 namespace {
 
@@ -38,6 +40,9 @@ struct output_state {
   // What the terminal shows: valid once a full repaint has gone out.
   screen_element shown[SCREEN_ROWS * SCREEN_COLS] = {};
   bool shown_valid = false;
+  screen_view view;               // how the screen lies on the window, as last drawn
+  unsigned char backdrop = 0x07;  // the cells around the screen on a larger window
+  bool backdrop_shown = false;    // drawn in that attribute since it was set
   sent_state sent;
   std::string title;        // the window's title; empty: never set
   bool title_sent = false;  // sent since it was set or the terminal was taken back
@@ -153,6 +158,7 @@ void move_to(int row, int col) {
   sent.at_col = col;
 }
 
+// At a terminal position.
 void put_cell(int row, int col, screen_element cell) {
   move_to(row, col);
   pen p = pen_of(cell.attr);
@@ -161,7 +167,7 @@ void put_cell(int row, int col, screen_element cell) {
   std::size_t length = invisible(cell.attr) ? 1 : cp437_to_utf8(cell.ch, glyph);
   output.out.append(glyph, length);
   // Past the last column the terminal's own idea of the cursor is not ours.
-  output.sent.at_col = col + 1 < SCREEN_COLS ? col + 1 : -1;
+  output.sent.at_col = col + 1 < session.cols ? col + 1 : -1;
   if (output.sent.at_col < 0) output.sent.at_row = -1;
 }
 
@@ -185,8 +191,13 @@ void show_cursor() {
     hide_cursor();
     return;
   }
+  int row = view_terminal_row(output.view, console_cursor_y());
+  if (row < 0) {
+    hide_cursor();
+    return;
+  }
   sent_state &sent = output.sent;
-  move_to(console_cursor_y(), console_cursor_x());
+  move_to(row, view_terminal_col(output.view, console_cursor_x()));
   if (look != sent.shown_shape)
     output.out += look == cursor_look::thin ? session.family->underline_cursor : session.family->block_cursor;
   sent.shown_shape = look;
@@ -235,10 +246,11 @@ void show_size_message() {
   forget_terminal_state();
   hide_cursor();
   clear_all();
-  char size_line[48];
+  char least_line[48], size_line[48];
+  std::snprintf(least_line, sizeof least_line, "Please make it at least %d x %d.", VIEW_LEAST_COLS, VIEW_LEAST_ROWS);
   std::snprintf(size_line, sizeof size_line, "Now %d x %d.", session.cols, session.rows);
   append_line(0, "Terminal too small.");
-  append_line(1, "Please make it at least 80 x 25.");
+  append_line(1, least_line);
   append_line(2, size_line);
   int row = 4;
   for (const char *line : ROOM_HINT) append_line(row++, line);
@@ -252,6 +264,22 @@ void send_title() {
   output.out += text;
   output.title_sent = true;
 }
+
+// The cells of the window around the screen, in the desktop's colour.
+void draw_margins() {
+  const screen_view &v = output.view;
+  screen_element blank{' ', static_cast<unsigned char>(output.backdrop & 0x7F)};
+  for (int row = 0; row < session.rows; ++row) {
+    bool beside = view_screen_row(v, row) >= 0;
+    for (int col = 0; col < session.cols; ++col)
+      if (!beside || view_screen_col(v, col) < 0) put_cell(row, col, blank);
+  }
+  output.backdrop_shown = true;
+}
+
+bool has_margins() { return session.rows > SCREEN_ROWS || session.cols > SCREEN_COLS; }
+
+int shown_cursor_row() { return wanted_look() == cursor_look::hidden ? -1 : console_cursor_y(); }
 
 void draw() {
   if (requests.resize) {
@@ -273,6 +301,11 @@ void draw() {
     send();
     return;
   }
+  // Another row given way, or another place on the window: what the
+  // terminal shows is no guide to what it must show now.
+  screen_view view = view_for(session.rows, session.cols, video_memory, shown_cursor_row());
+  if (view != output.view || (has_margins() && !output.backdrop_shown)) output.shown_valid = false;
+  output.view = view;
   bool full = !output.shown_valid;
   if (full) {
     forget_terminal_state();
@@ -280,16 +313,20 @@ void draw() {
     clear_all();
     output.sent.current = PLAIN_PEN;
     output.sent.at_row = output.sent.at_col = 0;
+    if (has_margins()) draw_margins();
   }
-  for (int row = 0; row < SCREEN_ROWS; ++row)
+  for (int row = 0; row < SCREEN_ROWS; ++row) {
+    int at_row = view_terminal_row(view, row);
     for (int col = 0; col < SCREEN_COLS; ++col) {
       int i = row * SCREEN_COLS + col;
       screen_element cell = video_memory[i];
       if (!full && cell.ch == output.shown[i].ch && cell.attr == output.shown[i].attr) continue;
-      hide_cursor();  // while cells are drawn, so that it does not flit about
-      put_cell(row, col, cell);
       output.shown[i] = cell;
+      if (at_row < 0) continue;
+      hide_cursor();  // while cells are drawn, so that it does not flit about
+      put_cell(at_row, view_terminal_col(view, col), cell);
     }
+  }
   show_cursor();
   output.shown_valid = true;
   send();
@@ -315,8 +352,16 @@ void output_set_title(const char *utf8_text) {
 
 void output_update_size() {
   if (session.capture == nullptr) tty_window_size(&session.rows, &session.cols);
-  session.too_small = session.rows < SCREEN_ROWS || session.cols < SCREEN_COLS;
+  session.too_small = session.rows < VIEW_LEAST_ROWS || session.cols < VIEW_LEAST_COLS;
   output.shown_valid = false;
+}
+
+const screen_view &output_view() { return output.view; }
+
+void output_set_backdrop(unsigned char attr) {
+  if (output.backdrop == attr) return;
+  output.backdrop = attr;
+  output.backdrop_shown = false;
 }
 
 void terminal_flush() {

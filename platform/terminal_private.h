@@ -155,6 +155,11 @@ void output_update_size();
 bool tty_window_size(int *rows, int *cols);
 // The title for the next flush to send (already free of control characters).
 void output_set_title(const char *utf8_text);
+// How the screen lay on the window at the last flush, for mouse reports.
+struct screen_view;
+const screen_view &output_view();
+// The attribute of the cells around the screen on a larger window.
+void output_set_backdrop(unsigned char attr);
 
 // ---- keys (terminal_input.cpp) ----------------------------------------------------
 

@@ -105,14 +105,15 @@ TEST_F(MouseTerminal, NoMouseLeavesTheMouseToTheTerminal) {
   end_program();
 }
 
-// tmux keeps its window as it is when asked to grow it: the message stays
-// and says how to get the room.
-TEST_F(MouseTerminal, AnEightyByTwentyFourWindowThatStaysSo) {
-  ASSERT_TRUE(launch({"--lpt1=none"}, {}, 80, 24));
+// tmux keeps its window as it is when asked to grow it: below 80 x 24 the
+// message stays and says how to get the room.
+TEST_F(MouseTerminal, AWindowBelowEightyByTwentyFourThatStaysSo) {
+  ASSERT_TRUE(launch({"--lpt1=none"}, {}, 80, 23));
   ASSERT_TRUE(shows("Terminal too small.", DESKTOP_MS));
-  EXPECT_TRUE(shows("Now 80 x 24."));
+  EXPECT_TRUE(shows("Please make it at least 80 x 24."));
+  EXPECT_TRUE(shows("Now 80 x 23."));
   EXPECT_TRUE(shows("Make the window larger"));
-  tmux_resize(term, 80, 25);
+  tmux_resize(term, 80, 24);
   ASSERT_TRUE(shows(SHADE));
   end_program();
 }

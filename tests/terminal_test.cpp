@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <regex>
 #include <string>
 
 #include "platform/console.h"
@@ -190,14 +191,21 @@ TEST_F(Captured, ATooSmallTerminalGetsAMessageInstead) {
   console_flush();
   EXPECT_EQ(sent, "") << "the message is up already";
   console_close();
-  std::string fresh;
-  console_open_capture(&fresh, 20, 60, terminal_colours::ansi16);
-  fill('Z', 0x07);
-  console_flush();
-  EXPECT_NE(fresh.find("Terminal too small."), std::string::npos);
-  EXPECT_NE(fresh.find("80 x 25"), std::string::npos);
-  EXPECT_EQ(fresh.find('Z'), std::string::npos);
-  console_close();
+  // One row short of the screen is enough; two are not, nor a column.
+  struct row {
+    int rows, cols;
+    bool message;
+  };
+  for (const row &r : {row{20, 60, true}, row{23, 80, true}, row{24, 79, true}, row{24, 80, false}}) {
+    std::string fresh;
+    console_open_capture(&fresh, r.rows, r.cols, terminal_colours::ansi16);
+    fill('Z', 0x07);
+    console_flush();
+    EXPECT_EQ(fresh.find("Terminal too small.") != std::string::npos, r.message) << r.rows << " x " << r.cols;
+    EXPECT_EQ(fresh.find("Please make it at least 80 x 24.") != std::string::npos, r.message);
+    EXPECT_EQ(fresh.find('Z') == std::string::npos, r.message);
+    console_close();
+  }
 }
 
 TEST_F(Captured, TheTitleGoesOutOnceAtTheNextFlush) {
@@ -256,6 +264,11 @@ const char TITLE_RESTORE[] = "\x1b[23;2t";
 
 bool has(const std::string &seen, const std::string &text, std::size_t from = 0) {
   return seen.find(text, from) != std::string::npos;
+}
+
+// A window size request (CSI 8 ; rows ; cols t), told from a cursor position on row 8.
+bool asks_window_size(const std::string &seen) {
+  return std::regex_search(seen, std::regex("\x1b\\[8;[0-9]+;[0-9]+t"));
 }
 
 }  // namespace
@@ -505,16 +518,29 @@ TEST(Terminal, ASmallWindowIsAskedToGrowAndGivenBackItsSize) {
 TEST(Terminal, AWindowThatStaysSmallSaysHowToGetRoom) {
   pty_child child;
   ASSERT_TRUE(pty_start(
-      child, "xterm", [] { sized_session({}); }, 24, 80));
+      child, "xterm", [] { sized_session({}); }, 23, 80));
   EXPECT_TRUE(child.wait_for("Terminal too small.")) << child.seen;
-  EXPECT_TRUE(child.wait_for("Now 80 x 24.")) << child.seen;
+  EXPECT_TRUE(child.wait_for("Now 80 x 23.")) << child.seen;
   EXPECT_TRUE(child.wait_for("Make the window larger")) << child.seen;
   std::size_t mark = child.seen.size();
-  winsize grown{25, 80, 0, 0};
-  ioctl(child.master, TIOCSWINSZ, &grown);  // the user makes room
+  winsize grown{24, 80, 0, 0};
+  ioctl(child.master, TIOCSWINSZ, &grown);  // the user makes room, as much as needed
   EXPECT_TRUE(child.wait_for("READY", 5000, mark)) << child.seen;
   child.type("q");
   child.finish();
+}
+
+// Asked to grow, a window of 24 rows that stays so shows the screen all the same.
+TEST(Terminal, AWindowOfTwentyFourRowsThatStaysSoShowsTheScreen) {
+  pty_child child;
+  ASSERT_TRUE(pty_start(
+      child, "xterm", [] { sized_session({}); }, 24, 80));
+  ASSERT_TRUE(child.wait_for("\x1b[8;25;80t")) << child.seen;
+  EXPECT_TRUE(child.wait_for("READY")) << child.seen;
+  EXPECT_FALSE(has(child.seen, "Terminal too small.")) << child.seen;
+  child.type("q");
+  int status = child.finish();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the key counted";
 }
 
 TEST(Terminal, NoResizeAndAWindowLargeEnoughAskNothing) {
@@ -522,12 +548,12 @@ TEST(Terminal, NoResizeAndAWindowLargeEnoughAskNothing) {
     unsigned short rows, cols;
     bool resize;
   };
-  for (const row &r : {row{24, 80, false}, row{25, 80, true}, row{40, 132, true}}) {
+  for (const row &r : {row{20, 80, false}, row{24, 80, false}, row{25, 80, true}, row{40, 132, true}}) {
     pty_child child;
     console_options options{.resize = r.resize};
     ASSERT_TRUE(pty_start(
         child, "xterm", [options] { sized_session(options); }, r.rows, r.cols));
-    if (r.rows < 25) {
+    if (r.rows < 24) {
       ASSERT_TRUE(child.wait_for("Terminal too small.")) << child.seen;
       winsize room{25, 80, 0, 0};
       ioctl(child.master, TIOCSWINSZ, &room);  // keys count again once the screen shows
@@ -535,7 +561,7 @@ TEST(Terminal, NoResizeAndAWindowLargeEnoughAskNothing) {
     ASSERT_TRUE(child.wait_for("READY")) << child.seen;
     child.type("q");
     child.finish();
-    EXPECT_FALSE(has(child.seen, "\x1b[8;")) << r.rows << " x " << r.cols << "\n" << child.seen;
+    EXPECT_FALSE(asks_window_size(child.seen)) << r.rows << " x " << r.cols << "\n" << child.seen;
   }
 }
 

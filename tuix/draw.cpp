@@ -181,6 +181,9 @@ void put_fkeys(unsigned char number_attr, unsigned char label_attr, const char *
   put_char(STATUS_ROW, SCREEN_COLS - 1, ' ', number_attr);
 }
 
+// The whole screen in one colour is the desktop: a terminal window larger
+// than the screen goes on in that colour around it.
 void clear_screen(unsigned char ch, unsigned char attr) {
   put_area(0, 0, SCREEN_ROWS, SCREEN_COLS, WRITE_CELL, ch, attr);
+  console_set_backdrop(attr);
 }

@@ -1,9 +1,10 @@
 // The terminal writer over random screens, colour depths, terminal sizes
 // and window titles: what it sends is valid UTF-8 with no C0 or C1 control
 // outside its own sequences (cursor moves, colours, and the modes, title
-// and requests of its sequence table), nothing lands outside 80 x 25, and
-// on a terminal large enough every cell shows its code page 437 glyph,
-// after a full drawing and after one of changes only.
+// and requests of its sequence table), nothing lands outside the terminal,
+// and on a terminal large enough every cell shows its code page 437 glyph
+// where the view puts it (the rest of the window blank), after a full
+// drawing and after one of changes only.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/console_backend.h"
 #include "platform/cp437.h"
 #include "platform/terminal_private.h"
+#include "platform/terminal_view.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ struct model_terminal {
   int row = 0, col = 0;
   std::vector<unsigned long> cells;  // code points, 0 = never written
   std::string title;                 // the last title sent
-  model_terminal(int r, int c) : rows(r), cols(c), cells(std::size_t(SCREEN_ROWS * SCREEN_COLS), 0) {}
+  model_terminal(int r, int c) : rows(r), cols(c), cells(std::size_t(r * c), 0) {}
 };
 
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -122,21 +124,26 @@ bool replay(model_terminal &t, const std::string &out) {
     }
     long cp = utf8_at(out, i);
     if (cp < 0 || is_control(cp)) return false;
-    // Text lands where the cursor is, inside 80 x 25 and the terminal.
-    if (t.row < 0 || t.row >= SCREEN_ROWS || t.col < 0 || t.col >= SCREEN_COLS) return false;
-    if (t.row < t.rows && t.col < t.cols)
-      t.cells[std::size_t(t.row * SCREEN_COLS + t.col)] = static_cast<unsigned long>(cp);
+    // Text lands where the cursor is, inside the terminal.
+    if (t.row < 0 || t.row >= t.rows || t.col < 0 || t.col >= t.cols) return false;
+    t.cells[std::size_t(t.row * t.cols + t.col)] = static_cast<unsigned long>(cp);
     if (t.col < t.cols - 1) ++t.col;
   }
   return true;
 }
 
 bool shows_the_screen(const model_terminal &t, bool mono) {
-  for (int i = 0; i < SCREEN_ROWS * SCREEN_COLS; ++i) {
-    const screen_element &cell = video_memory[i];
-    unsigned long want = mono && (cell.attr & 0x77) == 0 ? ' ' : cp437_to_unicode(cell.ch);
-    if (t.cells[std::size_t(i)] != want) return false;
-  }
+  const screen_view &view = output_view();
+  for (int row = 0; row < t.rows; ++row)
+    for (int col = 0; col < t.cols; ++col) {
+      int y = view_screen_row(view, row), x = view_screen_col(view, col);
+      unsigned long want = ' ';
+      if (y >= 0 && x >= 0) {
+        const screen_element &cell = video_memory[y * SCREEN_COLS + x];
+        want = mono && (cell.attr & 0x77) == 0 ? ' ' : cp437_to_unicode(cell.ch);
+      }
+      if (t.cells[std::size_t(row * t.cols + col)] != want) return false;
+    }
   return true;
 }
 
@@ -172,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   console_set_cursor_shape(shape);
   console_set_title(title.c_str());
   console_flush();
-  bool large = rows >= SCREEN_ROWS && cols >= SCREEN_COLS;
+  bool large = rows >= VIEW_LEAST_ROWS && cols >= VIEW_LEAST_COLS;
   bool mono = depth == terminal_colours::mono;
   model_terminal t(rows, cols);
   FUZZ_REQUIRE(replay(t, sink));
