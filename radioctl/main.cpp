@@ -20,6 +20,7 @@ enum option_bit : unsigned {
   OPT_FULL_WRITE = 0x08,
   OPT_FORCE = 0x10,
   OPT_SKIP_BAD = 0x20,
+  OPT_BYTE_WRITE = 0x40,
 };
 
 struct option_spec {
@@ -38,6 +39,9 @@ const option_spec OPTIONS[] = {
     {"--full-write", OPT_FULL_WRITE, false, "  --full-write  send every record, also those the radio holds already\n"},
     {"--force", OPT_FORCE, false, "  --force       restore an image of another radio\n"},
     {"--skip-bad", OPT_SKIP_BAD, false, "  --skip-bad    leave the channels of refused lines blank and go on\n"},
+    {"--byte-write", OPT_BYTE_WRITE, false,
+     "  --byte-write  talk to the radio a byte at a time, with a fixed wait after\n"
+     "                each (for a writer or EEPROM the fast page writes fail on)\n"},
 };
 
 struct subcommand {
@@ -51,28 +55,29 @@ struct subcommand {
   const char *description;
 };
 
-constexpr unsigned WRITING = OPT_PORT | OPT_NO_BACKUP | OPT_FULL_WRITE;
+constexpr unsigned RADIO = OPT_PORT | OPT_BYTE_WRITE;
+constexpr unsigned WRITING = RADIO | OPT_NO_BACKUP | OPT_FULL_WRITE;
 
 const subcommand COMMANDS[] = {
-    {"info", run_info, OPT_PORT, 0, 0, false, "info [--port=PORT]", "capacity and the seven settings of the radio",
-     "Shows the radio's channel capacity and its seven settings.\n"},
-    {"read", run_read, OPT_PORT | OPT_OUTPUT, 0, 0, false, "read [--port=PORT] [-o FILE]",
+    {"info", run_info, RADIO, 0, 0, false, "info [--port=PORT] [--byte-write]",
+     "capacity and the seven settings of the radio", "Shows the radio's channel capacity and its seven settings.\n"},
+    {"read", run_read, RADIO | OPT_OUTPUT, 0, 0, false, "read [--port=PORT] [--byte-write] [-o FILE]",
      "radio -> channel file (default: standard output)",
      "Reads the radio's channels and settings into a channel file.\n"},
-    {"write", run_write, WRITING, 1, 1, false, "write [--port=PORT] [--no-backup] [--full-write] FILE",
+    {"write", run_write, WRITING, 1, 1, false, "write [--port=PORT] [--byte-write] [--no-backup] [--full-write] FILE",
      "channel file -> radio, then verified",
      "Writes a channel file into the radio. The whole EEPROM is kept as a backup\n"
      "first; only records the radio does not hold already are sent, and every\n"
      "byte is read back and compared afterwards.\n"},
-    {"verify", run_verify, OPT_PORT, 1, 1, false, "verify [--port=PORT] FILE",
+    {"verify", run_verify, RADIO, 1, 1, false, "verify [--port=PORT] [--byte-write] FILE",
      "compare radio and file; exit 1 and list the differences",
      "Compares the radio with a channel file and lists what a write would change.\n"
      "Exit status 0 when they are the same, 1 when they differ, 3 when they\n"
      "cannot be compared.\n"},
-    {"backup", run_backup, OPT_PORT | OPT_OUTPUT, 0, 0, true, "backup [--port=PORT] -o IMAGE",
+    {"backup", run_backup, RADIO | OPT_OUTPUT, 0, 0, true, "backup [--port=PORT] [--byte-write] -o IMAGE",
      "the whole 2048-byte EEPROM to a raw image", "Reads the radio's whole EEPROM into a raw 2048-byte image.\n"},
     {"restore", run_restore, WRITING | OPT_FORCE, 1, 1, false,
-     "restore [--port=PORT] [--no-backup] [--full-write] [--force] IMAGE",
+     "restore [--port=PORT] [--byte-write] [--no-backup] [--full-write] [--force] IMAGE",
      "a raw image back to the radio, then verified",
      "Writes a raw 2048-byte image back into the radio's EEPROM, after a backup.\n"
      "Refused unless the image's check byte and capacity match the radio's.\n"},
@@ -149,6 +154,7 @@ void set_flag(invocation &inv, unsigned bit, const char *value) {
     case OPT_FULL_WRITE: inv.full_write = true; break;
     case OPT_FORCE: inv.force = true; break;
     case OPT_SKIP_BAD: inv.skip_bad = true; break;
+    case OPT_BYTE_WRITE: inv.byte_write = true; break;
   }
 }
 

@@ -136,6 +136,7 @@ int list_setting_differences(const std::uint8_t *radio, const std::uint8_t *file
 }  // namespace
 
 int choose_port(const invocation &inv) {
+  byte_write = inv.byte_write;
   if (inv.port == nullptr) {
     read_printer_port_config();
     return 1;

@@ -27,6 +27,7 @@ struct invocation {
   bool quiet = false;
   bool no_backup = false;
   bool full_write = false;
+  bool byte_write = false;
   bool force = false;
   bool skip_bad = false;
   std::vector<const char *> args;  // the names after the options

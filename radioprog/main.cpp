@@ -22,7 +22,7 @@ namespace {
 
 const char USAGE_TEXT[] =
     "usage: radioprog [--lpt1=DEV] [--lpt2=DEV] [--lpt3=DEV] [--no-mouse]\n"
-    "                 [--no-resize] [--no-backup] [--full-write]\n"
+    "                 [--no-resize] [--no-backup] [--full-write] [--byte-write]\n"
     "                 [--help] [--version] [FILE]\n"
     "  FILE               channel file to open at start\n"
     "  --lptN=DEV         the device behind printer port LPTN:\n"
@@ -33,6 +33,7 @@ const char USAGE_TEXT[] =
     "  --no-resize        leave a window smaller than 80 x 25 as it is\n"
     "  --no-backup        write the radio without keeping a backup of it first\n"
     "  --full-write       send every record, also those the radio holds already\n"
+    "  --byte-write       talk to the radio a byte at a time, a fixed wait after each\n"
     "  --help             show this text\n"
     "  --version          show the version\n";
 
@@ -77,6 +78,8 @@ int parse_command_line(int argc, char **argv, command_line &cl) {
       cl.backup = false;
     } else if (std::strcmp(arg, "--full-write") == 0) {
       cl.full_write = true;
+    } else if (std::strcmp(arg, "--byte-write") == 0) {
+      cl.byte_write = true;
     } else if (std::strcmp(arg, "--version") == 0) {
       std::printf("radioprog %s\n", RADIOPROG_VERSION);
       return 0;
@@ -156,6 +159,7 @@ int radioprog_main(int argc, char **argv) {
   if (!configure_ports(cl)) return 2;
   backup_before_write = cl.backup;
   full_write = cl.full_write;
+  byte_write = cl.byte_write;
 
   // The speed test is found beside us, so the directory comes first here.
   find_program_dir(argv[0]);

@@ -21,6 +21,7 @@ struct command_line {
   bool resize = true;                                // --no-resize: false
   bool backup = true;                                // --no-backup: false
   bool full_write = false;                           // --full-write: true
+  bool byte_write = false;                           // --byte-write: true
 };
 constexpr int RUN_PROGRAM = -1;
 // RUN_PROGRAM, or the exit status after --help, --version or a bad option.

@@ -218,13 +218,14 @@ TEST(CommandLine, MouseAndWindowAreLeftAloneOnRequest) {
 TEST(CommandLine, HowTheRadioIsWritten) {
   struct write_case {
     std::vector<const char *> args;
-    bool backup, full_write;
+    bool backup, full_write, byte_write;
   };
   const write_case cases[] = {
-      {{}, true, false},
-      {{"--no-backup"}, false, false},
-      {{"--full-write", "a.chn"}, true, true},
-      {{"--full-write", "--no-backup"}, false, true},
+      {{}, true, false, false},
+      {{"--no-backup"}, false, false, false},
+      {{"--full-write", "a.chn"}, true, true, false},
+      {{"--full-write", "--no-backup"}, false, true, false},
+      {{"--byte-write"}, true, false, true},
   };
   for (const write_case &c : cases) {
     std::vector<char *> argv{const_cast<char *>("radioprog")};
@@ -233,6 +234,7 @@ TEST(CommandLine, HowTheRadioIsWritten) {
     EXPECT_EQ(parse_command_line(static_cast<int>(argv.size()), argv.data(), cl), RUN_PROGRAM);
     EXPECT_EQ(cl.backup, c.backup);
     EXPECT_EQ(cl.full_write, c.full_write);
+    EXPECT_EQ(cl.byte_write, c.byte_write);
   }
 }
 

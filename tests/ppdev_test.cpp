@@ -431,3 +431,33 @@ TEST_F(RealPort, PortLostMidTransferIsNamedAndGivenBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The driver's register calls per byte of a 256-byte sequential read, as
+// the radio is read for a backup.
+double accesses_per_byte(ppdev_driver &model) {
+  set_port();
+  begin_bus_command();
+  EXPECT_EQ(lpt_begin(port), 1);
+  long before = model.accesses;
+  std::uint8_t block[256];
+  EXPECT_EQ(sequential_read(block, 0x000, 256), 1);
+  long used = model.accesses - before;
+  lpt_end();
+  return double(used) / 256.0;
+}
+
+}  // namespace
+
+// Kept as a shadow, the data register costs one call per line change: the
+// fast bus needs about half the calls of the byte-write protocol's read-back.
+TEST_F(RealPort, OneDriverCallPerLineChange) {
+  byte_write = true;
+  double byte_protocol = accesses_per_byte(model);
+  byte_write = false;
+  double fast = accesses_per_byte(model);
+  EXPECT_GT(byte_protocol, 60.0);
+  EXPECT_LE(fast, 40.0);
+  EXPECT_TRUE(messages.empty());
+}
