@@ -8,10 +8,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/clock.h"
@@ -62,6 +64,10 @@ void check(emulator_state *e, emulator_rule rule, std::int64_t since, std::int64
 bool strikes(long n, long first, long every) {
   if (first == 0 || n < first) return false;
   return n == first || (every > 0 && (n - first) % every == 0);
+}
+
+bool strikes_at(const emulator_place &place, std::uint16_t address, long met) {
+  return place.address == int(address) && strikes(met, place.first, place.every);
 }
 
 bool line_sda(const emulator_state *e) { return e->master_sda && e->device_sda; }
@@ -128,7 +134,9 @@ void commit(emulator_state *e, std::int64_t t) {
 void send_next(emulator_state *e) {
   std::uint8_t value = e->image[e->counter];
   e->sent++;
-  if (strikes(e->sent, e->faults.flip_read, e->faults.flip_every)) value ^= e->faults.flip_mask;
+  long met = ++e->sent_from[e->counter];
+  if (strikes(e->sent, e->faults.flip_read, e->faults.flip_every) || strikes_at(e->faults.flip_at, e->counter, met))
+    value ^= e->faults.flip_mask;
   // A part without chip rollover goes round its own 256-byte block.
   std::uint16_t next = std::uint16_t(e->counter + 1);
   if (!e->chip_rollover) next = std::uint16_t((e->counter & ~0xFF) | (next & 0xFF));
@@ -158,12 +166,17 @@ bool take_byte(emulator_state *e) {
         e->phase = emulator_phase::word_address;
       }
       return true;
-    case emulator_phase::word_address:
-      e->counter = std::uint16_t(e->block << 8 | byte);
+    case emulator_phase::word_address: {
+      std::uint16_t named = std::uint16_t(e->block << 8 | byte);
+      long met = ++e->named[named];
+      if (strikes_at(e->faults.vanish_at, named, met)) e->vanished = true;
+      if (e->vanished || strikes_at(e->faults.nack_at, named, met)) return false;
+      e->counter = named;
       e->page_base = e->counter & ~std::uint16_t(e->page_size - 1);
       e->page_mask = 0;
       e->phase = emulator_phase::write_data;
       return true;
+    }
     case emulator_phase::write_data: {
       // Bytes beyond the page wrap around within it, as the chip does.
       int mask = e->page_size - 1;
@@ -507,6 +520,8 @@ void emulator_set_faults(emulator_state *e, const emulator_faults &faults) {
   e->received = 0;
   e->sent = 0;
   e->vanished = false;
+  std::fill(std::begin(e->named), std::end(e->named), 0);
+  std::fill(std::begin(e->sent_from), std::end(e->sent_from), 0);
   if (faults.no_device) go_idle(e);
 }
 

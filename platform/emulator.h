@@ -33,6 +33,16 @@ enum class emulator_rule : int {
 };
 const char *emulator_rule_name(emulator_rule rule);
 
+// A fault at an address of the EEPROM rather than at a byte count, so that
+// it strikes the same transfer on every protocol: the times the address is
+// met are counted from 1, and the fault strikes at first and every every-th
+// time after it (0: only that once).
+struct emulator_place {
+  int address = -1;  // -1: nowhere
+  long first = 1;
+  long every = 0;
+};
+
 // Faults a test can switch on. Byte numbers are 1-based and count from the
 // moment the faults were set (emulator_set_faults), across transfers.
 struct emulator_faults {
@@ -46,6 +56,9 @@ struct emulator_faults {
   long flip_read = 0;          // this byte sent to the master has flip_mask applied; 0 = none
   long flip_every = 0;         // and so has every flip_every-th after it; 0 = only that one
   std::uint8_t flip_mask = 0;
+  emulator_place nack_at;    // the word address naming it is not acknowledged
+  emulator_place vanish_at;  // the device is gone from the word address naming it on
+  emulator_place flip_at;    // the byte sent from it has flip_mask applied
 };
 
 // One event on the bus as a monitor sees it.
@@ -105,6 +118,8 @@ struct emulator_state {
   long received = 0;
   long sent = 0;
   bool vanished = false;
+  long named[EEPROM_SIZE] = {};      // word addresses met at each address, for the faults at an address
+  long sent_from[EEPROM_SIZE] = {};  // bytes sent from each address
 
   // Timing references of the last edges (monotonic ns).
   std::int64_t t_scl_rise = EMULATOR_LONG_AGO;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/lpt.h"
@@ -89,6 +90,29 @@ emulator_faults flip(long byte, std::uint8_t mask, long every = 0) {
 emulator_faults protect() {
   emulator_faults f;
   f.write_protect = true;
+  return f;
+}
+
+// Faults at an address (emulator_place): they strike the same transfer on
+// both protocols. The information block is read twice before a Write
+// sends it, so its write meets 0x301 (and 0x300) the third time.
+constexpr int INFO = INFO_BLOCK_ADDRESS;
+constexpr int RECORD_1 = 0x330;
+constexpr int RECORD_3 = 0x340;
+emulator_faults nack_at(int address, long first = 1, long every = 0) {
+  emulator_faults f;
+  f.nack_at = {address, first, every};
+  return f;
+}
+emulator_faults vanish_at(int address, long first = 1) {
+  emulator_faults f;
+  f.vanish_at = {address, first, 0};
+  return f;
+}
+emulator_faults flip_at(int address, std::uint8_t mask, long first = 1, long every = 0) {
+  emulator_faults f;
+  f.flip_at = {address, first, every};
+  f.flip_mask = mask;
   return f;
 }
 
@@ -196,6 +220,108 @@ const fault_row ROWS[] = {
     {"InformationWriteProtect", command::information, protect(), NONE, table_after::untouched, image_after::unchanged},
 };
 
+const fault_row ADDRESS_ROWS[] = {
+    // ----- Read
+    {"ReadNoDevice", command::read, no_device(), SILENT, table_after::untouched, image_after::unchanged},
+    {"ReadNackInfoBlock", command::read, nack_at(INFO), NONE, table_after::full, image_after::unchanged},
+    {"ReadNackFirstRecord", command::read, nack_at(RECORD_1), NONE, table_after::full, image_after::unchanged},
+    {"ReadNackLastRecord", command::read, nack_at(RECORD_3), NONE, table_after::full, image_after::unchanged},
+    {"ReadNackRetry",
+     command::read,
+     nack_at(RECORD_1, 1, 1),
+     {"Read Operation Failed; Channel 1"},
+     table_after::blank,
+     image_after::unchanged},
+    {"ReadVanishInfoBlock", command::read, vanish_at(INFO), SILENT, table_after::untouched, image_after::unchanged},
+    {"ReadVanishFirstRecord",
+     command::read,
+     vanish_at(RECORD_1),
+     {"Read Operation Failed; Channel 1"},
+     table_after::blank,
+     image_after::unchanged},
+    {"ReadVanishLastRecord",
+     command::read,
+     vanish_at(RECORD_3),
+     {"Read Operation Failed; Channel 3"},
+     table_after::blank,
+     image_after::unchanged},
+    {"ReadFlipInfoBlock", command::read, flip_at(INFO + 1, 0x01), NONE, table_after::full, image_after::unchanged},
+    {"ReadFlipFirstRecord", command::read, flip_at(RECORD_1 + 1, 0x01), NONE, table_after::full,
+     image_after::unchanged},
+    {"ReadFlipLastRecord", command::read, flip_at(RECORD_3 + 2, 0x10), NONE, table_after::full, image_after::unchanged},
+    {"ReadFlipRetry",
+     command::read,
+     flip_at(RECORD_1 + 1, 0x01, 1, 2),
+     {"Invalid Data; Channel 1"},
+     table_after::blank,
+     image_after::unchanged},
+    {"ReadWriteProtect", command::read, protect(), NONE, table_after::full, image_after::unchanged},
+    // ----- Write
+    {"WriteNoDevice", command::write, no_device(), SILENT, table_after::untouched, image_after::unchanged},
+    {"WriteNackInfoBlockRead", command::write, nack_at(INFO), NONE, table_after::untouched, image_after::written},
+    {"WriteNackInfoBlockWrite", command::write, nack_at(INFO, 3), NONE, table_after::untouched, image_after::written},
+    {"WriteNackFirstRecord", command::write, nack_at(RECORD_1), NONE, table_after::untouched, image_after::written},
+    {"WriteNackLastRecord", command::write, nack_at(RECORD_3), NONE, table_after::untouched, image_after::written},
+    {"WriteNackRetry",
+     command::write,
+     nack_at(RECORD_1, 1, 1),
+     {"Write Operation Failed; Channel 1"},
+     table_after::untouched,
+     image_after::partly},
+    {"WriteVanishInfoBlock", command::write, vanish_at(INFO), SILENT, table_after::untouched, image_after::unchanged},
+    {"WriteVanishInfoBlockWrite",
+     command::write,
+     vanish_at(INFO, 3),
+     {"Information Block Write Failed"},
+     table_after::untouched,
+     image_after::unchanged},
+    {"WriteVanishFirstRecord",
+     command::write,
+     vanish_at(RECORD_1),
+     {"Write Operation Failed; Channel 1"},
+     table_after::untouched,
+     image_after::partly},
+    {"WriteVanishLastRecord",
+     command::write,
+     vanish_at(RECORD_3),
+     {"Write Operation Failed; Channel 3"},
+     table_after::untouched,
+     image_after::partly},
+    {"WriteFlipInfoBlockRead", command::write, flip_at(INFO + 1, 0x01), NONE, table_after::untouched,
+     image_after::written},
+    {"WriteFlipReadBackInfoBlock", command::write, flip_at(INFO, 0x80, 3), NONE, table_after::untouched,
+     image_after::written},
+    {"WriteFlipReadBackFirstRecord", command::write, flip_at(RECORD_1, 0x01), NONE, table_after::untouched,
+     image_after::written},
+    {"WriteFlipReadBackLastRecord", command::write, flip_at(RECORD_3, 0x04), NONE, table_after::untouched,
+     image_after::written},
+    {"WriteFlipReadBackRetry",
+     command::write,
+     flip_at(RECORD_1, 0x01, 1, 1),
+     {"Write Operation Failed; Channel 1"},
+     table_after::untouched,
+     image_after::partly},
+    {"WriteProtect",
+     command::write,
+     protect(),
+     {"Information Block Write Failed"},
+     table_after::untouched,
+     image_after::unchanged},
+    // ----- Information
+    {"InformationNoDevice", command::information, no_device(), SILENT, table_after::untouched, image_after::unchanged},
+    {"InformationNackInfoBlock", command::information, nack_at(INFO), NONE, table_after::untouched,
+     image_after::unchanged},
+    {"InformationNackRetry", command::information, nack_at(INFO, 1, 1), SILENT, table_after::untouched,
+     image_after::unchanged},
+    {"InformationVanishInfoBlock", command::information, vanish_at(INFO), SILENT, table_after::untouched,
+     image_after::unchanged},
+    {"InformationFlipInfoBlock", command::information, flip_at(INFO + 1, 0x01), NONE, table_after::untouched,
+     image_after::unchanged},
+    {"InformationFlipRetry", command::information, flip_at(INFO + 1, 0x01, 1, 2), SILENT, table_after::untouched,
+     image_after::unchanged},
+    {"InformationWriteProtect", command::information, protect(), NONE, table_after::untouched, image_after::unchanged},
+};
+
 // ----- radios and channels --------------------------------------------------------
 
 std::string sample_line(int number) {
@@ -255,16 +381,14 @@ std::vector<int> programmed_channels() {
 
 void PrintTo(const fault_row &row, std::ostream *out) { *out << row.name; }
 
-struct TransferFault : ScreenTest, ::testing::WithParamInterface<fault_row> {};
-
-TEST_P(TransferFault, IsToldAndLeavesTableAndRadioAsItShould) {
-  const fault_row &row = GetParam();
+// Runs the row's command against its fault on the protocol bytes chooses.
+void run_row(const fault_row &row, bool bytes) {
   set_error_panel_hook(keep_message);
-  // The Write as --no-backup --full-write --byte-write gives it, so that
-  // the byte counts above are the Write's own.
+  // The Write as --no-backup --full-write gives it, so that the byte
+  // counts above are the Write's own.
   backup_before_write = false;
   full_write = true;
-  byte_write = true;
+  byte_write = bytes;
   radio_image before = radio_before();
   std::string path = radio_create(before);
   emulator_state *radio = radio_attach(path);
@@ -324,7 +448,26 @@ TEST_P(TransferFault, IsToldAndLeavesTableAndRadioAsItShould) {
   }
 }
 
+struct TransferFault : ScreenTest, ::testing::WithParamInterface<fault_row> {};
+
+// Byte counts are the byte-write protocol's.
+TEST_P(TransferFault, IsToldAndLeavesTableAndRadioAsItShould) { run_row(GetParam(), true); }
+
+struct FaultAtAddress : ScreenTest, ::testing::WithParamInterface<std::tuple<fault_row, bool>> {};
+
+// Every row holds on the fast bus as on the byte-write protocol.
+TEST_P(FaultAtAddress, IsToldAndLeavesTableAndRadioAsItShould) {
+  run_row(std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Matrix, TransferFault, ::testing::ValuesIn(ROWS),
                          [](const ::testing::TestParamInfo<fault_row> &info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Matrix, FaultAtAddress,
+                         ::testing::Combine(::testing::ValuesIn(ADDRESS_ROWS), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<fault_row, bool>> &info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "ByteWrite" : "FastBus");
+                         });
 
 }  // namespace
