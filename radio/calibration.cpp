@@ -42,12 +42,6 @@ std::uint32_t delay_count(double ratio) {
 
 namespace {
 
-[[noreturn]] void calibration_failed(const char *message) {
-  std::fputs(message, stdout);
-  std::fflush(stdout);
-  std::exit(1);
-}
-
 // Only a regular file is clock.dat: a FIFO in its place would hang the
 // start, a device would take the report, a planted link would send it
 // elsewhere. What it is instead is told under the message.
@@ -76,13 +70,11 @@ std::size_t read_text(int fd, unsigned char *buf, std::size_t size) {
 
 }  // namespace
 
-void clock_not_open(file_kind kind, int err) {
+std::string clock_not_open_text(file_kind kind, int err) {
   std::string reason = std::string(clock_file) + ": " + std::strerror(err);
   for (const clock_refusal &r : CLOCK_REFUSALS)
     if (r.kind == kind) reason = r.reason;
-  std::printf("\nFile(clock.dat) not open !\n%s\n", reason.c_str());
-  std::fflush(stdout);
-  std::exit(1);
+  return "\nFile(clock.dat) not open !\n" + reason + "\n";
 }
 
 void choose_clock_file() {
@@ -96,17 +88,18 @@ void choose_clock_file() {
     std::snprintf(clock_file, sizeof clock_file, "%s/clock.dat", cache.c_str());
 }
 
-void clock_call() {
+std::string calibrate_from_clock_file() {
   // Made just now by the speed test, which refuses a link in its place:
   // a link found here is none of ours.
   file_kind kind = FILE_KIND_REGULAR;
   int fd = file_open_regular(clock_file, FILE_READ_NOFOLLOW, &kind);
-  if (fd < 0) clock_not_open(kind, errno);
+  if (fd < 0) return clock_not_open_text(kind, errno);
   std::size_t count = read_text(fd, buffer1, sizeof buffer1);
   file_close(fd);
   // A report without its ratio line counts as unreadable.
-  if (count == 0 || !cut_ratio_text(buffer1, count)) calibration_failed("\nFile(clock.dat) read error !");
+  if (count == 0 || !cut_ratio_text(buffer1, count)) return "\nFile(clock.dat) read error !";
   delay_time = delay_count(std::atof(reinterpret_cast<const char *>(buffer2)));
+  return "";
 }
 
 void calibration_reset() {

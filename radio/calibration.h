@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/file.h"
 
@@ -18,17 +19,17 @@ extern unsigned char buffer2[256];  // its ratio text
 constexpr std::size_t CLOCK_FILE_SIZE = 4096;  // as long as a Linux path may be
 extern char clock_file[CLOCK_FILE_SIZE];
 void choose_clock_file();
-// Reads clock_file and sets delay_time, or ends the process with status 1.
-void clock_call();
+// Reads clock_file and sets delay_time: "", or the text that says why not
+// ("File(clock.dat) read error !" and its kin), for the start to show.
+std::string calibrate_from_clock_file();
 // The ratio text after the third ':' of a report, copied into buffer2;
 // false when the bytes hold no such text.
 bool cut_ratio_text(const unsigned char *bytes, std::size_t count);
 // ceiling(ratio x 20 / 23.99), kept within the count's range.
 std::uint32_t delay_count(double ratio);
 // clock.dat could not be opened as what it was (kind) or for err: the
-// message with its reason on standard output, then the end of the process
-// with status 1.
-[[noreturn]] void clock_not_open(file_kind kind, int err);
+// message with its reason.
+std::string clock_not_open_text(file_kind kind, int err);
 
 // No calibration, the report in the current directory, as at start-up
 // (between tests).

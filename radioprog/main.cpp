@@ -117,6 +117,13 @@ void find_program_dir(const char *argv0) {
   set_program_dir(platform_program_path(path, sizeof path) ? path : argv0);
 }
 
+// Before the screen is up: the message on standard output, the start ends.
+[[noreturn]] void calibration_failed(const std::string &text) {
+  std::fputs(text.c_str(), stdout);
+  std::fflush(stdout);
+  std::exit(1);
+}
+
 void run_speed_test() {
   std::fputs("\n\t===== CLOCK DATA MAKE START =====", stdout);
   std::fflush(stdout);
@@ -127,7 +134,7 @@ void run_speed_test() {
   // be made for another reason leaves the old one to be read.
   file_kind kind = FILE_KIND_REGULAR;
   int fd = file_open_regular(clock_file, FILE_CREATE, &kind);
-  if (fd < 0 && kind != FILE_KIND_REGULAR) clock_not_open(kind, errno);
+  if (fd < 0 && kind != FILE_KIND_REGULAR) calibration_failed(clock_not_open_text(kind, errno));
   if (fd < 0)
     std::fprintf(stderr, "\n%s: %s\n", clock_file, std::strerror(errno));
   else
@@ -190,6 +197,11 @@ int radioprog_main(int argc, char **argv) {
   clrscr();
   std::fputs("Thank-you for using Tesmar products!\n", stdout);
   return 0;
+}
+
+void clock_call() {
+  std::string failure = calibrate_from_clock_file();
+  if (!failure.empty()) calibration_failed(failure);
 }
 
 void main_reset() { program_dir_reset(); }

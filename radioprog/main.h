@@ -7,6 +7,9 @@
 #include "platform/program_dir.h"
 #include "radio/bus.h"
 
+// Reads clock.dat and sets delay_time, or ends the process with status 1
+// after the reason on standard output.
+void clock_call();
 // No program directory, as at start-up (between tests).
 void main_reset();
 
