@@ -70,9 +70,11 @@ constexpr std::int64_t EMULATOR_LONG_AGO = -(std::int64_t(1) << 60);
 struct emulator_state {
   // The image and its file.
   char path[256] = "";
-  bool attached = false;    // plugged in for a command
-  int fd = -1;              // written bytes go through it; -1 while the image is read-only
-  int read_only_errno = 0;  // why the image cannot be written; 0 when it can
+  bool create_missing = true;  // a missing image file is made as a factory-fresh radio
+  bool created = false;        // the last attach made it
+  bool attached = false;       // plugged in for a command
+  int fd = -1;                 // written bytes go through it; -1 while the image is read-only
+  int read_only_errno = 0;     // why the image cannot be written; 0 when it can
   std::uint8_t image[EEPROM_SIZE] = {};
   std::int64_t write_cycle_ns = 5000000;  // a 24C16 takes at most 10 ms, typically about 5
 

@@ -93,6 +93,7 @@ void say_why(const transfer_view &view, const std::string &what, int err) {
 int agreed_read(std::uint8_t *buf, std::uint16_t addr, int len) {
   std::vector<std::vector<std::uint8_t>> earlier;
   for (int n = 0; n < READS; ++n) {
+    if (n >= 2) tell_detail("read at 0x%03X tried again", addr);
     if (sequential_read(buf, addr, len) != 1) continue;
     std::vector<std::uint8_t> read(buf, buf + std::max(len, 0));
     for (const std::vector<std::uint8_t> &e : earlier)
