@@ -269,7 +269,8 @@ int take_option(int argc, char **argv, int &i, std::vector<given_option> &given)
 // the exit status.
 int use_option(const subcommand *c, const given_option &g, invocation &inv) {
   const option_spec *o = g.spec;
-  unsigned allowed = c != nullptr ? c->options | EVERY_COMMAND : EVERY_COMMAND;
+  // Without a command, an option of any command waits for the usage text.
+  unsigned allowed = c != nullptr ? c->options | EVERY_COMMAND : ~0u;
   if (o == nullptr || !(allowed & o->bit)) return usage_error(c, std::string("unknown option '") + g.arg + "'");
   if (o->value == nullptr && g.value != nullptr) return usage_error(c, std::string("takes no value: '") + g.arg + "'");
   if (o->value != nullptr && (g.value == nullptr || g.value[0] == '\0'))
