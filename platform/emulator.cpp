@@ -341,8 +341,10 @@ int create_image(const char *path, char *message, std::size_t size) {
 int load_image(emulator_state *e, const char *path, char *message, std::size_t size) {
   file_kind kind = FILE_KIND_REGULAR;
   int fd = file_open_regular(path, FILE_READ, &kind);
-  if (fd < 0 && errno == ENOENT && kind == FILE_KIND_REGULAR) {
+  e->created = false;
+  if (fd < 0 && errno == ENOENT && kind == FILE_KIND_REGULAR && e->create_missing) {
     if (!create_image(path, message, size)) return 0;
+    e->created = true;
     fd = file_open_regular(path, FILE_READ, &kind);
   }
   if (fd < 0 && kind != FILE_KIND_REGULAR) return refuse(message, size, path, "Not a 2048-byte EEPROM image");

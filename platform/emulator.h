@@ -84,9 +84,11 @@ constexpr std::int64_t EMULATOR_LONG_AGO = -(std::int64_t(1) << 60);
 struct emulator_state {
   // The image and its file.
   char path[256] = "";
-  bool attached = false;    // plugged in for a command
-  int fd = -1;              // written bytes go through it; -1 while the image is read-only
-  int read_only_errno = 0;  // why the image cannot be written; 0 when it can
+  bool create_missing = true;  // a missing image file is made as a factory-fresh radio
+  bool created = false;        // the last attach made it
+  bool attached = false;       // plugged in for a command
+  int fd = -1;                 // written bytes go through it; -1 while the image is read-only
+  int read_only_errno = 0;     // why the image cannot be written; 0 when it can
   std::uint8_t image[EEPROM_SIZE] = {};
   // The part's variant (emulator:PATH,page=N,cycle=MS,rollover=block|chip).
   int page_size = EEPROM_PAGE;            // bytes a write cycle takes: 8, 16 or 32

@@ -96,6 +96,7 @@ int agreed_read(std::uint8_t *buf, std::uint16_t addr, int len) {
   const int SPLITS[READS] = {0, len / 2, len / 4};
   std::vector<std::vector<std::uint8_t>> earlier;
   for (int n = 0; n < READS; ++n) {
+    if (n >= 2) tell_detail("read at 0x%03X tried again", addr);
     if (read_rotated(sequential_read, buf, addr, len, SPLITS[n]) != 1) continue;
     std::vector<std::uint8_t> read(buf, buf + std::max(len, 0));
     for (const std::vector<std::uint8_t> &e : earlier)

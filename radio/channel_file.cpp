@@ -3,6 +3,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -15,9 +16,12 @@
 
 namespace {
 
-// A channel file open for reading: DOS text, read in chunks.
+// A channel file open for reading: DOS text, read in chunks from fd, or
+// from text when fd is -1.
 struct channel_file_reader {
   int fd;
+  const std::string *text;
+  std::size_t text_taken;
   int line_number;  // of the line read last
   bool at_end;      // the file has no more bytes to give
   bool failed;      // a read failed: the file cannot be trusted past here
@@ -139,6 +143,14 @@ bool parse_header_line(const header_line &h, const char *line, radio_settings &s
 
 // ---- reading lines ----------------------------------------------------------
 
+long next_chunk(channel_file_reader *r, char *into, std::size_t room) {
+  if (r->fd >= 0) return file_read(r->fd, into, room);
+  std::size_t n = std::min(room, r->text->size() - r->text_taken);
+  std::memcpy(into, r->text->data() + r->text_taken, n);
+  r->text_taken += n;
+  return long(n);
+}
+
 // The next byte, or -1 at the end of the file, at its Ctrl-Z, or after a
 // failed read. ahead looks further without taking (0: the next byte).
 int peek_byte(channel_file_reader *r, std::size_t ahead = 0) {
@@ -147,7 +159,7 @@ int peek_byte(channel_file_reader *r, std::size_t ahead = 0) {
     std::memmove(r->buffer, r->buffer + r->next, r->count - r->next);
     r->count -= r->next;
     r->next = 0;
-    long n = file_read(r->fd, r->buffer + r->count, sizeof r->buffer - r->count);
+    long n = next_chunk(r, r->buffer + r->count, sizeof r->buffer - r->count);
     if (n <= 0) {
       r->failed = n < 0;
       r->at_end = true;  // a failed read is not tried again
@@ -430,7 +442,9 @@ std::string save_text_file(const char *path, const std::string &text) {
 
 // ===== Reading ================================================================
 
-channel_file_contents read_channel_file(const char *path) {
+namespace {
+
+channel_file_contents blank_contents() {
   channel_file_contents file;
   file.channels.resize(CHANNEL_COUNT);
   for (int n = 1; n <= CHANNEL_COUNT; ++n) {
@@ -438,6 +452,17 @@ channel_file_contents read_channel_file(const char *path) {
     make_blank_channel(blank, n);
     file.channels[std::size_t(n - 1)] = blank;
   }
+  return file;
+}
+
+void read_contents(channel_file_reader &reader, channel_file_contents &file) {
+  if (parse_header(&reader, file)) read_channel_lines(&reader, file);
+}
+
+}  // namespace
+
+channel_file_contents read_channel_file(const char *path) {
+  channel_file_contents file = blank_contents();
   // Only a regular file: a directory holds no lines, and a FIFO or a device
   // would hang the editor before any message.
   int fd = file_open_regular(path, FILE_READ);
@@ -445,9 +470,16 @@ channel_file_contents read_channel_file(const char *path) {
     file.failures.push_back(failure(0, MSG_NOT_FOUND));
     return file;
   }
-  channel_file_reader reader{fd, 0, false, false, 0, 0, {}};
-  if (parse_header(&reader, file)) read_channel_lines(&reader, file);
+  channel_file_reader reader{fd, nullptr, 0, 0, false, false, 0, 0, {}};
+  read_contents(reader, file);
   file_close(fd);
+  return file;
+}
+
+channel_file_contents read_channel_text(const std::string &text) {
+  channel_file_contents file = blank_contents();
+  channel_file_reader reader{-1, &text, 0, 0, false, false, 0, 0, {}};
+  read_contents(reader, file);
   return file;
 }
 

@@ -29,6 +29,8 @@ struct channel_file_contents {
   std::vector<channel_file_result> failures;
 };
 channel_file_contents read_channel_file(const char *path);
+// The same of a file's whole text, read by the caller (standard input).
+channel_file_contents read_channel_text(const std::string &text);
 // A failure's message as the user is told it ("Bad DEC; Line 12"), at most
 // 79 characters.
 std::string channel_file_message(const channel_file_result &failure);

@@ -86,6 +86,15 @@ int take_port(const transfer_view &view, bool writing) {
 
 }  // namespace
 
+void (*transfer_detail)(const char *text) = nullptr;
+
+void tell_detail(const char *format, int value) {
+  if (transfer_detail == nullptr) return;
+  char text[80];
+  std::snprintf(text, sizeof text, format, value);
+  transfer_detail(text);
+}
+
 void view_message(const transfer_view &view, const char *format, int value) {
   char message[80];
   std::snprintf(message, sizeof message, format, value);
@@ -100,7 +109,9 @@ void name_failed_port(const transfer_view &view) {
 }
 
 int write_twice(const std::uint8_t *buf, std::uint16_t addr, int len) {
-  return block_write(buf, addr, len) || block_write(buf, addr, len);
+  if (block_write(buf, addr, len)) return 1;
+  tell_detail("write at 0x%03X tried again", addr);
+  return block_write(buf, addr, len);
 }
 
 int transfer_end() { return std::min<int>(max_channel, MAP_CHANNELS + 1); }
@@ -128,6 +139,7 @@ int parse_info_block(const transfer_view &view) {
   bool have_previous = false;
   info_block_to_bytes(bytes);
   for (int n = 0; n < INFO_BLOCK_READS; ++n) {
+    if (n >= 2) tell_detail("information block read again (read %d)", n + 1);
     bool good = read_info_block(bytes, n) && checked_block(bytes);
     if (good && have_previous && std::memcmp(bytes, previous, INFO_BLOCK_SIZE) == 0) {
       info_block_from_bytes(bytes);
@@ -153,6 +165,7 @@ int read_channel(const transfer_view &view, int number) {
   // Two attempts; the message tells how the last one failed.
   record_read outcome = record_read::invalid;
   for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt > 0) tell_detail("channel %d read again", number);
     outcome = read_record_copies(number, record);
     if (outcome != record_read::ok) continue;
     if (!is_used_channel_eep(record)) return 1;
@@ -188,6 +201,7 @@ int write_channel(const transfer_view &view, int number) {
 
 void eeprom_reset() {
   transfer_reset();
+  transfer_detail = nullptr;
   port = 0;
   byte_write = false;
   info_block = {};

@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "radio/bus.h"
+#include "radio/transfer_view.h"
 
 namespace {
 
@@ -50,9 +51,11 @@ int write_one_page(eeprom_port &port, int &page_size, const std::uint8_t *buf, s
   if (!written(port, buf, addr, len) || !port.sequential_read(back, addr, len)) return 0;
   if (std::memcmp(back, buf, std::size_t(len)) == 0) return 1;
   if (page_size > SMALLER_PAGE && shows_smaller_page(back, buf, addr, len)) {
+    tell_detail("pages of 8 bytes from 0x%03X on: the part wrapped a longer one", addr);
     page_size = SMALLER_PAGE;
     return page_write(port, page_size, buf, addr, len);
   }
+  tell_detail("page at 0x%03X read back wrong: written again a byte at a time", addr);
   return write_bytewise(port, buf, addr, len);
 }
 

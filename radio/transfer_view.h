@@ -16,3 +16,9 @@ struct transfer_view {
 // format has one integer conversion for value; the message is cut to 79
 // characters, as every message naming a channel, a line or an address is.
 void view_message(const transfer_view &view, const char *format, int value);
+
+// Where a transfer tells its details (each retry, and how the bus moves the
+// bytes) to whoever wants them, as radioctl --verbose does; null for nobody.
+extern void (*transfer_detail)(const char *text);
+// format has one integer conversion for value; nothing when nobody listens.
+void tell_detail(const char *format, int value);

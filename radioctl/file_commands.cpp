@@ -1,5 +1,7 @@
 // The subcommands that work on files alone: check, export and import; and
 // the reading and writing of files that every subcommand shares.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,90 +11,168 @@
 #include "radio/channel.h"
 #include "radio/channel_file.h"
 #include "radio/chirp.h"
+#include "radioctl/json.h"
 #include "radioctl/radioctl.h"
 
 namespace {
 
 const char MODULE[] = "RADIOCTL";
 constexpr int CHECK_IMPORTED_LINE = 1;
+const char STANDARD_OUTPUT[] = "standard output";
+// Where the saving's message already says what became of the old file, the
+// system's reason is added to it; else it takes its place.
+const char MSG_CANNOT_CREATE[] = "Cannot Open File For Output";
 
-// The text of path when it is a CHIRP CSV file.
-bool read_csv(const char *path, std::string &text) { return file_read_all(path, text) && chirp_is_csv(text); }
-
-void tell_refusals(const std::vector<chirp_refusal> &refused) {
-  for (const chirp_refusal &r : refused) tell(r.message);
-}
+std::string system_reason(int err, const std::string &otherwise) { return err != 0 ? std::strerror(err) : otherwise; }
 
 void take_channels(const std::vector<std::string> &lines) {
   new_channel_list();
   take_channel_lines(lines, MODULE, CHECK_IMPORTED_LINE);
 }
 
-std::string first_file_failure(const char *path, const channel_file_contents &file) {
-  const channel_file_result &f = file.failures.front();
-  return file_message(path, f.line, f.message);
+// A refusal of a file's line, with the line and the reason apart.
+struct refusal {
+  int line;  // 0: the file as a whole
+  std::string reason;
+};
+
+// What a file held: read as a CSV file or a channel file, or not at all.
+struct table_file {
+  bool read = false;  // the file's text was read
+  bool csv = false;
+  int read_errno = 0;
+  std::vector<refusal> refused;
+  chirp_import_result import{};
+  channel_file_contents contents;
+};
+
+// csv: read as a CSV file whatever its first line.
+table_file read_table_file(const char *path, int skip_bad, bool csv = false) {
+  table_file f;
+  std::string text;
+  if (!read_input(path, text)) {
+    f.read_errno = errno;
+    f.refused.push_back({0, std::strerror(errno)});
+    return f;
+  }
+  f.read = true;
+  f.csv = csv || chirp_is_csv(text) != 0;
+  if (f.csv) {
+    f.import = chirp_import(text, shown_name(path), skip_bad);
+    for (const chirp_refusal &r : f.import.refused) f.refused.push_back({r.line, r.reason});
+    return f;
+  }
+  f.contents = read_channel_text(text);
+  for (const channel_file_result &r : f.contents.failures)
+    f.refused.push_back({r.line, line_reason(channel_file_message(r))});
+  return f;
 }
 
-// The first failure of a channel file or a CSV file; "" when it reads.
-std::string first_failure(const char *path) {
-  std::string text;
-  if (read_csv(path, text)) {
-    chirp_import_result r = chirp_import(text, path, 0);
-    return r.refused.empty() ? "" : r.refused.front().message;
+bool loads(const table_file &f) { return f.read && (f.csv ? f.import.ok != 0 : f.refused.empty()); }
+
+void say_refused(const char *path, const table_file &f) {
+  std::vector<std::string> messages;
+  for (const refusal &r : f.refused) messages.push_back(file_message(path, r.line, r.reason));
+  say_refusals(path, messages);
+}
+
+// Any file that is not a regular one (a device, a FIFO, a terminal): no
+// file can be put beside it and renamed over it.
+bool written_directly(const char *path) {
+  file_kind kind = FILE_KIND_REGULAR;
+  int fd = file_open_regular(path, FILE_READ, &kind);
+  if (fd >= 0) file_close(fd);
+  return fd < 0 && kind != FILE_KIND_REGULAR;
+}
+
+int write_directly(const char *path, const std::string &text) {
+  int fd = file_open(path, FILE_CREATE);
+  bool written = fd >= 0 && file_write(fd, text.data(), text.size()) >= 0;
+  int err = errno;
+  if (fd >= 0 && file_close(fd) != 0 && written) {
+    written = false;
+    err = errno;
   }
-  channel_file_contents file = read_channel_file(path);
-  return file.failures.empty() ? "" : first_file_failure(path, file);
+  if (written) return 1;
+  say_about(path, std::strerror(err));
+  return 0;
+}
+
+int write_saved(const char *path, const std::string &text) {
+  errno = 0;
+  std::string message = save_text_file(path, text);
+  if (message.empty()) return 1;
+  int err = errno;
+  if (message == MSG_CANNOT_CREATE)
+    message = system_reason(err, message);
+  else if (err != 0)
+    message += std::string(" (") + std::strerror(err) + ")";
+  say_about(path, message);
+  return 0;
+}
+
+int write_standard_output(const std::string &text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 1;
+  say(std::string(std::strerror(errno)) + ": " + STANDARD_OUTPUT);
+  return 0;
+}
+
+json check_json(const char *path, const table_file &f) {
+  json refusals = json::array();
+  for (const refusal &r : f.refused)
+    refusals.push_back({{"line", r.line > 0 ? json(r.line) : json(nullptr)}, {"reason", r.reason}});
+  return {{"file", shown_name(path)}, {"ok", loads(f)}, {"refusals", refusals}};
 }
 
 }  // namespace
 
 radio_settings table_settings;
 
+int read_input(const char *path, std::string &text) {
+  if (!is_standard_stream(path)) return file_read_all(path, text);
+  text.clear();
+  char chunk[8192];
+  long n;
+  while ((n = file_read(STDIN_FILENO, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+  return n == 0 ? 1 : 0;
+}
+
 int load_table(const char *path, bool &with_settings) {
-  std::string text;
-  if (read_csv(path, text)) {
-    chirp_import_result r = chirp_import(text, path, 0);
-    tell_refusals(r.refused);
-    if (!r.ok) return 0;
-    take_channels(r.channels);
+  step(std::string("reading ") + shown_name(path));
+  table_file f = read_table_file(path, 0);
+  say_refused(path, f);
+  if (!loads(f)) return 0;
+  if (f.csv) {
+    take_channels(f.import.channels);
     with_settings = false;
     return 1;
   }
-  channel_file_contents file = read_channel_file(path);
-  if (!file.failures.empty()) {
-    tell(first_file_failure(path, file));
-    return 0;
-  }
-  take_channels(file.channels);
-  table_settings = file.settings;
+  take_channels(f.contents.channels);
+  table_settings = f.contents.settings;
   with_settings = true;
   return 1;
 }
 
 int put_output(const invocation &inv, const std::string &text) {
-  if (inv.output == nullptr || std::strcmp(inv.output, "-") == 0) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      say((std::string("standard output: ") + std::strerror(errno)).c_str());
-      return 0;
-    }
-    return 1;
-  }
-  // The saving's messages name the file they concern.
-  std::string message = save_text_file(inv.output, text);
-  if (message.empty()) return 1;
-  tell(file_message(inv.output, 0, message.c_str()));
-  return 0;
+  const char *path = inv.output;
+  if (path == nullptr || is_standard_stream(path)) return write_standard_output(text);
+  step(std::string("writing ") + path);
+  return written_directly(path) ? write_directly(path, text) : write_saved(path, text);
 }
 
 int run_check(const invocation &inv) {
   int status = EXIT_DONE;
+  json files = json::array();
   for (const char *path : inv.args) {
-    std::string failure = first_failure(path);
-    if (failure.empty()) continue;
-    tell(failure);
-    status = EXIT_FAILED;
+    table_file f = read_table_file(path, 0);
+    if (!loads(f)) status = EXIT_FAILED;
+    if (inv.json)
+      files.push_back(check_json(path, f));
+    else
+      say_refused(path, f);
   }
+  if (inv.json && !put_json(inv, {{"files", files}})) return EXIT_FAILED;
   return status;
 }
 
@@ -100,24 +180,19 @@ int run_export(const invocation &inv) {
   bool with_settings = true;
   if (!load_table(inv.args[0], with_settings)) return EXIT_FAILED;
   chirp_export_result r = chirp_export(channel_list);
-  tell_refusals(r.refused);
+  for (const chirp_refusal &refused : r.refused) say(refused.message);
   if (!r.ok) return EXIT_FAILED;
-  if (with_settings) note(inv, std::string(inv.args[0]) + ": the radio settings are not kept in CSV");
+  if (with_settings) note(inv, std::string(shown_name(inv.args[0])) + ": the radio settings are not kept in CSV");
   return put_output(inv, r.text) ? EXIT_DONE : EXIT_FAILED;
 }
 
 int run_import(const invocation &inv) {
   const char *path = inv.args[0];
-  std::string text;
-  if (!file_read_all(path, text)) {
-    tell(std::string(path) + ": " + std::strerror(errno));
-    return EXIT_FAILED;
-  }
-  chirp_import_result r = chirp_import(text, path, inv.skip_bad ? 1 : 0);
-  tell_refusals(r.refused);
-  if (!r.ok) return EXIT_FAILED;
-  if (!r.note.empty() && !inv.quiet) tell(r.note);
-  take_channels(r.channels);
+  table_file f = read_table_file(path, inv.skip_bad ? 1 : 0, true);
+  say_refused(path, f);
+  if (!loads(f)) return EXIT_FAILED;
+  if (!f.import.note.empty()) note(inv, f.import.note);
+  take_channels(f.import.channels);
   // A CSV file holds no settings: the new file gets the start values.
   return put_output(inv, channel_file_text(radio_settings{})) ? EXIT_DONE : EXIT_FAILED;
 }

@@ -1,6 +1,13 @@
 // radioctl's command line: the subcommands, their options and their help.
+// These two tables are the one list of both: the help is made from them,
+// and the manual page and the completion script are checked against it.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/lpt.h"
 #include "platform/process.h"
@@ -20,37 +27,63 @@ enum option_bit : unsigned {
   OPT_FULL_WRITE = 0x08,
   OPT_FORCE = 0x10,
   OPT_SKIP_BAD = 0x20,
-  OPT_BYTE_WRITE = 0x40,
+  OPT_JSON = 0x40,
+  OPT_BYTE_WRITE = 0x80,
+  // Every command takes these.
+  OPT_QUIET = 0x1000,
+  OPT_VERBOSE = 0x2000,
+  OPT_HELP = 0x4000,
+  OPT_VERSION = 0x8000,
 };
+constexpr unsigned EVERY_COMMAND = OPT_QUIET | OPT_VERBOSE | OPT_HELP | OPT_VERSION;
 
+// An option sets a flag or takes a value; a new option is a row here, a
+// bit above and a member of invocation.
 struct option_spec {
-  const char *name;  // the long form; "-o" is the short form of --output
+  const char *name;   // the long form
+  char short_name;    // 0 for none
+  const char *value;  // the value's name in the help, null for a flag
   unsigned bit;
-  bool takes_value;
+  bool invocation::*flag;         // a flag's member
+  const char *invocation::*text;  // a value's member
   const char *help;
 };
 
+bool help_asked = false;
+bool version_asked = false;
+bool invocation::*const NO_FLAG = nullptr;
+const char *invocation::*const NO_TEXT = nullptr;
+
 const option_spec OPTIONS[] = {
-    {"--port", OPT_PORT, true,
-     "  --port=PORT   lpt1, lpt2, lpt3, /dev/parportN or emulator:PATH\n"
-     "                (default: the printer port in EEP.CFG)\n"},
-    {"--output", OPT_OUTPUT, true, "  -o FILE       write to FILE instead of standard output\n"},
-    {"--no-backup", OPT_NO_BACKUP, false, "  --no-backup   keep no backup of the radio before writing it\n"},
-    {"--full-write", OPT_FULL_WRITE, false, "  --full-write  send every record, also those the radio holds already\n"},
-    {"--force", OPT_FORCE, false, "  --force       restore an image of another radio\n"},
-    {"--skip-bad", OPT_SKIP_BAD, false, "  --skip-bad    leave the channels of refused lines blank and go on\n"},
-    {"--byte-write", OPT_BYTE_WRITE, false,
-     "  --byte-write  talk to the radio a byte at a time, with a fixed wait after\n"
-     "                each (for a writer or EEPROM the fast page writes fail on)\n"},
+    {"--port", 0, "PORT", OPT_PORT, NO_FLAG, &invocation::port, "lpt1, lpt2, lpt3, /dev/parportN or emulator:PATH"},
+    {"--output", 'o', "FILE", OPT_OUTPUT, NO_FLAG, &invocation::output,
+     "write to FILE instead of standard output ('-': standard output)"},
+    {"--no-backup", 0, nullptr, OPT_NO_BACKUP, &invocation::no_backup, NO_TEXT,
+     "keep no backup of the radio before writing it"},
+    {"--full-write", 0, nullptr, OPT_FULL_WRITE, &invocation::full_write, NO_TEXT,
+     "send every record, also those the radio holds already"},
+    {"--force", 0, nullptr, OPT_FORCE, &invocation::force, NO_TEXT, "restore an image of another radio"},
+    {"--skip-bad", 0, nullptr, OPT_SKIP_BAD, &invocation::skip_bad, NO_TEXT,
+     "leave the channels of refused lines blank and go on"},
+    {"--json", 0, nullptr, OPT_JSON, &invocation::json, NO_TEXT, "one JSON document on standard output"},
+    {"--byte-write", 0, nullptr, OPT_BYTE_WRITE, &invocation::byte_write, NO_TEXT,
+     "talk to the radio a byte at a time, a fixed wait after each (for a writer or EEPROM the fast bus fails on)"},
+    {"--quiet", 'q', nullptr, OPT_QUIET, &invocation::quiet, NO_TEXT, "no notes, only failures"},
+    {"--verbose", 0, nullptr, OPT_VERBOSE, &invocation::verbose, NO_TEXT,
+     "say each step, each retry and the time taken"},
+    {"--help", 'h', nullptr, OPT_HELP, NO_FLAG, NO_TEXT, "show this text"},
+    {"--version", 'V', nullptr, OPT_VERSION, NO_FLAG, NO_TEXT, "show the version"},
 };
+
+int run_help(const invocation &inv);
 
 struct subcommand {
   const char *name;
   int (*run)(const invocation &);
   unsigned options;
   int min_args, max_args;  // names after the options; max -1 for any number
-  bool needs_output;
-  const char *usage;  // after "radioctl "
+  bool makes_radio;        // a missing emulated radio is made, not refused
+  const char *operands;    // after the options in the usage line
   const char *summary;
   const char *description;
 };
@@ -59,36 +92,39 @@ constexpr unsigned RADIO = OPT_PORT | OPT_BYTE_WRITE;
 constexpr unsigned WRITING = RADIO | OPT_NO_BACKUP | OPT_FULL_WRITE;
 
 const subcommand COMMANDS[] = {
-    {"info", run_info, RADIO, 0, 0, false, "info [--port=PORT] [--byte-write]",
-     "capacity and the seven settings of the radio", "Shows the radio's channel capacity and its seven settings.\n"},
-    {"read", run_read, RADIO | OPT_OUTPUT, 0, 0, false, "read [--port=PORT] [--byte-write] [-o FILE]",
-     "radio -> channel file (default: standard output)",
+    {"info", run_info, RADIO | OPT_JSON, 0, 0, false, "", "capacity and the seven settings of the radio",
+     "Shows the radio's channel capacity and its seven settings.\n"},
+    {"read", run_read, RADIO | OPT_OUTPUT, 0, 0, false, "", "radio -> channel file (default: standard output)",
      "Reads the radio's channels and settings into a channel file.\n"},
-    {"write", run_write, WRITING, 1, 1, false, "write [--port=PORT] [--byte-write] [--no-backup] [--full-write] FILE",
-     "channel file -> radio, then verified",
-     "Writes a channel file into the radio. The whole EEPROM is kept as a backup\n"
-     "first; only records the radio does not hold already are sent, and every\n"
-     "byte is read back and compared afterwards.\n"},
-    {"verify", run_verify, RADIO, 1, 1, false, "verify [--port=PORT] [--byte-write] FILE",
+    {"write", run_write, WRITING, 1, 1, true, "FILE", "channel file -> radio, then verified",
+     "Writes a channel file ('-': standard input) into the radio. The whole EEPROM\n"
+     "is kept as a backup first; only records the radio does not hold already are\n"
+     "sent, and every byte is read back and compared afterwards.\n"},
+    {"verify", run_verify, RADIO | OPT_JSON, 1, 1, false, "FILE",
      "compare radio and file; exit 1 and list the differences",
-     "Compares the radio with a channel file and lists what a write would change.\n"
-     "Exit status 0 when they are the same, 1 when they differ, 3 when they\n"
-     "cannot be compared.\n"},
-    {"backup", run_backup, RADIO | OPT_OUTPUT, 0, 0, true, "backup [--port=PORT] [--byte-write] -o IMAGE",
-     "the whole 2048-byte EEPROM to a raw image", "Reads the radio's whole EEPROM into a raw 2048-byte image.\n"},
-    {"restore", run_restore, WRITING | OPT_FORCE, 1, 1, false,
-     "restore [--port=PORT] [--byte-write] [--no-backup] [--full-write] [--force] IMAGE",
-     "a raw image back to the radio, then verified",
-     "Writes a raw 2048-byte image back into the radio's EEPROM, after a backup.\n"
-     "Refused unless the image's check byte and capacity match the radio's.\n"},
-    {"check", run_check, 0, 1, -1, false, "check FILE...", "validate channel files; the first bad line of each",
-     "Checks channel files (and CHIRP CSV files) as Open reads them.\n"},
-    {"export", run_export, OPT_OUTPUT, 1, 1, false, "export FILE [-o CSV]", "channel file -> CHIRP CSV",
-     "Writes the channels of a channel file as CHIRP CSV.\n"},
-    {"import", run_import, OPT_OUTPUT | OPT_SKIP_BAD, 1, 1, false, "import [--skip-bad] CSV [-o FILE]",
-     "CHIRP CSV -> channel file",
-     "Makes a channel file of a CHIRP CSV file. A line the radio cannot hold is\n"
-     "refused with its reason; names and comments are dropped.\n"},
+     "Compares the radio with a channel file ('-': standard input) and lists what\n"
+     "a write would change. Exit status 0 when they are the same, 1 when they\n"
+     "differ, 3 when they cannot be compared.\n"},
+    {"backup", run_backup, RADIO | OPT_OUTPUT, 0, 0, false, "", "the whole 2048-byte EEPROM to a raw image",
+     "Reads the radio's whole EEPROM into a raw 2048-byte image, by default onto\n"
+     "standard output when that is not a terminal.\n"},
+    {"restore", run_restore, WRITING | OPT_FORCE, 1, 1, true, "IMAGE", "a raw image back to the radio, then verified",
+     "Writes a raw 2048-byte image ('-': standard input) back into the radio's\n"
+     "EEPROM, after a backup. Refused unless the image's check byte and capacity\n"
+     "match the radio's.\n"},
+    {"show", run_show, RADIO | OPT_JSON, 0, 1, false, "[FILE]", "the channels and settings of a file or the radio",
+     "Shows the used channels and the settings of a channel file or CHIRP CSV file\n"
+     "('-': standard input), or without FILE of the radio, in columns for people.\n"},
+    {"check", run_check, OPT_JSON, 1, -1, false, "FILE...", "validate channel files; every bad line of each",
+     "Checks channel files (and CHIRP CSV files; '-': standard input) as Open\n"
+     "reads them, and lists every bad line of each.\n"},
+    {"export", run_export, OPT_OUTPUT, 1, 1, false, "FILE", "channel file -> CHIRP CSV",
+     "Writes the channels of a channel file ('-': standard input) as CHIRP CSV.\n"},
+    {"import", run_import, OPT_OUTPUT | OPT_SKIP_BAD, 1, 1, false, "CSV", "CHIRP CSV -> channel file",
+     "Makes a channel file of a CHIRP CSV file ('-': standard input). A line the\n"
+     "radio cannot hold is refused with its reason; names and comments are dropped.\n"},
+    {"help", run_help, 0, 0, 1, false, "[COMMAND]", "the commands, or one command's options",
+     "Shows the commands, or with a command its usage and options.\n"},
 };
 
 const char TOOL_HELP_HEAD[] =
@@ -96,10 +132,12 @@ const char TOOL_HELP_HEAD[] =
     "The HB-731 radio and its channel files from the command line.\n\n"
     "Commands:\n";
 const char TOOL_HELP_TAIL[] =
-    "\nPORT: --port=lpt1|lpt2|lpt3|/dev/parportN|emulator:PATH, by default the\n"
-    "printer port in EEP.CFG. Each command takes --help; --version and --quiet.\n"
-    "Before every write the radio's EEPROM is kept in\n"
-    "$XDG_STATE_HOME/radioprog/backups (by default ~/.local/state/radioprog/backups).\n\n"
+    "\nPORT: --port=lpt1|lpt2|lpt3|/dev/parportN|emulator:PATH, by default\n"
+    "$RADIOCTL_PORT, else the printer port in EEP.CFG. Options go anywhere on the\n"
+    "line; 'radioctl help COMMAND' shows a command's. Every command takes --quiet,\n"
+    "--verbose, --help and --version (-V). Before every write the radio's EEPROM\n"
+    "is kept in $XDG_STATE_HOME/radioprog/backups (by default\n"
+    "~/.local/state/radioprog/backups).\n\n"
     "Exit status: 0 done, 1 a radio or file failure, 2 a usage error, 130\n"
     "interrupted; verify: 0 the same, 1 different, 3 cannot compare.\n";
 
@@ -109,28 +147,75 @@ void tool_help(std::FILE *out) {
   std::fputs(TOOL_HELP_TAIL, out);
 }
 
-void command_help(const subcommand &c) {
-  std::printf("usage: radioctl %s\n%s", c.usage, c.description);
-  std::printf("\nOptions:\n");
-  for (const option_spec &o : OPTIONS)
-    if (c.options & o.bit) std::fputs(o.help, stdout);
-  std::fputs("  --quiet       no notes, only failures\n  --help        show this text\n", stdout);
+// "--port=PORT", "-o, --output=FILE", "--quiet".
+std::string option_form(const option_spec &o) {
+  std::string form = o.short_name != 0 ? std::string("-") + o.short_name + ", " + o.name : o.name;
+  if (o.value != nullptr) form += std::string("=") + o.value;
+  return form;
 }
 
-int usage_error(const subcommand *c, const char *what, const char *arg) {
-  char text[256];
+std::string usage_line(const subcommand &c) {
+  std::string line = c.name;
+  for (const option_spec &o : OPTIONS)
+    if ((c.options & o.bit) && o.value != nullptr) line += std::string(" [") + o.name + "=" + o.value + "]";
+  for (const option_spec &o : OPTIONS)
+    if ((c.options & o.bit) && o.value == nullptr) line += std::string(" [") + o.name + "]";
+  if (c.operands[0] != '\0') line += std::string(" ") + c.operands;
+  return line;
+}
+
+void command_help(const subcommand &c) {
+  std::printf("usage: radioctl %s\n%s\nOptions:\n", usage_line(c).c_str(), c.description);
+  for (const option_spec &o : OPTIONS)
+    if ((c.options | EVERY_COMMAND) & o.bit) std::printf("  %-22s %s\n", option_form(o).c_str(), o.help);
+}
+
+int usage_error(const subcommand *c, const std::string &what) {
   if (c == nullptr)
-    std::snprintf(text, sizeof text, "%s '%s' (try 'radioctl --help')", what, arg);
+    say(what + " (try 'radioctl --help')");
   else
-    std::snprintf(text, sizeof text, "%s: %s '%s' (try 'radioctl %s --help')", c->name, what, arg, c->name);
-  say(text);
+    say(std::string(c->name) + ": " + what + " (try 'radioctl " + c->name + " --help')");
   return EXIT_USAGE;
 }
 
-int count_error(const subcommand &c) {
-  char text[256];
-  std::snprintf(text, sizeof text, "%s: usage: radioctl %s (try 'radioctl %s --help')", c.name, c.usage, c.name);
-  say(text);
+int count_error(const subcommand &c) { return usage_error(&c, "usage: radioctl " + usage_line(c)); }
+
+std::size_t edit_distance(const std::string &a, const std::string &b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// A name two edits or fewer from a command, or a beginning of one.
+const subcommand *nearest_command(const std::string &name) {
+  constexpr std::size_t NEAR = 2;
+  const subcommand *best = nullptr;
+  std::size_t best_distance = NEAR + 1;
+  for (const subcommand &c : COMMANDS) {
+    std::string candidate = c.name;
+    std::size_t d = candidate.rfind(name, 0) == 0 ? 1 : edit_distance(name, candidate);
+    if (d < best_distance) {
+      best = &c;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+int not_a_command(const char *name) {
+  std::string what = std::string("not a command: '") + name + "'";
+  const subcommand *near = nearest_command(name);
+  if (near != nullptr) what += std::string(" (did you mean '") + near->name + "'?)";
+  say(near != nullptr ? what : what + " (try 'radioctl --help')");
   return EXIT_USAGE;
 }
 
@@ -140,78 +225,106 @@ const subcommand *find_command(const char *name) {
   return nullptr;
 }
 
-const option_spec *find_option(const char *arg, std::size_t length) {
+const option_spec *find_option(const std::string &name) {
   for (const option_spec &o : OPTIONS)
-    if (std::strlen(o.name) == length && std::strncmp(arg, o.name, length) == 0) return &o;
+    if (name == o.name || (o.short_name != 0 && name == std::string("-") + o.short_name)) return &o;
   return nullptr;
 }
 
-void set_flag(invocation &inv, unsigned bit, const char *value) {
-  switch (bit) {
-    case OPT_PORT: inv.port = value; break;
-    case OPT_OUTPUT: inv.output = value; break;
-    case OPT_NO_BACKUP: inv.no_backup = true; break;
-    case OPT_FULL_WRITE: inv.full_write = true; break;
-    case OPT_FORCE: inv.force = true; break;
-    case OPT_SKIP_BAD: inv.skip_bad = true; break;
-    case OPT_BYTE_WRITE: inv.byte_write = true; break;
+int run_help(const invocation &inv) {
+  if (inv.args.empty()) {
+    tool_help(stdout);
+    return EXIT_DONE;
   }
+  const subcommand *c = find_command(inv.args[0]);
+  if (c == nullptr) return not_a_command(inv.args[0]);
+  command_help(*c);
+  return EXIT_DONE;
 }
+
+// An option as the line gave it, kept until the command is known.
+struct given_option {
+  const option_spec *spec;  // null for one no command knows
+  const char *arg;
+  const char *value;
+};
 
 constexpr int KEEP_GOING = -1;
 
-// One option at argv[i] (i may move on to its value); KEEP_GOING, or the
-// exit status when the command line ends here.
-int take_option(const subcommand &c, int argc, char **argv, int &i, invocation &inv) {
+// The option at argv[i] (i may move on to its value): "--name", "--name=V",
+// "--name V", "-x", "-xV" and "-x V". KEEP_GOING, or the exit status of a
+// value that is missing.
+int take_option(int argc, char **argv, int &i, std::vector<given_option> &given) {
   const char *arg = argv[i];
-  if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-    command_help(c);
-    return EXIT_DONE;
-  }
-  if (std::strcmp(arg, "--quiet") == 0 || std::strcmp(arg, "-q") == 0) {
-    inv.quiet = true;
+  const char *eq = arg[1] == '-' ? std::strchr(arg, '=') : nullptr;
+  bool short_form = arg[1] != '-';
+  std::string name = eq != nullptr ? std::string(arg, eq) : short_form ? std::string(arg, 2) : std::string(arg);
+  const option_spec *o = find_option(name);
+  const char *value = eq != nullptr ? eq + 1 : short_form && arg[2] != '\0' ? arg + 2 : nullptr;
+  if (o == nullptr || (o->value == nullptr && short_form && value != nullptr)) {
+    given.push_back({nullptr, arg, nullptr});
     return KEEP_GOING;
   }
-  const char *eq = std::strchr(arg, '=');
-  const option_spec *o = nullptr;
-  const char *value = nullptr;
-  if (arg[1] == 'o') {  // -o FILE, -oFILE
-    o = find_option("--output", 8);
-    value = arg[2] != '\0' ? arg + 2 : nullptr;
-  } else {
-    o = find_option(arg, eq != nullptr ? std::size_t(eq - arg) : std::strlen(arg));
-    value = eq != nullptr ? eq + 1 : nullptr;
-  }
-  if (o == nullptr || !(c.options & o->bit)) return usage_error(&c, "unknown option", arg);
-  if (!o->takes_value && value != nullptr) return usage_error(&c, "takes no value:", arg);
-  if (o->takes_value && value == nullptr) {
-    if (i + 1 >= argc) return usage_error(&c, "needs a value:", arg);
-    value = argv[++i];
-  }
-  if (o->takes_value && value[0] == '\0') return usage_error(&c, "needs a value:", arg);
-  set_flag(inv, o->bit, value);
+  if (o->value != nullptr && value == nullptr && i + 1 < argc) value = argv[++i];
+  given.push_back({o, arg, value});
   return KEEP_GOING;
 }
 
-int parse_command(const subcommand &c, int argc, char **argv, invocation &inv) {
+// The option's check against the command, and its effect. KEEP_GOING, or
+// the exit status.
+int use_option(const subcommand *c, const given_option &g, invocation &inv) {
+  const option_spec *o = g.spec;
+  // Without a command, an option of any command waits for the usage text.
+  unsigned allowed = c != nullptr ? c->options | EVERY_COMMAND : ~0u;
+  if (o == nullptr || !(allowed & o->bit)) return usage_error(c, std::string("unknown option '") + g.arg + "'");
+  if (o->value == nullptr && g.value != nullptr) return usage_error(c, std::string("takes no value: '") + g.arg + "'");
+  if (o->value != nullptr && (g.value == nullptr || g.value[0] == '\0'))
+    return usage_error(c, std::string("needs a value: '") + g.arg + "'");
+  if (o->bit == OPT_HELP) help_asked = true;
+  if (o->bit == OPT_VERSION) version_asked = true;
+  if (o->flag != nullptr) inv.*o->flag = true;
+  if (o->text != nullptr) inv.*o->text = g.value;
+  return KEEP_GOING;
+}
+
+// The whole line: the first name is the command, options anywhere, "--"
+// ends the options. KEEP_GOING with c set, or the exit status.
+int parse_line(int argc, char **argv, const subcommand *&c, invocation &inv) {
+  std::vector<given_option> given;
+  const char *command = nullptr;
   bool options_done = false;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     const char *arg = argv[i];
-    if (!options_done && std::strcmp(arg, "--") == 0) {
+    if (!options_done && std::strcmp(arg, "--") == 0)
       options_done = true;
-    } else if (!options_done && std::strcmp(arg, "--version") == 0) {
-      std::printf("radioctl %s\n", RADIOPROG_VERSION);
-      return EXIT_DONE;
-    } else if (!options_done && arg[0] == '-' && arg[1] != '\0') {
-      int status = take_option(c, argc, argv, i, inv);
-      if (status != KEEP_GOING) return status;
-    } else {
+    else if (!options_done && arg[0] == '-' && arg[1] != '\0')
+      take_option(argc, argv, i, given);
+    else if (command == nullptr)
+      command = arg;
+    else
       inv.args.push_back(arg);
-    }
+  }
+  c = command != nullptr ? find_command(command) : nullptr;
+  if (command != nullptr && c == nullptr) return not_a_command(command);
+  for (const given_option &g : given) {
+    int status = use_option(c, g, inv);
+    if (status != KEEP_GOING) return status;
+  }
+  if (version_asked) {
+    std::printf("radioctl %s\n", RADIOPROG_VERSION);
+    return EXIT_DONE;
+  }
+  if (help_asked || c == nullptr) {
+    if (c != nullptr)
+      command_help(*c);
+    else
+      tool_help(help_asked ? stdout : stderr);
+    return help_asked ? EXIT_DONE : EXIT_USAGE;
   }
   int n = int(inv.args.size());
-  if (n < c.min_args || (c.max_args >= 0 && n > c.max_args)) return count_error(c);
-  if (c.needs_output && inv.output == nullptr) return count_error(c);
+  if (n < c->min_args || (c->max_args >= 0 && n > c->max_args)) return count_error(*c);
+  inv.command = c->name;
+  inv.makes_radio = c->makes_radio;
   return KEEP_GOING;
 }
 
@@ -221,29 +334,22 @@ void find_program_dir(const char *argv0) {
   set_program_dir(platform_program_path(path, sizeof path) ? path : argv0);
 }
 
+void say_time_taken(std::chrono::steady_clock::time_point start) {
+  std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f s taken", taken.count());
+  step(text);
+}
+
 }  // namespace
 
 int radioctl_main(int argc, char **argv) {
-  if (argc < 2) {
-    tool_help(stderr);
-    return EXIT_USAGE;
-  }
-  const char *first = argv[1];
-  if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
-    tool_help(stdout);
-    return EXIT_DONE;
-  }
-  if (std::strcmp(first, "--version") == 0) {
-    std::printf("radioctl %s\n", RADIOPROG_VERSION);
-    return EXIT_DONE;
-  }
-  if (first[0] == '-') return usage_error(nullptr, "unknown option", first);
-  const subcommand *c = find_command(first);
-  if (c == nullptr) return usage_error(nullptr, "not a command:", first);
+  auto start = std::chrono::steady_clock::now();
+  const subcommand *c = nullptr;
   invocation inv;
-  inv.command = c->name;
-  int status = parse_command(*c, argc, argv, inv);
+  int status = parse_line(argc, argv, c, inv);
   if (status != KEEP_GOING) return status;
+  set_verbose(inv.verbose);
 
   find_program_dir(argv[0]);
   // An absent port's message names the remedy of this command line.
@@ -252,5 +358,7 @@ int radioctl_main(int argc, char **argv) {
   // period of a standard-mode bus, with no speed test to calibrate it.
   delay_time = 1;
   new_channel_list();
-  return c->run(inv);
+  status = c->run(inv);
+  say_time_taken(start);
+  return status;
 }

@@ -1,20 +1,27 @@
 // The subcommands that talk to the radio: info, read, write, verify,
 // backup and restore.
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/emulator.h"
 #include "platform/lpt.h"
 #include "radio/bus.h"
 #include "radio/channel.h"
 #include "radio/channel_file.h"
 #include "radio/port_config.h"
+#include "radioctl/json.h"
 #include "radioctl/radioctl.h"
 
 namespace {
 
 const char READ_FAILED_AT[] = "Read Operation Failed; Address 0x%03X";
+const char PORT_FORMS[] = "use lpt1, lpt2, lpt3, /dev/parportN or emulator:PATH";
+const char PORT_VARIABLE[] = "RADIOCTL_PORT";
 constexpr int SETTING_LINES = 7;    // the channel file's header lines that hold the settings
 constexpr int CAPACITY_OFFSET = 4;  // memo_size in the information block
 
@@ -29,20 +36,6 @@ std::string format(const char *fmt, int a, int b = 0, int c = 0) {
   return text;
 }
 
-// The channel file's setting lines for the settings in use, without their
-// line ends.
-std::vector<std::string> setting_lines(const radio_settings &settings) {
-  std::vector<std::string> lines;
-  std::string text = channel_file_text(settings);
-  std::size_t at = 0;
-  for (int n = 0; n < SETTING_LINES; ++n) {
-    std::size_t end = text.find("\r\n", at);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
 void use_write_options(const invocation &inv) {
   backup_before_write = !inv.no_backup;
   full_write = inv.full_write;
@@ -53,7 +46,7 @@ void note_backup(const invocation &inv, const transfer_result &r) {
 }
 
 int stopped(const std::string &what) {
-  say(("Stopped; " + what).c_str());
+  say("Stopped; " + what);
   return EXIT_INTERRUPTED;
 }
 
@@ -85,16 +78,9 @@ std::string trimmed(const std::string &s) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-// A channel line's four columns, "146.5200 146.5200 67.0 NONE".
-std::string columns_of(const char *line) {
-  std::string text = line, shown;
-  std::size_t at = text.find(char(CHANNEL_SEPARATOR));
-  while (at != std::string::npos) {
-    std::size_t next = text.find(char(CHANNEL_SEPARATOR), at + 1);
-    std::string column = trimmed(text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
-    shown += (shown.empty() ? "" : " ") + column;
-    at = next;
-  }
+std::string joined(const std::vector<std::string> &columns) {
+  std::string shown;
+  for (const std::string &c : columns) shown += (shown.empty() ? "" : " ") + c;
   return shown;
 }
 
@@ -106,7 +92,7 @@ std::string record_text(const std::uint8_t *record, int number) {
     return "blank";
   }
   if (!decode_channel_eep(record, number, line)) return "invalid record";
-  return columns_of(line);
+  return joined(channel_columns(line));
 }
 
 // The settings a block holds, as the channel file writes them.
@@ -117,71 +103,208 @@ std::vector<std::string> block_settings(const std::uint8_t *block) {
   return setting_lines(settings);
 }
 
-int list_setting_differences(const std::uint8_t *radio, const std::uint8_t *file) {
-  if (std::memcmp(radio, file, INFO_BLOCK_SIZE) == 0) return 0;
+// One thing a write would change: the line verify lists, and the same for
+// --json.
+struct difference {
+  std::string line;
+  json item;
+};
+
+difference setting_difference(const std::string &name, const std::string &radio, const std::string &file) {
+  return {name + ": radio " + radio + ", file " + file, {{"setting", name}, {"radio", radio}, {"file", file}}};
+}
+
+difference channel_difference(int channel, const std::string &radio, const std::string &file) {
+  return {format("Channel %03d: radio ", channel) + radio + ", file " + file,
+          {{"channel", channel}, {"radio", radio}, {"file", file}}};
+}
+
+void list_setting_differences(const std::uint8_t *radio, const std::uint8_t *file, std::vector<difference> &found) {
+  if (std::memcmp(radio, file, INFO_BLOCK_SIZE) == 0) return;
   std::vector<std::string> wanted = block_settings(file);
   std::vector<std::string> held = block_settings(radio);
-  int listed = 0;
+  std::size_t before = found.size();
   for (int n = 0; n < SETTING_LINES; ++n) {
     if (wanted[n] == held[n]) continue;
     std::size_t colon = wanted[n].find(": ");
-    std::printf("%s: radio %s, file %s\n", wanted[n].substr(0, colon).c_str(),
-                trimmed(held[n].substr(colon + 2)).c_str(), trimmed(wanted[n].substr(colon + 2)).c_str());
-    ++listed;
+    found.push_back(setting_difference(wanted[n].substr(0, colon), trimmed(held[n].substr(colon + 2)),
+                                       trimmed(wanted[n].substr(colon + 2))));
   }
-  if (listed == 0) std::printf("Settings: the radio keeps them in other bytes than a write sends\n");
-  return 1;
+  if (found.size() == before)
+    found.push_back({"Settings: the radio keeps them in other bytes than a write sends",
+                     {{"setting", nullptr}, {"radio", "other bytes than a write sends"}, {"file", nullptr}}});
 }
 
-}  // namespace
-
-int choose_port(const invocation &inv) {
-  byte_write = inv.byte_write;
-  if (inv.port == nullptr) {
-    read_printer_port_config();
-    return 1;
+// What a full Write of the table would leave in the radio; false after
+// the reason a line cannot be encoded.
+bool wanted_image(std::uint8_t wanted[RADIO_EEPROM_SIZE], int end) {
+  for (int c = 1; c < end; ++c) {
+    std::string why;
+    if (!encode_channel_eep(channel_list[c - 1], c, wanted + calc_addr(c - 1), &why)) {
+      say(why);
+      return false;
+    }
   }
-  const char *p = inv.port;
+  store_settings_eep(table_settings);
+  info_block_to_bytes(wanted + INFO_BLOCK_ADDRESS);
+  return true;
+}
+
+std::vector<difference> differences(const std::uint8_t *image, const std::uint8_t *wanted, int end) {
+  std::vector<difference> found;
+  list_setting_differences(image + INFO_BLOCK_ADDRESS, wanted + INFO_BLOCK_ADDRESS, found);
+  for (int c = 1; c < end; ++c) {
+    std::uint16_t a = calc_addr(c - 1);
+    if (std::memcmp(image + a, wanted + a, CHANNEL_EEP_SIZE) != 0)
+      found.push_back(channel_difference(c, record_text(image + a, c), record_text(wanted + a, c)));
+  }
+  for (int c = std::max(end, 1); c <= CHANNEL_COUNT; ++c) {
+    if (is_blank_channel(channel_list[c - 1])) continue;
+    std::string beyond = format("beyond the radio's %d channels", end - 1);
+    std::string file = joined(channel_columns(channel_list[c - 1]));
+    found.push_back(
+        {format("Channel %03d: ", c) + beyond + ", file " + file, {{"channel", c}, {"radio", beyond}, {"file", file}}});
+  }
+  return found;
+}
+
+int put_differences(const invocation &inv, const std::vector<difference> &found) {
+  std::string text;
+  json items = json::array();
+  for (const difference &d : found) {
+    text += d.line + "\n";
+    items.push_back(d.item);
+  }
+  bool put = inv.json ? put_json(inv, {{"same", found.empty()}, {"differences", items}}) : put_output(inv, text);
+  if (!put) return EXIT_NO_COMPARE;
+  return found.empty() ? EXIT_DONE : EXIT_FAILED;
+}
+
+// ---- the port --------------------------------------------------------------
+
+int known_port(const char *p) {
   if (std::strlen(p) == 4 && std::tolower(p[0]) == 'l' && std::tolower(p[1]) == 'p' && std::tolower(p[2]) == 't' &&
       p[3] >= '1' && p[3] <= '3') {
     printer_port = p[3] - '0';
     return 1;
   }
   char message[LPT_MESSAGE_SIZE] = "";
-  if (std::strcmp(p, "none") == 0 || !lpt_configure(1, p, message, sizeof message)) {
-    say((std::string("--port: unknown port '") + p + "' (use lpt1, lpt2, lpt3, /dev/parportN or emulator:PATH)")
-            .c_str());
-    return 0;
-  }
+  if (std::strcmp(p, "none") == 0 || !lpt_configure(1, p, message, sizeof message)) return 0;
   printer_port = 1;
   return 1;
 }
 
-int run_info(const invocation &inv) {
-  if (!choose_port(inv)) return EXIT_USAGE;
-  int ok = begin_transfer(LINE_VIEW, false);
-  lpt_end();
-  if (!ok) return EXIT_FAILED;
-  take_settings_eep(table_settings);
-  // Through put_output, so that output that cannot be written fails.
-  std::string text = format("This radio has %d channels.\n", max_channel - 1);
-  for (const std::string &line : setting_lines(table_settings)) text += line + "\n";
-  return put_output(inv, text) ? EXIT_DONE : EXIT_FAILED;
+// A missing emulated radio is made only by the commands that write one.
+void plug_emulator(const invocation &inv) {
+  emulator_state *e = lpt_emulator(printer_port);
+  if (e != nullptr) e->create_missing = inv.makes_radio;
 }
 
-int run_read(const invocation &inv) {
+// How the writes went: the page size the fast bus learned, or the bytes.
+void say_bus_used() {
+  step(byte_write ? std::string("byte writes") : format("page writes of %d bytes", bus_page_size()));
+}
+
+void say_new_emulator() {
+  const emulator_state *e = lpt_emulator(printer_port);
+  if (e != nullptr && e->created) say(std::string("new emulated radio: ") + e->path);
+}
+
+std::string port_name() {
+  char device[LPT_MESSAGE_SIZE] = "";
+  lpt_kind kind = lpt_device(printer_port, device, sizeof device);
+  std::string name = "LPT" + std::to_string(printer_port);
+  if (kind == lpt_kind::absent) return name + " (no device)";
+  return name + " (" + (kind == lpt_kind::emulator ? "emulator:" : "") + device + ")";
+}
+
+}  // namespace
+
+int choose_port(const invocation &inv) {
+  byte_write = inv.byte_write;
+  const char *p = inv.port;
+  const char *from = "--port";
+  const char *variable = std::getenv(PORT_VARIABLE);
+  if (p == nullptr && variable != nullptr && variable[0] != '\0') {
+    p = variable;
+    from = PORT_VARIABLE;
+  }
+  if (p == nullptr) {
+    read_printer_port_config();
+  } else if (!known_port(p)) {
+    say(std::string(from) + ": unknown port '" + p + "' (" + PORT_FORMS + ")");
+    return 0;
+  }
+  plug_emulator(inv);
+  return 1;
+}
+
+int begin_radio(bool writing) {
+  step("port " + port_name());
+  int answered = begin_transfer(LINE_VIEW, writing);
+  say_new_emulator();
+  if (answered) step(format("the radio answered: %d channels", max_channel - 1));
+  return answered;
+}
+
+int read_whole_radio(const invocation &inv) {
   if (!choose_port(inv)) return EXIT_USAGE;
   catch_interrupt();
   transfer_result r{};
   {
     port_taken taken;
-    if (!begin_transfer(LINE_VIEW, false)) return EXIT_FAILED;
+    if (!begin_radio(false)) return EXIT_FAILED;
     r = read_radio(LINE_VIEW, table_settings);
   }
   end_progress_line();
   if (r.outcome == transfer_outcome::stopped || was_interrupted())
     return stopped(format("channels 1 to %d read; nothing written", r.channels));
-  if (r.outcome == transfer_outcome::failed) return EXIT_FAILED;
+  return r.outcome == transfer_outcome::failed ? EXIT_FAILED : EXIT_DONE;
+}
+
+std::vector<std::string> setting_lines(const radio_settings &settings) {
+  std::vector<std::string> lines;
+  std::string text = channel_file_text(settings);
+  std::size_t at = 0;
+  for (int n = 0; n < SETTING_LINES; ++n) {
+    std::size_t end = text.find("\r\n", at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+std::vector<std::string> channel_columns(const char *line) {
+  std::vector<std::string> columns;
+  std::string text = line;
+  std::size_t at = text.find(char(CHANNEL_SEPARATOR));
+  while (at != std::string::npos) {
+    std::size_t next = text.find(char(CHANNEL_SEPARATOR), at + 1);
+    columns.push_back(trimmed(text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1)));
+    at = next;
+  }
+  return columns;
+}
+
+int run_info(const invocation &inv) {
+  if (!choose_port(inv)) return EXIT_USAGE;
+  int ok = begin_radio(false);
+  lpt_end();
+  if (!ok) return EXIT_FAILED;
+  take_settings_eep(table_settings);
+  int capacity = max_channel - 1;
+  if (inv.json)
+    return put_json(inv, {{"capacity", capacity}, {"settings", settings_json(table_settings)}}) ? EXIT_DONE
+                                                                                                : EXIT_FAILED;
+  // Through put_output, so that output that cannot be written fails.
+  std::string text = format("This radio has %d channels.\n", capacity);
+  for (const std::string &line : setting_lines(table_settings)) text += line + "\n";
+  return put_output(inv, text) ? EXIT_DONE : EXIT_FAILED;
+}
+
+int run_read(const invocation &inv) {
+  int status = read_whole_radio(inv);
+  if (status != EXIT_DONE) return status;
   return put_output(inv, channel_file_text(table_settings)) ? EXIT_DONE : EXIT_FAILED;
 }
 
@@ -195,11 +318,12 @@ int run_write(const invocation &inv) {
   int end = 0;
   {
     port_taken taken;
-    if (!begin_transfer(LINE_VIEW, true)) return EXIT_FAILED;
+    if (!begin_radio(true)) return EXIT_FAILED;
     // A CSV file says nothing of the settings: the radio keeps its own.
     if (!with_settings) take_settings_eep(table_settings);
     end = transfer_end();
     r = write_radio(LINE_VIEW, table_settings);
+    say_bus_used();
   }
   end_progress_line();
   note_backup(inv, r);
@@ -217,7 +341,7 @@ int run_verify(const invocation &inv) {
   int end = 0;
   {
     port_taken taken;
-    if (!begin_transfer(LINE_VIEW, false)) return EXIT_NO_COMPARE;
+    if (!begin_radio(false)) return EXIT_NO_COMPARE;
     if (!with_settings) take_settings_eep(table_settings);
     end = transfer_end();
     r = read_radio_image(LINE_VIEW, image, READ_FAILED_AT);
@@ -225,44 +349,24 @@ int run_verify(const invocation &inv) {
   end_progress_line();
   if (r.outcome == transfer_outcome::stopped) return stopped("nothing compared");
   if (r.outcome == transfer_outcome::failed) return EXIT_NO_COMPARE;
-
-  // What a full Write of the file would leave in the radio.
   std::uint8_t wanted[RADIO_EEPROM_SIZE] = {};
-  for (int c = 1; c < end; ++c) {
-    std::string why;
-    if (!encode_channel_eep(channel_list[c - 1], c, wanted + calc_addr(c - 1), &why)) {
-      say(why.c_str());
-      return EXIT_NO_COMPARE;
-    }
-  }
-  store_settings_eep(table_settings);
-  info_block_to_bytes(wanted + INFO_BLOCK_ADDRESS);
-
-  int differences = list_setting_differences(image + INFO_BLOCK_ADDRESS, wanted + INFO_BLOCK_ADDRESS);
-  for (int c = 1; c < end; ++c) {
-    std::uint16_t a = calc_addr(c - 1);
-    if (std::memcmp(image + a, wanted + a, CHANNEL_EEP_SIZE) == 0) continue;
-    std::printf("Channel %03d: radio %s, file %s\n", c, record_text(image + a, c).c_str(),
-                record_text(wanted + a, c).c_str());
-    ++differences;
-  }
-  for (int c = std::max(end, 1); c <= CHANNEL_COUNT; ++c) {
-    if (is_blank_channel(channel_list[c - 1])) continue;
-    std::printf("Channel %03d: beyond the radio's %d channels, file %s\n", c, end - 1,
-                columns_of(channel_list[c - 1]).c_str());
-    ++differences;
-  }
-  return differences == 0 ? EXIT_DONE : EXIT_FAILED;
+  if (!wanted_image(wanted, end)) return EXIT_NO_COMPARE;
+  return put_differences(inv, differences(image, wanted, end));
 }
 
 int run_backup(const invocation &inv) {
+  // Binary on a terminal helps nobody and may upset it.
+  if ((inv.output == nullptr || is_standard_stream(inv.output)) && isatty(STDOUT_FILENO) == 1) {
+    say("a radio image is binary; use -o FILE");
+    return EXIT_USAGE;
+  }
   if (!choose_port(inv)) return EXIT_USAGE;
   catch_interrupt();
   std::uint8_t image[RADIO_EEPROM_SIZE];
   transfer_result r{};
   {
     port_taken taken;
-    if (!begin_transfer(LINE_VIEW, false)) return EXIT_FAILED;
+    if (!begin_radio(false)) return EXIT_FAILED;
     r = read_radio_image(LINE_VIEW, image, READ_FAILED_AT);
   }
   end_progress_line();
@@ -272,39 +376,59 @@ int run_backup(const invocation &inv) {
                                                                                                 : EXIT_FAILED;
 }
 
+namespace {
+
+const char NOT_AN_IMAGE[] = "not a 2048-byte EEPROM image";
+
+// An image file, or standard input. 1, or 0 after the reason.
+int read_image(const char *file, std::uint8_t image[RADIO_EEPROM_SIZE]) {
+  std::string why;
+  if (!is_standard_stream(file)) {
+    if (read_image_file(file, image, why)) return 1;
+  } else {
+    std::string bytes;
+    if (!read_input(file, bytes))
+      why = std::strerror(errno);
+    else if (bytes.size() != std::size_t(RADIO_EEPROM_SIZE))
+      why = NOT_AN_IMAGE;
+    else
+      std::memcpy(image, bytes.data(), RADIO_EEPROM_SIZE);
+    if (why.empty()) return 1;
+  }
+  say_about(file, why);
+  return 0;
+}
+
+}  // namespace
+
 int run_restore(const invocation &inv) {
   if (!choose_port(inv)) return EXIT_USAGE;
   const char *file = inv.args[0];
   std::uint8_t image[RADIO_EEPROM_SIZE];
-  std::string why;
-  if (!read_image_file(file, image, why)) {
-    tell(std::string(file) + ": " + why);
-    return EXIT_FAILED;
-  }
+  if (!read_image(file, image)) return EXIT_FAILED;
   use_write_options(inv);
   catch_interrupt();
   transfer_result r{};
   {
     port_taken taken;
-    int answered = begin_transfer(LINE_VIEW, true);
+    int answered = begin_radio(true);
     // Forced, a radio whose own block is damaged gets its image back; the
     // backup's reads still show whether anything is there.
     if (!answered && !(inv.force && lpt_ready(port))) return EXIT_FAILED;
     if (!answered) note(inv, "restoring all the same (--force)");
     const std::uint8_t *block = image + INFO_BLOCK_ADDRESS;
     if (!inv.force && block[0] != INFO_CHECK_BYTE) {
-      tell(std::string(file) + ": " +
-           format("not an image of a radio (check byte 0x%02X); --force restores it anyway", block[0]));
+      say_about(file, format("not an image of a radio (check byte 0x%02X); --force restores it anyway", block[0]));
       return EXIT_FAILED;
     }
     int capacity = bcd_to_bin(std::uint16_t(block[CAPACITY_OFFSET] << 8 | block[CAPACITY_OFFSET + 1]));
     if (!inv.force && capacity != max_channel - 1) {
-      tell(std::string(file) + ": " +
-           format("an image of a %d-channel radio, this one has %d; --force restores it anyway", capacity,
-                  max_channel - 1));
+      say_about(file, format("an image of a %d-channel radio, this one has %d; --force restores it anyway", capacity,
+                             max_channel - 1));
       return EXIT_FAILED;
     }
     r = restore_radio(LINE_VIEW, image);
+    say_bus_used();
   }
   end_progress_line();
   note_backup(inv, r);

@@ -22,32 +22,49 @@ enum : int {
 // What the command line asked for.
 struct invocation {
   const char *command = nullptr;  // the subcommand's name
-  const char *port = nullptr;     // --port=..., null for EEP.CFG's
-  const char *output = nullptr;   // -o FILE, null for standard output
+  const char *port = nullptr;     // --port=..., null for RADIOCTL_PORT's or EEP.CFG's
+  const char *output = nullptr;   // -o FILE, null (or "-") for standard output
   bool quiet = false;
+  bool verbose = false;
+  bool json = false;
   bool no_backup = false;
   bool full_write = false;
   bool byte_write = false;
   bool force = false;
   bool skip_bad = false;
+  bool makes_radio = false;        // a missing emulated radio may be made (write, restore)
   std::vector<const char *> args;  // the names after the options
 };
 
+// "-" names standard input or standard output.
+bool is_standard_stream(const char *path);
+// How a file is named in messages.
+const char *shown_name(const char *path);
+
 // ---- how radioctl speaks (report.cpp) ----------------------------------------
 
-// "radioctl: text" on standard error (a note only without --quiet).
-void say(const char *text);
+// Every message is "radioctl: text" on standard error.
+void say(const std::string &text);
+// A note, left out with --quiet.
 void note(const invocation &inv, const std::string &text);
-// A line on standard error as it is ("file:line: message").
-void tell(const std::string &line);
-// A channel file's failure as compilers put it: "file:line: message" (the
-// "; Line %d" of the editor's words becomes the line in front), or
-// "file: message" when it concerns the whole file.
-std::string file_message(const char *file, int line, const char *message);
+// A step of the work, said only with --verbose.
+void step(const std::string &text);
+void set_verbose(bool on);
+// "radioctl: reason: PATH" for a file or device as a whole.
+void say_about(const char *path, const std::string &reason);
+// A channel file's failure: "FILE:LINE: reason" (the "; Line %d" of the
+// editor's words becomes the line in front), or "reason: FILE" when it
+// concerns the whole file.
+std::string file_message(const char *file, int line, const std::string &reason);
+// The editor's message without its "; Line %d".
+std::string line_reason(const std::string &message);
+// The refusals of one file: the first ten messages, then "and N more".
+void say_refusals(const char *file, const std::vector<std::string> &messages);
 
 // The view of a transfer: a progress line on standard error (percent and
-// what is being done, redrawn in place) when it is a terminal; Ctrl-C stops
-// the transfer at the next record boundary.
+// what is being done, redrawn in place) when it is a terminal, each step
+// and retry with --verbose; Ctrl-C stops the transfer at the next record
+// boundary.
 extern const transfer_view LINE_VIEW;
 // Ctrl-C is caught from here on; was_interrupted tells whether it came.
 void catch_interrupt();
@@ -55,7 +72,7 @@ bool was_interrupted();
 // The progress line is taken off the terminal.
 void end_progress_line();
 
-// ---- the subcommands (radio_commands.cpp, file_commands.cpp) -----------------
+// ---- the subcommands (radio_commands.cpp, file_commands.cpp, show.cpp) -------
 
 int run_info(const invocation &inv);
 int run_read(const invocation &inv);
@@ -63,6 +80,7 @@ int run_write(const invocation &inv);
 int run_verify(const invocation &inv);
 int run_backup(const invocation &inv);
 int run_restore(const invocation &inv);
+int run_show(const invocation &inv);
 int run_check(const invocation &inv);
 int run_export(const invocation &inv);
 int run_import(const invocation &inv);
@@ -70,17 +88,32 @@ int run_import(const invocation &inv);
 // ---- shared by the subcommands -----------------------------------------------
 
 // Sets the port of the command (printer_port and, for a device, LPT1) from
-// --port or EEP.CFG. 0 after a usage message for a port form it does not know.
+// --port, RADIOCTL_PORT or EEP.CFG. 0 after a usage message for a port form
+// it does not know.
 int choose_port(const invocation &inv);
+// The port taken and the radio asked who it is; a new emulated radio is
+// said. 1 when it answered.
+int begin_radio(bool writing);
+// The radio's channels into channel_list and its settings into
+// table_settings. EXIT_DONE, or the exit status after the message.
+int read_whole_radio(const invocation &inv);
 // The settings of the table the command works on: a channel file's, or
 // the radio's.
 extern radio_settings table_settings;
-// Reads a channel file, or a CHIRP CSV file, into channel_list; a channel
-// file's settings become table_settings, and with_settings says whether
-// the file had any. 1, or 0 after its "file:line: message".
+// Reads a channel file, or a CHIRP CSV file ("-": standard input), into
+// channel_list; a channel file's settings become table_settings, and
+// with_settings says whether the file had any. 1, or 0 after its messages.
 int load_table(const char *path, bool &with_settings);
-// Text to standard output, or into -o's file (written beside it and renamed
-// over it). 1, or 0 after the reason.
+// The whole of a file ("-": standard input). 1, or 0 with errno.
+int read_input(const char *path, std::string &text);
+// Text to standard output, or into -o's file: a regular file is written
+// beside it and renamed over it, anything else (a device, a FIFO) written
+// directly. 1, or 0 after the reason.
 int put_output(const invocation &inv, const std::string &text);
+// A channel line's four columns as shown: "146.5200", "146.5200", "67.0",
+// "NONE".
+std::vector<std::string> channel_columns(const char *line);
+// The lines of setting_lines without their line ends: "TOT Setting: 120".
+std::vector<std::string> setting_lines(const radio_settings &settings);
 
 int radioctl_main(int argc, char **argv);

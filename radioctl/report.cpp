@@ -13,6 +13,11 @@ namespace {
 
 const char PROGRAM[] = "radioctl";
 const char LINE_SUFFIX[] = "; Line ";
+constexpr std::size_t REFUSALS_LISTED = 10;
+
+bool verbose = false;
+bool step_said = false;  // the step of the transfer has been said once
+transfer_step last_step = transfer_step::reading;
 
 bool line_shown = false;  // a progress line stands on the terminal
 std::string activity;     // what the progress line says the transfer is doing
@@ -45,13 +50,17 @@ void draw_line() {
   line_shown = true;
 }
 
-void line_show(transfer_step step, int number) {
+void line_show(transfer_step now, int number) {
   for (const step_text &t : STEP_TEXTS) {
-    if (t.step != step) continue;
+    if (t.step != now) continue;
     char text[64];
     std::snprintf(text, sizeof text, t.format, number);
     activity = text;
   }
+  // A step once, when it begins, not at every channel of it.
+  if (!step_said || now != last_step) step(activity);
+  step_said = true;
+  last_step = now;
   draw_line();
 }
 
@@ -63,6 +72,8 @@ void line_progress(double fraction) {
 bool line_stop() { return interrupted != 0; }
 
 void line_message(const char *text) { say(text); }
+
+void line_detail(const char *text) { step(text); }
 
 void line_beyond(int channel, int capacity) {
   char text[80];
@@ -81,27 +92,43 @@ void end_progress_line() {
   line_shown = false;
 }
 
-void say(const char *text) {
+void say(const std::string &text) {
   end_progress_line();
-  std::fprintf(stderr, "%s: %s\n", PROGRAM, text);
-}
-
-void tell(const std::string &line) {
-  end_progress_line();
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fprintf(stderr, "%s: %s\n", PROGRAM, text.c_str());
 }
 
 void note(const invocation &inv, const std::string &text) {
-  if (!inv.quiet) say(text.c_str());
+  if (!inv.quiet) say(text);
 }
 
-std::string file_message(const char *file, int line, const char *message) {
-  std::string text = message;
-  std::size_t suffix = text.find(LINE_SUFFIX);
-  if (suffix != std::string::npos) text.erase(suffix);
-  if (line > 0) return std::string(file) + ":" + std::to_string(line) + ": " + text;
-  return std::string(file) + ": " + text;
+void step(const std::string &text) {
+  if (verbose) say(text);
 }
+
+void set_verbose(bool on) {
+  verbose = on;
+  transfer_detail = on ? line_detail : nullptr;
+}
+
+void say_about(const char *path, const std::string &reason) { say(reason + ": " + shown_name(path)); }
+
+std::string line_reason(const std::string &message) { return message.substr(0, message.find(LINE_SUFFIX)); }
+
+std::string file_message(const char *file, int line, const std::string &reason) {
+  std::string text = line_reason(reason);
+  if (line > 0) return std::string(shown_name(file)) + ":" + std::to_string(line) + ": " + text;
+  return text + ": " + shown_name(file);
+}
+
+void say_refusals(const char *file, const std::vector<std::string> &messages) {
+  for (std::size_t n = 0; n < messages.size() && n < REFUSALS_LISTED; ++n) say(messages[n]);
+  if (messages.size() > REFUSALS_LISTED)
+    say_about(file, "and " + std::to_string(messages.size() - REFUSALS_LISTED) + " more");
+}
+
+bool is_standard_stream(const char *path) { return path != nullptr && std::strcmp(path, "-") == 0; }
+
+const char *shown_name(const char *path) { return is_standard_stream(path) ? "standard input" : path; }
 
 void catch_interrupt() {
   struct sigaction action {};

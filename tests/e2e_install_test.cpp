@@ -13,6 +13,7 @@
 
 #include "support/e2e.h"
 #include "support/installed.h"
+#include "support/radio.h"
 #include "support/run.h"
 #include "support/support.h"
 
@@ -114,11 +115,17 @@ TEST(InstalledRadioctl, InfoOnAnEmulatedRadio) {
   ASSERT_TRUE(install_into(root + "/usr", &output)) << output;
   std::string radioctl = root + "/usr/bin/radioctl";
   if (!fs::exists(radioctl)) GTEST_SKIP() << "this build has no radioctl";
+  // Only write and restore make a missing radio; info reads one there is.
   std::string image = root + "/radio.eep";
+  run_result missing = run_program(radioctl, {"info", "--port=emulator:" + image}, root, 60);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_FALSE(fs::exists(image));
+  radio_image fresh = radio_factory_image();
+  std::ofstream(image, std::ios::binary)
+      .write(reinterpret_cast<const char *>(fresh.data()), std::streamsize(fresh.size()));
   run_result r = run_program(radioctl, {"info", "--port=emulator:" + image}, root, 60);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.rfind("This radio has 100 channels.\n", 0), 0u) << "a fresh radio's capacity\n" << r.out;
-  EXPECT_TRUE(fs::exists(image));
 }
 
 }  // namespace

@@ -38,6 +38,13 @@ void put_table() {
 
 std::vector<std::string> table() { return {channel_list, channel_list + CHANNEL_COUNT}; }
 
+emulator_faults flipped(long byte, std::uint8_t mask) {
+  emulator_faults f;
+  f.flip_read = byte;
+  f.flip_mask = mask;
+  return f;
+}
+
 struct FastBus : ::testing::Test {
   void SetUp() override {
     messages.clear();
@@ -178,7 +185,7 @@ TEST_F(FastBus, OtherMismatchesAreRewrittenAndSilencePastTheLimitFails) {
     int result;
     int one_byte_writes;
   } cases[] = {
-      {"flipped read-back", "", {.flip_read = 3, .flip_mask = 0x01}, 1, 16},
+      {"flipped read-back", "", flipped(3, 0x01), 1, 16},
       {"write cycle of 60 ms", "cycle=60", {}, 0, 0},
       {"write cycle of 45 ms", "cycle=45", {}, 1, 0},
   };

@@ -49,6 +49,7 @@ const installed_file RADIOCTL_FILES[] = {
     {"bin/radioctl", "../lib/radioprog/radioctl"},
     {"lib/radioprog/radioctl", nullptr},
     {"share/man/man1/radioctl.1.gz", nullptr},
+    {"share/bash-completion/completions/radioctl", nullptr},
 };
 
 bool radioctl_built() { return fs::exists(bin_path("radioctl")); }

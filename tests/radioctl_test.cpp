@@ -5,6 +5,7 @@
 // the cases about a terminal, a signal and output that cannot be written
 // start the built program.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,6 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,6 +135,35 @@ struct Radioctl : ::testing::Test {
     return name;
   }
   std::string backups() const { return home + "/state/radioprog/backups"; }
+  // radioctl with its standard input from the file input of dir.
+  run_result run_fed(const std::string &input, const std::vector<std::string> &args) {
+    std::vector<std::string> line{"-c", "exec \"$0\" \"$@\" <\"$INPUT\"", bin_path("radioctl")};
+    line.insert(line.end(), args.begin(), args.end());
+    setenv("INPUT", (dir + "/" + input).c_str(), 1);
+    run_result r = run_program("/bin/sh", line, dir, 60);
+    unsetenv("INPUT");
+    return r;
+  }
+  // radioctl on a terminal of its own with the locale given; what it showed.
+  std::string on_terminal(const std::vector<std::string> &args, const char *locale, int &status) {
+    pty_child child;
+    std::string program = bin_path("radioctl");
+    std::vector<std::string> copies{program};
+    copies.insert(copies.end(), args.begin(), args.end());
+    if (!pty_start(child, "xterm", [&] {
+          if (chdir(dir.c_str()) != 0) _exit(126);
+          setenv("LC_ALL", locale, 1);
+          std::vector<char *> argv;
+          for (std::string &a : copies) argv.push_back(a.data());
+          argv.push_back(nullptr);
+          execv(program.c_str(), argv.data());
+          _exit(127);
+        }))
+      return "no terminal";
+    int wait_status = child.finish(30000);
+    status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    return child.seen;
+  }
 };
 
 // ----- the command line ---------------------------------------------------------
@@ -150,11 +182,11 @@ TEST_F(Radioctl, UsageErrorsExitWithTwoAndSayWhy) {
       {{"write", "a.chn", "b.chn"}, "usage: radioctl write"},
       {{"read", "--bogus"}, "read: unknown option '--bogus'"},
       {{"info", "--skip-bad"}, "info: unknown option '--skip-bad'"},
-      {{"backup"}, "usage: radioctl backup"},
+      {{"show", "--port=lpt1", "a.chn"}, "show: a FILE or --port, not both"},
       {{"read", "-o"}, "needs a value: '-o'"},
       {{"info", "--port"}, "needs a value: '--port'"},
       {{"info", "--port="}, "needs a value: '--port='"},
-      {{"info", "--quiet=yes"}, "unknown option '--quiet=yes'"},
+      {{"info", "--quiet=yes"}, "takes no value: '--quiet=yes'"},
       {{"write", "--full-write=1", "a.chn"}, "takes no value: '--full-write=1'"},
       {{"info", "--port=lpt9"}, "--port: unknown port 'lpt9'"},
       {{"info", "--port=com1"}, "--port: unknown port 'com1'"},
@@ -224,7 +256,7 @@ TEST_F(Radioctl, InfoThatCannotBeWrittenFails) {
   run_result r =
       run_program("/bin/sh", {"-c", "exec \"$0\" info \"$1\" >/dev/full", bin_path("radioctl"), port}, dir, 60);
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.err, "radioctl: standard output: No space left on device\n");
+  EXPECT_EQ(r.err, "radioctl: No space left on device: standard output\n");
 }
 
 TEST_F(Radioctl, ReadGivesTheChannelFileOnStandardOutputOrInAFile) {
@@ -341,13 +373,15 @@ TEST_F(Radioctl, RestoreRefusesAnotherRadiosImageUnlessForced) {
 
   run_result other = run({"restore", port, "fifty.bin"});
   EXPECT_EQ(other.status, 1);
-  EXPECT_EQ(other.err, "fifty.bin: an image of a 50-channel radio, this one has 100; --force restores it anyway\n");
+  EXPECT_EQ(other.err,
+            "radioctl: an image of a 50-channel radio, this one has 100; --force restores it anyway: fifty.bin\n");
   run_result no_radio = run({"restore", port, "blank.bin"});
   EXPECT_EQ(no_radio.status, 1);
-  EXPECT_EQ(no_radio.err, "blank.bin: not an image of a radio (check byte 0xFF); --force restores it anyway\n");
+  EXPECT_EQ(no_radio.err,
+            "radioctl: not an image of a radio (check byte 0xFF); --force restores it anyway: blank.bin\n");
   run_result short_file = run({"restore", port, "short.bin"});
   EXPECT_EQ(short_file.status, 1);
-  EXPECT_EQ(short_file.err, "short.bin: not a 2048-byte EEPROM image\n");
+  EXPECT_EQ(short_file.err, "radioctl: not a 2048-byte EEPROM image: short.bin\n");
   EXPECT_EQ(now(), image);
   EXPECT_TRUE(files_in(home).empty());
 
@@ -399,7 +433,7 @@ TEST_F(Radioctl, EveryFailureOfTheRadioLinkIsToldWithItsStatus) {
        {"write", "PORT", "beyond.chn"},
        1,
        "radioctl: Channel 150 is beyond the radio's 100 channels\n"},
-      {radio_kind::fresh, {"verify", "PORT", "missing.chn"}, 3, "missing.chn: File Not Found or Cannot Open File\n"},
+      {radio_kind::fresh, {"verify", "PORT", "missing.chn"}, 3, "radioctl: No such file or directory: missing.chn\n"},
       {radio_kind::not_an_image, {"info", "PORT"}, 1, nullptr},
       {radio_kind::not_an_image, {"write", "PORT", "ok.chn"}, 1, nullptr},
   };
@@ -458,17 +492,17 @@ TEST_F(Radioctl, FileFailuresAreToldAsFileLineMessage) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            "bad.chn:12: Bad Receive Frequency\n"
-            "order.chn:11: Channels Found Out Of Sequence\n"
-            "notes.txt: File Is Not An EEP Type File\n"
-            "missing.chn: File Not Found or Cannot Open File\n");
+            "radioctl: bad.chn:12: Bad Receive Frequency\n"
+            "radioctl: order.chn:11: Channels Found Out Of Sequence\n"
+            "radioctl: File Is Not An EEP Type File: notes.txt\n"
+            "radioctl: No such file or directory: missing.chn\n");
 
   // A write of a bad file touches nothing.
   radio_image image = radio_factory_image();
   plug(image);
   run_result w = run({"write", port, "bad.chn"});
   EXPECT_EQ(w.status, 1);
-  EXPECT_EQ(w.err, "bad.chn:12: Bad Receive Frequency\n");
+  EXPECT_EQ(w.err, "radioctl: bad.chn:12: Bad Receive Frequency\n");
   EXPECT_EQ(now(), image);
   EXPECT_TRUE(files_in(home).empty());
 }
@@ -602,6 +636,384 @@ TEST_F(Radioctl, CtrlCStopsAtARecordAndSaysWhatWasWritten) {
   radio_image got = now();
   for (int n = 1; n <= 100; ++n)
     EXPECT_EQ(held(got, n), n <= written ? record_of(sample_line(n), n) : held(image, n)) << n;
+}
+
+// ----- standard input and output, any output file --------------------------------
+
+struct fed_case {
+  std::vector<std::string> args;  // "PORT" stands for --port=emulator:<radio>
+  const char *input;              // the file standard input comes from
+  int status;
+  const char *out;  // what standard output is, by name of a file of dir; null: not compared
+  const char *err;
+};
+
+TEST_F(Radioctl, DashIsStandardInputAndOutputEverywhere) {
+  radio_image image = radio_factory_image();
+  for (int n = 1; n <= 3; ++n) radio_poke(image, calc_addr(n - 1), record_of(sample_line(n), n));
+  file("table.chn", channel_file(first(3)));
+  file("image.bin", std::string(image.begin(), image.end()));
+  ASSERT_EQ(run({"export", "table.chn", "-o", "table.csv"}).status, 0);
+  std::string bad = channel_file(first(3));
+  bad.replace(bad.find(sample_line(3)) + 10, 8, "14x.1234");
+  file("bad.chn", bad);
+  const fed_case cases[] = {
+      {{"check", "-"}, "table.chn", 0, "", ""},
+      {{"check", "-"}, "bad.chn", 1, "", "radioctl: standard input:12: Bad Receive Frequency\n"},
+      {{"check", "-"}, "table.csv", 0, "", ""},
+      {{"import", "-"}, "table.csv", 0, "table.chn", ""},
+      {{"export", "--quiet", "-", "-o", "-"}, "table.chn", 0, "table.csv", ""},
+      {{"verify", "PORT", "-"}, "table.chn", 0, "", ""},
+      {{"restore", "--quiet", "PORT", "-"}, "image.bin", 0, "", ""},
+      {{"write", "--quiet", "PORT", "-"}, "table.chn", 0, "", ""},
+      {{"read", "PORT", "-o", "-"}, "table.chn", 0, "table.chn", ""},
+      {{"backup", "PORT"}, "table.chn", 0, "image.bin", ""},
+      {{"backup", "PORT", "-o", "-"}, "table.chn", 0, "image.bin", ""},
+      {{"restore", "PORT", "-"}, "table.chn", 1, "", "radioctl: not a 2048-byte EEPROM image: standard input\n"},
+  };
+  for (const fed_case &c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back() + " < " + c.input);
+    plug(image);
+    std::vector<std::string> args;
+    for (const std::string &a : c.args) args.push_back(a == "PORT" ? port : a);
+    run_result r = run_fed(c.input, args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, c.out[0] == '\0' ? "" : read_text(dir + "/" + c.out));
+    EXPECT_EQ(now(), image);
+  }
+}
+
+TEST_F(Radioctl, BackupRefusesToPutAnImageOnATerminal) {
+  int status = -1;
+  std::string seen = on_terminal({"backup", port}, "C", status);
+  EXPECT_EQ(status, 2) << seen;
+  EXPECT_NE(seen.find("radioctl: a radio image is binary; use -o FILE"), std::string::npos) << seen;
+  EXPECT_FALSE(std::filesystem::exists(radio)) << "no radio was made";
+}
+
+struct output_case {
+  std::string output;
+  int status;
+  std::string err;
+};
+
+TEST_F(Radioctl, AnyOutputFileRegularOnesReplacedWhole) {
+  file("table.chn", channel_file(first(3)));
+  std::filesystem::create_directory(dir + "/folder");
+  std::string csv = run({"export", "--quiet", "table.chn"}).out;
+  ASSERT_FALSE(csv.empty());
+  const output_case cases[] = {
+      {"/dev/null", 0, ""},
+      {"/dev/stdout", 0, ""},
+      {"new.csv", 0, ""},
+      {"folder", 1, "radioctl: Is a directory: folder\n"},
+      {"missing/new.csv", 1, "radioctl: No such file or directory: missing/new.csv\n"},
+  };
+  for (const output_case &c : cases) {
+    SCOPED_TRACE(c.output);
+    run_result r = run({"export", "--quiet", "table.chn", "-o", c.output});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, c.output == "/dev/stdout" ? csv : "");
+  }
+  EXPECT_EQ(read_text(dir + "/new.csv"), csv);
+  // A FIFO is written as it is, to whoever reads it.
+  std::string fifo = dir + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  run_result through = run_program(
+      "/bin/sh", {"-c", "\"$0\" export -q table.chn -o fifo & cat fifo; wait $!", bin_path("radioctl")}, dir, 60);
+  EXPECT_EQ(through.status, 0) << through.err;
+  EXPECT_EQ(through.out, csv);
+}
+
+// ----- one message form; every bad line -----------------------------------------
+
+TEST_F(Radioctl, CheckListsEveryBadLineTenAtMost) {
+  std::string few = channel_file({1, 2, 3, 4});
+  std::string many = channel_file(first(14));
+  for (int n : {2, 4}) few.replace(few.find(sample_line(n)) + 10, 8, "14x.1234");
+  for (int n = 1; n <= 13; ++n) many.replace(many.find(sample_line(n)) + 10, 8, "14x.1234");
+  file("few.chn", few);
+  file("many.chn", many);
+
+  run_result r = run({"check", "few.chn", "many.chn"});
+
+  EXPECT_EQ(r.status, 1);
+  std::string want =
+      "radioctl: few.chn:11: Bad Receive Frequency\n"
+      "radioctl: few.chn:13: Bad Receive Frequency\n";
+  for (int line = 10; line < 20; ++line)
+    want += "radioctl: many.chn:" + std::to_string(line) + ": Bad Receive Frequency\n";
+  want += "radioctl: and 3 more: many.chn\n";
+  EXPECT_EQ(r.err, want);
+
+  run_result j = run({"check", "--json", "few.chn", "many.chn", "missing.chn"});
+  EXPECT_EQ(j.status, 1);
+  EXPECT_EQ(j.err, "");
+  nlohmann::json doc = nlohmann::json::parse(j.out);
+  ASSERT_EQ(doc["files"].size(), 3u) << j.out;
+  EXPECT_EQ(doc["files"][0]["file"], "few.chn");
+  EXPECT_EQ(doc["files"][0]["ok"], false);
+  EXPECT_EQ(doc["files"][0]["refusals"][1]["line"], 13);
+  EXPECT_EQ(doc["files"][0]["refusals"][1]["reason"], "Bad Receive Frequency");
+  EXPECT_EQ(doc["files"][1]["refusals"].size(), 13u) << "the document holds every one";
+  EXPECT_TRUE(doc["files"][2]["refusals"][0]["line"].is_null());
+  EXPECT_EQ(doc["files"][2]["refusals"][0]["reason"], "No such file or directory");
+}
+
+// ----- show and --json ----------------------------------------------------------
+
+TEST_F(Radioctl, ShowGivesTheUsedChannelsInColumns) {
+  new_channel_list();
+  store_channel_line(2, filled(2, "146.5200", "146.5200", 1, 1).c_str(), "TEST", 1);
+  store_channel_line(17, filled(17, "145.6000", "145.0000", 13, 1).c_str(), "TEST", 1);
+  file("two.chn", channel_file_text(current_settings));
+
+  run_result r = run({"show", "two.chn"});
+
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "TOT Setting:   0\n"
+            "Protect: No\n"
+            "Penalty:  0\n"
+            "Channel Step: 12.5\n"
+            "BCLO: No\n"
+            "Monitor Key: Yes\n"
+            "Sql Key: Yes\n"
+            "\n"
+            "+---------+----------+----------+--------+--------+\n"
+            "| Channel | Receive  | Send     | Decode | Encode |\n"
+            "+---------+----------+----------+--------+--------+\n"
+            "|     002 | 146.5200 | 146.5200 | NONE   | NONE   |\n"
+            "|     017 | 145.6000 | 145.0000 | 97.4   | NONE   |\n"
+            "+---------+----------+----------+--------+--------+\n");
+
+  // On a UTF-8 terminal with box lines; on any other terminal in ASCII.
+  int status = -1;
+  std::string utf8 = on_terminal({"show", "two.chn"}, "C.UTF-8", status);
+  EXPECT_EQ(status, 0) << utf8;
+  EXPECT_NE(utf8.find("\u2502     017 \u2502 145.6000 \u2502"), std::string::npos) << utf8;
+  EXPECT_NE(utf8.find("\u250c\u2500\u2500"), std::string::npos) << utf8;
+  std::string plain = on_terminal({"show", "two.chn"}, "C", status);
+  EXPECT_NE(plain.find("|     017 | 145.6000 |"), std::string::npos) << plain;
+}
+
+TEST_F(Radioctl, JsonOfTheRadioAndOfAFile) {
+  radio_image image = radio_factory_image();
+  radio_poke(image, INFO_BLOCK_ADDRESS + 8, {0x05, 0x0A, 0x07, 0x00, 0x01, 0x20});
+  new_channel_list();
+  std::string three = filled(3, "146.5200", "146.5200", 13, 1);
+  radio_poke(image, calc_addr(2), record_of(three, 3));
+  plug(image);
+
+  nlohmann::json info = nlohmann::json::parse(run({"info", "--json", port}).out);
+  EXPECT_EQ(info["capacity"], 100);
+  EXPECT_EQ(info["settings"],
+            nlohmann::json::parse(R"({"tot":120,"protect":false,"penalty":7,"channel_step":25.0,"bclo":false,)"
+                                  R"("monitor_key":true,"sql_key":false})"));
+
+  run_result shown = run({"show", "--json", port});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  nlohmann::json doc = nlohmann::json::parse(shown.out);
+  EXPECT_EQ(doc["settings"], info["settings"]);
+  ASSERT_EQ(doc["channels"].size(), 1u) << shown.out;
+  EXPECT_EQ(doc["channels"][0],
+            nlohmann::json::parse(R"({"number":3,"receive":146.52,"send":146.52,"decode":97.4,"encode":null})"));
+
+  // A CSV file has no settings.
+  store_channel_line(3, three.c_str(), "TEST", 1);
+  file("three.chn", channel_file_text(current_settings));
+  ASSERT_EQ(run({"export", "three.chn", "-o", "three.csv"}).status, 0);
+  nlohmann::json csv = nlohmann::json::parse(run({"show", "--json", "three.csv"}).out);
+  EXPECT_TRUE(csv["settings"].is_null());
+  EXPECT_EQ(csv["channels"], doc["channels"]);
+
+  run_result v = run({"verify", "--json", port, "three.chn"});
+  EXPECT_EQ(v.status, 1);
+  nlohmann::json diff = nlohmann::json::parse(v.out);
+  EXPECT_EQ(diff["same"], false);
+  EXPECT_EQ(diff["differences"][0], nlohmann::json::parse(R"({"setting":"TOT Setting","radio":"120","file":"0"})"));
+  EXPECT_EQ(now(), image);
+}
+
+// ----- the command line ---------------------------------------------------------
+
+struct line_case {
+  std::vector<std::string> args;
+  int status;
+  const char *out;  // the beginning of standard output
+  const char *err;
+};
+
+TEST_F(Radioctl, OptionsAnywhereHelpVersionAndSuggestions) {
+  file("table.chn", channel_file(first(2)));
+  const line_case cases[] = {
+      {{"--quiet", "check", "table.chn"}, 0, "", ""},
+      {{"--json", "check", "table.chn"}, 0, "{", ""},
+      {{"-o", "-", "export", "table.chn", "-q"}, 0, "Location,", ""},
+      {{"-V"}, 0, "radioctl ", ""},
+      {{"check", "-V"}, 0, "radioctl ", ""},
+      {{"help"}, 0, "usage: radioctl COMMAND", ""},
+      {{"help", "show"}, 0, "usage: radioctl show", ""},
+      {{"--help", "show"}, 0, "usage: radioctl show", ""},
+      {{"inof"}, 2, "", "radioctl: not a command: 'inof' (did you mean 'info'?)\n"},
+      {{"chek", "table.chn"}, 2, "", "radioctl: not a command: 'chek' (did you mean 'check'?)\n"},
+      {{"ver"}, 2, "", "radioctl: not a command: 'ver' (did you mean 'verify'?)\n"},
+      {{"help", "shwo"}, 2, "", "radioctl: not a command: 'shwo' (did you mean 'show'?)\n"},
+      {{"zzzzzz"}, 2, "", "radioctl: not a command: 'zzzzzz' (try 'radioctl --help')\n"},
+      {{"--", "check", "--quiet"}, 1, "", "radioctl: No such file or directory: --quiet\n"},
+  };
+  for (const line_case &c : cases) {
+    std::string shown;
+    for (const std::string &a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    run_result r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out.find(c.out), 0u) << r.out;
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST_F(Radioctl, PortFromTheEnvironmentAfterTheOption) {
+  radio_image fifty = radio_factory_image();
+  radio_poke(fifty, INFO_BLOCK_ADDRESS + 4, {0x00, 0x50});
+  plug(fifty);
+  std::string other = dir + "/other.bin";
+  radio_image fresh = radio_factory_image();
+  put_text(other, std::string(fresh.begin(), fresh.end()));
+  setenv("RADIOCTL_PORT", ("emulator:" + radio).c_str(), 1);
+  run_result from_environment = run({"info"});
+  run_result from_option = run({"info", "--port=emulator:" + other});
+  setenv("RADIOCTL_PORT", "com1", 1);
+  run_result unknown = run({"info"});
+  unsetenv("RADIOCTL_PORT");
+  EXPECT_EQ(from_environment.out.find("This radio has 50 channels."), 0u) << from_environment.err;
+  EXPECT_EQ(from_option.out.find("This radio has 100 channels."), 0u) << from_option.err;
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("radioctl: RADIOCTL_PORT: unknown port 'com1'"), std::string::npos) << unknown.err;
+}
+
+TEST_F(Radioctl, VerboseSaysEachStepAndTheTimeTaken) {
+  plug(radio_factory_image());
+  std::string name = file("table.chn", channel_file(first(3)));
+  run_result r = run({"--verbose", "write", port, name});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> steps = {"radioctl: reading table.chn\n",
+                                          "radioctl: port LPT1 (emulator:" + radio + ")\n",
+                                          "radioctl: the radio answered: 100 channels\n",
+                                          "radioctl: Reading EEPROM\n",
+                                          "radioctl: Writing Channel 001\n",
+                                          "radioctl: Checking\n",
+                                          "radioctl: page writes of 16 bytes\n",
+                                          " s taken\n"};
+  for (const std::string &said : steps) EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
+  // A step once, not at every channel of it.
+  EXPECT_EQ(r.err.find("Writing Channel 002"), std::string::npos) << r.err;
+  EXPECT_EQ(run({"write", port, name, "--quiet"}).err, "");
+  // A part of 8-byte pages is learned; the byte-write protocol says so.
+  plug(radio_factory_image());
+  EXPECT_NE(run({"--verbose", "write", port + ",page=8", name}).err.find("radioctl: page writes of 8 bytes\n"),
+            std::string::npos);
+  EXPECT_NE(run({"--verbose", "--byte-write", "write", port, name, "--full-write"}).err.find("radioctl: byte writes\n"),
+            std::string::npos);
+}
+
+// ----- emulated radios ----------------------------------------------------------
+
+struct missing_case {
+  std::vector<std::string> args;  // "PORT" stands for --port=emulator:<radio>
+  bool makes;
+};
+
+TEST_F(Radioctl, OnlyWriteAndRestoreMakeAMissingEmulatedRadio) {
+  file("table.chn", channel_file(first(2)));
+  radio_image fresh = radio_factory_image();
+  file("fresh.bin", std::string(fresh.begin(), fresh.end()));
+  const missing_case cases[] = {
+      {{"info", "PORT"}, false},
+      {{"read", "PORT"}, false},
+      {{"verify", "PORT", "table.chn"}, false},
+      {{"backup", "PORT", "-o", "x.bin"}, false},
+      {{"show", "PORT"}, false},
+      {{"write", "--no-backup", "PORT", "table.chn"}, true},
+      {{"restore", "--no-backup", "PORT", "fresh.bin"}, true},
+  };
+  for (const missing_case &c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::filesystem::remove(radio);
+    std::vector<std::string> args;
+    for (const std::string &a : c.args) args.push_back(a == "PORT" ? port : a);
+    run_result r = run(args);
+    EXPECT_EQ(std::filesystem::exists(radio), c.makes);
+    if (c.makes) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "radioctl: new emulated radio: " + radio + "\n");
+    } else {
+      EXPECT_NE(r.status, 0);
+      EXPECT_EQ(r.err.find("radioctl: No such file or directory: " + radio + "\n"), 0u) << r.err;
+    }
+  }
+}
+
+// ----- one list of commands and options -------------------------------------------
+
+// The options a command's --help lists, by their long names.
+std::set<std::string> help_options(const std::string &help) {
+  std::set<std::string> names;
+  std::istringstream in(help.substr(help.find("\nOptions:\n")));
+  std::string line;
+  while (std::getline(in, line)) {
+    std::size_t at = line.find("--");
+    if (line.rfind("  -", 0) != 0 || at == std::string::npos) continue;
+    names.insert(line.substr(at, line.find_first_of("= ", at) - at));
+  }
+  return names;
+}
+
+// The completion's "NAME) echo "..." ;;" line of a command, with the
+// options every command takes.
+std::set<std::string> completion_options(const std::string &script, const std::string &command) {
+  std::set<std::string> names;
+  std::string every = script.substr(script.find("_radioctl_every=\"") + 17);
+  std::istringstream all(every.substr(0, every.find('"')));
+  for (std::string name; all >> name;) names.insert(name);
+  std::size_t at = script.find("    " + command + ") echo \"");
+  if (at == std::string::npos) return {};
+  std::string list = script.substr(at + command.size() + 12);
+  std::istringstream own(list.substr(0, list.find('"')));
+  for (std::string name; own >> name;) names.insert(name);
+  return names;
+}
+
+TEST_F(Radioctl, HelpManualPageAndCompletionNameTheSameCommandsAndOptions) {
+  std::string script = read_text(source_path("radioctl/completion.bash"));
+  std::string manual = read_text(source_path("man/radioctl.1"));
+  std::string tool = run({"--help"}).out;
+  std::istringstream listed(tool.substr(tool.find("Commands:\n") + 10));
+  std::vector<std::string> commands;
+  for (std::string line; std::getline(listed, line) && line.rfind("  ", 0) == 0;)
+    commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+  ASSERT_EQ(commands.size(), 11u) << tool;
+  std::string completed = script.substr(script.find("_radioctl_commands=\"") + 20);
+  std::istringstream in_script(completed.substr(0, completed.find('"')));
+  std::vector<std::string> in_completion;
+  for (std::string name; in_script >> name;) in_completion.push_back(name);
+  EXPECT_EQ(in_completion, commands);
+  for (const std::string &c : commands) {
+    SCOPED_TRACE(c);
+    std::set<std::string> options = help_options(run({c, "--help"}).out);
+    EXPECT_EQ(completion_options(script, c), options);
+    EXPECT_NE(manual.find(".B radioctl " + c), std::string::npos) << "in the synopsis";
+    EXPECT_NE(manual.find(".BR " + c), std::string::npos) << "among the commands";
+    for (const std::string &o : options) {
+      std::string escaped;
+      for (char ch : o) escaped += ch == '-' ? std::string("\\-") : std::string(1, ch);
+      EXPECT_NE(manual.find(".SH OPTIONS"), std::string::npos);
+      EXPECT_NE(manual.find(escaped, manual.find(".SH OPTIONS")), std::string::npos) << o;
+    }
+  }
 }
 
 }  // namespace

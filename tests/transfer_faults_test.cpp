@@ -470,4 +470,45 @@ INSTANTIATE_TEST_SUITE_P(Matrix, FaultAtAddress,
                                   (std::get<1>(info.param) ? "ByteWrite" : "FastBus");
                          });
 
+// Each retry reaches whoever listens for the details (radioctl --verbose),
+// and only a retry: a transfer without faults tells none.
+std::vector<std::string> details;
+void keep_detail(const char *text) { details.push_back(text); }
+
+struct detail_row {
+  const char *name;
+  command run;
+  emulator_faults faults;
+  std::vector<std::string> told;
+};
+const detail_row DETAIL_ROWS[] = {
+    {"None", command::write, {}, {}},
+    {"WriteRecord", command::write, nack(WRITE_RECORD_1), {"write at 0x330 tried again"}},
+    {"ReadRecord", command::read, nack(READ_RECORD_1), {"channel 1 read again"}},
+};
+
+TEST_F(ScreenTest, EachRetryIsToldAsADetail) {
+  for (const detail_row &row : DETAIL_ROWS) {
+    SCOPED_TRACE(row.name);
+    set_error_panel_hook(keep_message);
+    backup_before_write = false;
+    full_write = true;
+    byte_write = true;  // the faults' byte counts are the byte-write protocol's
+    emulator_state *radio = radio_attach(radio_create(radio_before()));
+    ASSERT_NE(radio, nullptr);
+    emulator_set_faults(radio, row.faults);
+    new_channel_list();
+    for (int n : OWN_TABLE) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+    details.clear();
+    transfer_detail = keep_detail;
+    if (row.run == command::read)
+      read_all();
+    else
+      write_all();
+    transfer_detail = nullptr;
+    set_error_panel_hook(nullptr);
+    EXPECT_EQ(details, row.told);
+  }
+}
+
 }  // namespace
