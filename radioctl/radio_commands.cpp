@@ -182,14 +182,23 @@ int put_differences(const invocation &inv, const std::vector<difference> &found)
 
 // ---- the port --------------------------------------------------------------
 
-int known_port(const char *p) {
+// 1 when p names a port; else 0, with the port table's reason in why when
+// it has one (an emulated part's option, say).
+int known_port(const char *p, std::string &why) {
   if (std::strlen(p) == 4 && std::tolower(p[0]) == 'l' && std::tolower(p[1]) == 'p' && std::tolower(p[2]) == 't' &&
       p[3] >= '1' && p[3] <= '3') {
     printer_port = p[3] - '0';
     return 1;
   }
   char message[LPT_MESSAGE_SIZE] = "";
-  if (std::strcmp(p, "none") == 0 || !lpt_configure(1, p, message, sizeof message)) return 0;
+  if (std::strcmp(p, "none") == 0) return 0;
+  if (!lpt_configure(1, p, message, sizeof message)) {
+    // A form the table does not know is told with the forms there are; any
+    // other refusal (an emulated part's option) says what is wrong itself.
+    const char PREFIX[] = "LPT1: ";
+    if (std::strstr(message, "unknown device") == nullptr && std::strncmp(message, PREFIX, 6) == 0) why = message + 6;
+    return 0;
+  }
   printer_port = 1;
   return 1;
 }
@@ -231,8 +240,11 @@ int choose_port(const invocation &inv) {
   }
   if (p == nullptr) {
     read_printer_port_config();
-  } else if (!known_port(p)) {
-    say(std::string(from) + ": unknown port '" + p + "' (" + PORT_FORMS + ")");
+  } else if (std::string why; !known_port(p, why)) {
+    if (!why.empty())
+      say(std::string(from) + ": " + why);
+    else
+      say(std::string(from) + ": unknown port '" + p + "' (" + PORT_FORMS + ")");
     return 0;
   }
   plug_emulator(inv);

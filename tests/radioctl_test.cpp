@@ -893,6 +893,11 @@ TEST_F(Radioctl, PortFromTheEnvironmentAfterTheOption) {
   EXPECT_EQ(from_option.out.find("This radio has 100 channels."), 0u) << from_option.err;
   EXPECT_EQ(unknown.status, 2);
   EXPECT_NE(unknown.err.find("radioctl: RADIOCTL_PORT: unknown port 'com1'"), std::string::npos) << unknown.err;
+  // An emulated part's option that is wrong is named.
+  run_result variant = run({"info", port + ",page=12"});
+  EXPECT_EQ(variant.status, 2);
+  EXPECT_NE(variant.err.find("radioctl: --port: emulator option page=12: use 8, 16 or 32"), std::string::npos)
+      << variant.err;
 }
 
 TEST_F(Radioctl, VerboseSaysEachStepAndTheTimeTaken) {
