@@ -31,7 +31,7 @@ const char MSG_NOTHING_TO_UNDO[] = "Nothing To Undo";
 const char MSG_NOTHING_TO_REDO[] = "Nothing To Redo";
 const char MSG_CLIPBOARD_EMPTY[] = "Clipboard Is Empty";
 const char MSG_LAST_NOT_BLANK[] = "Channel 200 Is Not Blank";
-const char MSG_NO_ROOM[] = "Only %d Channels Fit From Channel %d";
+const char MSG_NO_ROOM[] = "Channels Would Go Past Channel 200";
 
 // What Cut and Copy took last, as the lines stood.
 std::vector<std::string> clipboard;
@@ -46,12 +46,6 @@ void take_table(const channel_table &table) {
   if (table == current_channel_table()) return;
   take_channel_lines(table, MODULE, CHECK_EDITED_TABLE);
   is_saved = 0;
-}
-
-void show_message(const char *format, int a, int b) {
-  char message[80];
-  std::snprintf(message, sizeof message, format, a, b);
-  error_panel(message);
 }
 
 // The rows as channel-file lines for the terminal's clipboard, where other
@@ -74,14 +68,14 @@ void copy_marked() {
 }
 
 // Rows placed from the first marked channel on, after the question when
-// they would overwrite programmed channels; the placed rows are marked.
+// they would overwrite programmed channels.
 void place(const std::vector<std::string> &rows) {
   if (rows.empty()) return;
   int at = marked_range().first;
   int count = static_cast<int>(rows.size());
   channel_table table = current_channel_table();
   if (!place_rows(table, at, rows)) {
-    show_message(MSG_NO_ROOM, CHANNEL_COUNT - at + 1, at);
+    error_panel(MSG_NO_ROOM);
     return;
   }
   int overwritten = overwritten_count(current_channel_table(), at, count);
@@ -92,8 +86,9 @@ void place(const std::vector<std::string> &rows) {
     if (!confirmation_panel(QUESTION_ROW, question)) return;
   }
   take_table(table);
-  channel_select = at;
-  channel_anchor = count > 1 ? at + count - 1 : 0;
+  // The placed rows stay marked, with the last of them in view.
+  channel_select = at + count - 1;
+  channel_anchor = count > 1 ? at : 0;
 }
 
 void place_rows_of(const channel_rows &rows) {
@@ -127,17 +122,23 @@ channel_rows rows_of_file(const char *path) {
   return rows_of_table(contents.channels);
 }
 
+// Undo and Redo select the first channel they changed, so that it is in view.
+void step_history(int (*step)(), const char *nothing) {
+  channel_table before = current_channel_table();
+  if (!step()) {
+    error_panel(nothing);
+    return;
+  }
+  channel_anchor = 0;
+  channel_table now = current_channel_table();
+  auto changed = std::mismatch(now.begin(), now.end(), before.begin()).first;
+  if (changed != now.end()) channel_select = static_cast<int>(changed - now.begin()) + 1;
+}
+
 }  // namespace
 
-void edit_undo() {
-  if (!undo_step()) error_panel(MSG_NOTHING_TO_UNDO);
-  channel_anchor = 0;
-}
-
-void edit_redo() {
-  if (!redo_step()) error_panel(MSG_NOTHING_TO_REDO);
-  channel_anchor = 0;
-}
+void edit_undo() { step_history(undo_step, MSG_NOTHING_TO_UNDO); }
+void edit_redo() { step_history(redo_step, MSG_NOTHING_TO_REDO); }
 
 void edit_cut() {
   copy_marked();

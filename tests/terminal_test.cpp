@@ -214,6 +214,26 @@ TEST_F(Captured, TheTitleGoesOutOnceAtTheNextFlush) {
   EXPECT_EQ(sent, "\x1b]2;radioprog - [2J\a");
 }
 
+TEST_F(Captured, ClipboardTextGoesOutAsBase64AtOnce) {
+  open(terminal_colours::ansi16);
+  const struct {
+    std::string text, coded;
+  } cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foobar", "Zm9vYmFy"},
+      {"\x1b]2;\a\xff", "G10yOwf/"},  // sequences and bytes of no character travel coded
+      {"001 \u2502 145.0000\n", "MDAxIOKUgiAxNDUuMDAwMAo="},
+  };
+  for (const auto &c : cases) {
+    sent.clear();
+    console_set_clipboard(c.text.c_str());
+    EXPECT_EQ(sent, "\x1b]52;c;" + c.coded + "\a") << c.text;
+  }
+}
+
 TEST_F(Captured, BeepIsTheBell) {
   open(terminal_colours::ansi16);
   console_beep(1000, 0);
