@@ -215,6 +215,15 @@ void console_set_backdrop(unsigned char attr) {
   if (bios.active == console_kind::terminal) terminal_set_backdrop(attr);
 }
 
+void console_set_clipboard(const char *utf8_text) {
+  std::string text = utf8_text != nullptr ? utf8_text : "";
+  switch (bios.active) {
+    case console_kind::terminal: terminal_set_clipboard(text); break;
+    case console_kind::headless: headless_set_clipboard(text); break;
+    case console_kind::none: break;
+  }
+}
+
 bool console_is_monochrome() {
   switch (bios.active) {
     case console_kind::headless: return headless_is_monochrome();

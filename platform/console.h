@@ -54,6 +54,18 @@ mouse_report mouse_of(unsigned code);
 // A press of the left button at (row, col), as tests click.
 unsigned mouse_click(int row, int col, bool double_click = false);
 
+// The end of a bracketed paste, after its characters (whether the terminal
+// ended it or a silence did).
+constexpr unsigned PASTE_ENDED = PASTED_KEY;
+
+// Keys a PC keyboard has no codes of their own for (there Shift with an
+// arrow, Ins or Del reads as the key alone): codes in scan codes the BIOS
+// never gives, the same in the enhanced and the compatible form.
+constexpr unsigned KEY_CODE_SHIFT_UP = 0xB000;
+constexpr unsigned KEY_CODE_SHIFT_DOWN = 0xB100;
+constexpr unsigned KEY_CODE_SHIFT_INS = 0xB200;
+constexpr unsigned KEY_CODE_SHIFT_DEL = 0xB300;
+
 inline bool is_key_code(unsigned code) { return code <= 0xFFFF; }
 inline bool is_mouse_code(unsigned code) { return (code & MOUSE_EVENT) != 0; }
 inline bool is_pasted_code(unsigned code) { return (code & PASTED_KEY) != 0; }
@@ -101,6 +113,10 @@ void console_set_title(const char *utf8_text);
 // stands in its middle): blanks in this attribute, which the desktop's
 // painting sets. The headless console has no such cells.
 void console_set_backdrop(unsigned char attr);
+// Puts text on the terminal's clipboard, where the terminal takes that
+// (OSC 52; nothing on the Linux console or TERM=dumb); the headless
+// console keeps it for tests.
+void console_set_clipboard(const char *utf8_text);
 
 // Colour or monochrome "adapter": monochrome for a terminal without colours
 // or with NO_COLOR set.
@@ -141,6 +157,8 @@ void headless_push_text(const char *text);  // printable ASCII as typed keys
 void headless_push_bytes(const char *bytes, std::size_t count);
 // What the program last asked the terminal's title to be ("" before).
 const char *headless_title();
+// What the program last put on the clipboard ("" before).
+const char *headless_clipboard();
 std::size_t headless_pending_keys();
 // What a read from an empty queue does: by default it reports the test's
 // mistake on standard error and aborts, so a test never hangs.

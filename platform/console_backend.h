@@ -28,6 +28,7 @@ void terminal_bell();
 void terminal_set_options(const console_options &options);
 void terminal_set_title(const char *utf8_text);
 void terminal_set_backdrop(unsigned char attr);
+void terminal_set_clipboard(const std::string &text);
 
 // A seam for the benchmark and the tests: the terminal back end drawing
 // into a buffer, as on a rows x cols terminal of the given colour depth,
@@ -48,3 +49,4 @@ void headless_count_beep(unsigned ms);
 void headless_count_delay(unsigned ms);
 void headless_count_flush();
 void headless_set_title(const char *utf8_text);
+void headless_set_clipboard(const std::string &text);

@@ -31,6 +31,7 @@ struct headless_state {
   headless_counts counts;
   headless_empty_hook empty_hook = report_empty_queue;
   std::string title;
+  std::string clipboard;
 };
 headless_state headless;
 
@@ -46,6 +47,7 @@ void headless_open(bool monochrome) {
   headless.mono = monochrome;
   headless.counts = {};
   headless.title.clear();
+  headless.clipboard.clear();
 }
 
 void headless_reset() { headless = {}; }
@@ -85,17 +87,22 @@ void headless_push_bytes(const char *bytes, std::size_t count) {
   for (std::size_t at = 0; at < count;) {
     key_step step = decode_input(decoder, b + at, count - at, true);
     if (step.used == 0) {
-      decoder = {};  // a paste never ended: the silence after the bytes ends it
+      push_or_fail(end_paste(decoder));  // a paste never ended: the silence after the bytes ends it
       continue;
     }
     at += step.used;
     if (step.key != 0) push_or_fail(step.key);
   }
+  if (unsigned ended = end_paste(decoder)) push_or_fail(ended);
 }
 
 void headless_set_title(const char *utf8_text) { headless.title = utf8_text != nullptr ? utf8_text : ""; }
 
 const char *headless_title() { return headless.title.c_str(); }
+
+void headless_set_clipboard(const std::string &text) { headless.clipboard = text; }
+
+const char *headless_clipboard() { return headless.clipboard.c_str(); }
 
 std::size_t headless_pending_keys() { return key_queue_size(); }
 

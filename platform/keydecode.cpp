@@ -68,9 +68,9 @@ constexpr unsigned fkey(unsigned n, unsigned base) { return (base + n - 1) << 8;
 #define FKEY(seq, n) \
   { seq, fkey(n, 0x3B), fkey(n, 0x54), fkey(n, 0x5E), fkey(n, 0x68) }
 #define UP(seq) \
-  { seq, 0x48E0, 0x48E0, 0x8DE0, 0x9800 }
+  { seq, 0x48E0, KEY_CODE_SHIFT_UP, 0x8DE0, 0x9800 }
 #define DOWN(seq) \
-  { seq, 0x50E0, 0x50E0, 0x91E0, 0xA000 }
+  { seq, 0x50E0, KEY_CODE_SHIFT_DOWN, 0x91E0, 0xA000 }
 #define RIGHT(seq) \
   { seq, 0x4DE0, 0x4DE0, 0x74E0, 0x9D00 }
 #define LEFT(seq) \
@@ -84,9 +84,9 @@ constexpr unsigned fkey(unsigned n, unsigned base) { return (base + n - 1) << 8;
 #define PGDN(seq) \
   { seq, 0x51E0, 0x51E0, 0x76E0, 0xA100 }
 #define INS(seq) \
-  { seq, 0x52E0, 0x52E0, 0x92E0, 0xA200 }
+  { seq, 0x52E0, KEY_CODE_SHIFT_INS, 0x92E0, 0xA200 }
 #define DEL(seq) \
-  { seq, 0x53E0, 0x53E0, 0x93E0, 0xA300 }
+  { seq, 0x53E0, KEY_CODE_SHIFT_DEL, 0x93E0, 0xA300 }
 #define CENTRE(seq) \
   { seq, 0x4C00, 0x4C00, 0x8F00, 0 }
 #define KEYPAD(seq, code) \
@@ -103,8 +103,8 @@ constexpr key_row key_table[] = {
     RIGHT("OC"),
     LEFT("OD"),
     // rxvt: Shift with the cursor keys, and Ctrl
-    UP("[a"),
-    DOWN("[b"),
+    {"[a", KEY_CODE_SHIFT_UP, KEY_CODE_SHIFT_UP, 0x8DE0, 0x9800},
+    {"[b", KEY_CODE_SHIFT_DOWN, KEY_CODE_SHIFT_DOWN, 0x91E0, 0xA000},
     RIGHT("[c"),
     LEFT("[d"),
     {"Oa", 0x8DE0, 0x8DE0, 0x8DE0, 0},
@@ -501,24 +501,30 @@ namespace {
 
 bool is_line_end(unsigned char c) { return c == '\r' || c == '\n'; }
 
-// One step inside a paste: text as typed, the end mark ends it. There is
-// no Esc key inside a paste, so a sequence waits for its end however long
-// the line is quiet; whoever reads the line ends the paste after a silence.
+constexpr unsigned ENTER = 0x1C0D;
+
+// One step inside a paste: text as typed, each line end as Enter, the end
+// mark ends it. There is no Esc key inside a paste, so a sequence waits for
+// its end however long the line is quiet; whoever reads the line ends the
+// paste after a silence.
 key_step decode_pasted(key_decoder &d, const unsigned char *b, std::size_t count) {
   key_step step = decode_key(b, count, false);
   if (step.used == 0) return step;
-  if (step.key == KEY_PASTE_END) {
-    d = {};
-    return {step.used, 0};
-  }
-  if (is_line_end(b[0])) d.paste_cut = true;
+  if (step.key == KEY_PASTE_END) return {step.used, end_paste(d)};
+  if (is_line_end(b[0])) return {step.used, PASTED_KEY | ENTER};
   // An escape sequence, a control byte, a character without a glyph: no text.
   bool is_text = b[0] >= 0x80 || (b[0] >= 0x20 && b[0] < 0x7F);
-  if (d.paste_cut || !is_text || step.key == 0) return {step.used, 0};
+  if (!is_text || step.key == 0) return {step.used, 0};
   return {step.used, PASTED_KEY | step.key};
 }
 
 }  // namespace
+
+unsigned end_paste(key_decoder &decoder) {
+  bool was_open = decoder.in_paste;
+  decoder = {};
+  return was_open ? PASTE_ENDED : 0;
+}
 
 key_step decode_input(key_decoder &decoder, const unsigned char *bytes, std::size_t count, bool quiet) {
   if (decoder.in_paste) return decode_pasted(decoder, bytes, count);

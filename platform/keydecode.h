@@ -29,19 +29,22 @@ key_step decode_key(const unsigned char *bytes, std::size_t count, bool quiet);
 // Whether the bytes decoded so far stand inside a bracketed paste.
 struct key_decoder {
   bool in_paste = false;
-  bool paste_cut = false;  // a line end came: the rest of the paste is dropped
 };
 
 // decode_key with pastes taken apart: between the marks every character
-// with a code page 437 glyph comes as PASTED_KEY | its key; control bytes,
-// escape sequences and what has no glyph are dropped, and a line end drops
-// the rest of the paste, so nothing pasted is ever a command. Inside a
-// paste an unfinished sequence waits (used 0) even on a quiet line; after
-// KEY_PASTE_SILENCE_MS of silence the reader ends the paste (decoder = {}).
+// with a code page 437 glyph comes as PASTED_KEY | its key and every line
+// end as PASTED_KEY | Enter; control bytes, escape sequences and what has
+// no glyph are dropped, so nothing pasted is ever a command. The end mark
+// gives PASTE_ENDED. Inside a paste an unfinished sequence waits (used 0)
+// even on a quiet line; after KEY_PASTE_SILENCE_MS of silence the reader
+// ends the paste with end_paste.
 key_step decode_input(key_decoder &decoder, const unsigned char *bytes, std::size_t count, bool quiet);
 // A terminal that never sent the end of a paste would have every key
 // typed after it taken as text; a paste is one burst, so a silence ends it.
 constexpr int KEY_PASTE_SILENCE_MS = 2000;
+// Ends the paste the decoder stands in: PASTE_ENDED to queue, or 0 when
+// there was none.
+unsigned end_paste(key_decoder &decoder);
 
 // The key a US keyboard gives for one printable ASCII character or control
 // byte (as typed without the ESC prefix); 0 for bytes 0x80 and above.

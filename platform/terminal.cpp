@@ -103,6 +103,10 @@ void terminal_set_title(const char *utf8_text) {
   if (session.is_open && session.features.title) output_set_title(utf8_text);
 }
 
+void terminal_set_clipboard(const std::string &text) {
+  if (session.is_open && session.features.clipboard) output_send_clipboard(text);
+}
+
 std::string window_size_request(int rows, int cols) {
   char text[32];
   std::snprintf(text, sizeof text, sequence(SEQ_WINDOW_SIZE), rows, cols);
@@ -115,7 +119,7 @@ void terminal_open_capture(std::string *sink, int rows, int cols, terminal_colou
   start_session({.capture = sink,
                  .colours = depth,
                  .family = &xterm_family,
-                 .features = {.mouse = true, .paste = true, .title = true},
+                 .features = {.mouse = true, .paste = true, .title = true, .clipboard = true},
                  .rows = rows,
                  .cols = cols});
 }

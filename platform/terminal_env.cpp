@@ -41,5 +41,5 @@ const terminal_family &family_from_env() { return starts_with(env("TERM"), "linu
 terminal_features features_from_env(const console_options &options) {
   std::string_view term = env("TERM");
   if (term.empty() || term == "dumb" || &family_from_env() == &linux_family) return {};
-  return {.mouse = options.mouse, .paste = true, .title = true, .resize = options.resize};
+  return {.mouse = options.mouse, .paste = true, .title = true, .clipboard = true, .resize = options.resize};
 }

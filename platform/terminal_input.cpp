@@ -74,7 +74,7 @@ unsigned on_screen(unsigned code) {
 // until more bytes or the pause completes it.
 void decode_pending() {
   long silence = ms_since(pending.last_byte);
-  if (pending.decoder.in_paste && silence >= KEY_PASTE_SILENCE_MS) pending.decoder = {};
+  if (pending.decoder.in_paste && silence >= KEY_PASTE_SILENCE_MS) key_queue_push(end_paste(pending.decoder));
   bool quiet = pending.count > 0 && silence >= KEY_ESC_PAUSE_MS;
   std::size_t start = 0;
   while (start < pending.count) {
@@ -108,7 +108,8 @@ void read_input(int timeout_ms) {
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) terminal_gone();
     if (n > 0) {
       // A paste the terminal never ended is over before what comes now.
-      if (pending.decoder.in_paste && ms_since(pending.last_byte) >= KEY_PASTE_SILENCE_MS) pending.decoder = {};
+      if (pending.decoder.in_paste && ms_since(pending.last_byte) >= KEY_PASTE_SILENCE_MS)
+        key_queue_push(end_paste(pending.decoder));
       pending.count += static_cast<std::size_t>(n);
       clock_gettime(CLOCK_MONOTONIC, &pending.last_byte);
     }

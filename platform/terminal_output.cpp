@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
@@ -348,6 +349,24 @@ void output_set_title(const char *utf8_text) {
   if (output.title == utf8_text && output.title_sent) return;
   output.title = utf8_text;
   output.title_sent = false;
+}
+
+std::string clipboard_sequence(const std::string &text) {
+  static const char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string coded;
+  for (std::size_t i = 0; i < text.size(); i += 3) {
+    unsigned long group = 0;
+    std::size_t n = std::min<std::size_t>(3, text.size() - i);
+    for (std::size_t k = 0; k < 3; ++k) group = group << 8 | (k < n ? static_cast<unsigned char>(text[i + k]) : 0u);
+    for (std::size_t k = 0; k < 4; ++k) coded += k <= n ? DIGITS[(group >> (18 - 6 * k)) & 0x3F] : '=';
+  }
+  std::string format = sequence(SEQ_CLIPBOARD);
+  return format.replace(format.find("%s"), 2, coded);
+}
+
+void output_send_clipboard(const std::string &text) {
+  std::string bytes = clipboard_sequence(text);
+  emit(bytes.data(), bytes.size());
 }
 
 void output_update_size() {

@@ -31,10 +31,11 @@ const terminal_family &family_from_env();
 // What a session asks of the terminal beyond raw mode and the screen. The
 // Linux console and TERM=dumb get none of it.
 struct terminal_features {
-  bool mouse = false;   // click reports (SGR, X10 where SGR is unknown)
-  bool paste = false;   // bracketed paste
-  bool title = false;   // the window title, and the title stack around it
-  bool resize = false;  // a window smaller than the screen asked to grow
+  bool mouse = false;      // click reports (SGR, X10 where SGR is unknown)
+  bool paste = false;      // bracketed paste
+  bool title = false;      // the window title, and the title stack around it
+  bool clipboard = false;  // text put on the terminal's clipboard (OSC 52)
+  bool resize = false;     // a window smaller than the screen asked to grow
 };
 terminal_features features_from_env(const console_options &options);
 
@@ -59,6 +60,7 @@ enum terminal_sequence_id : int {
   SEQ_TITLE_SAVE,
   SEQ_TITLE_RESTORE,
   SEQ_TITLE,
+  SEQ_CLIPBOARD,
   SEQ_WINDOW_SIZE,
   SEQ_BELL,
   SEQ_COUNT
@@ -84,6 +86,7 @@ inline constexpr terminal_sequence terminal_sequences[SEQ_COUNT] = {
     {SEQ_TITLE_SAVE, "\033[22;2t"},
     {SEQ_TITLE_RESTORE, "\033[23;2t"},
     {SEQ_TITLE, "\033]2;%s\a"},
+    {SEQ_CLIPBOARD, "\033]52;c;%s\a"},   // the text in base64
     {SEQ_WINDOW_SIZE, "\033[8;%d;%dt"},  // rows, columns
     {SEQ_BELL, "\a"},
 };
@@ -160,6 +163,11 @@ struct screen_view;
 const screen_view &output_view();
 // The attribute of the cells around the screen on a larger window.
 void output_set_backdrop(unsigned char attr);
+// Sends text for the terminal's clipboard at once.
+void output_send_clipboard(const std::string &text);
+// The clipboard sequence of text: only base64 between its marks, whatever
+// the text holds.
+std::string clipboard_sequence(const std::string &text);
 
 // ---- keys (terminal_input.cpp) ----------------------------------------------------
 

@@ -228,6 +228,26 @@ void format_frequency(char *formatted, frequency f) {
                 std::min<unsigned>(f.khz, 9999u));
 }
 
+const char MSG_NO_REPEATER_BAND[] = "Repeater Offsets Only In 144-148, 222-225 And 420-450 MHz";
+
+int repeater_send_frq(frequency rev, char sign, frequency *send) {
+  struct band {
+    unsigned low_mhz, high_mhz;  // both ends belong to it
+    long offset;                 // in 100 Hz
+  };
+  static const band BANDS[] = {{144, 148, 6000}, {222, 225, 16000}, {420, 450, 50000}};
+  constexpr long UNITS = 10000;  // of 100 Hz in a megahertz
+  long at = rev.mhz * UNITS + rev.khz;
+  for (const band &b : BANDS) {
+    if (at < long(b.low_mhz) * UNITS || at > long(b.high_mhz) * UNITS) continue;
+    long to = sign == '-' ? at - b.offset : at + b.offset;
+    send->mhz = static_cast<std::uint16_t>(to / UNITS);
+    send->khz = static_cast<std::uint16_t>(to % UNITS);
+    return 1;
+  }
+  return 0;
+}
+
 int is_frequency_text(const char *text) {
   if (bounded_length(text, FRQ_WIDTH + 1) != FRQ_WIDTH) return 0;
   for (int i = 0; i < PAIR_OFFSET; ++i) {

@@ -100,6 +100,14 @@ const char *frq_rule_message(frq_rule rule);
 // formatted (at least FRQ_TEXT_SIZE bytes).
 void format_frequency(char *formatted, frequency f);
 
+// The send frequency of a repeater channel that receives on rev: rev plus
+// (sign '+') or minus ('-') the band's usual offset (144-148 MHz 0.6 MHz,
+// 222-225 MHz 1.6 MHz, 420-450 MHz 5 MHz). 0 when rev lies in none of
+// these bands.
+int repeater_send_frq(frequency rev, char sign, frequency *send);
+// What the user is told when a receive frequency has no such band.
+extern const char MSG_NO_REPEATER_BAND[];
+
 // Strict column form of a frequency in a line: three digits, a point, two
 // digits and one of the pairs "00", "25", "50", "75".
 int is_frequency_text(const char *text);

@@ -254,35 +254,37 @@ const char *check_filled_line(const char *text, int number, char (&line)[CHANNEL
   return nullptr;
 }
 
+}  // namespace
+
+const char *parse_channel_file_line(const char *text, int previous, int *number, char (&line)[CHANNEL_LINE_SIZE]) {
+  *number = 0;
+  if (std::strlen(text) < 5 || !is_digit(text[2]) || !is_digit(text[3]) || !is_digit(text[4])) return MSG_BAD_NUMBER;
+  int n = channel_number(text);
+  if (n <= previous) return MSG_SEQUENCE;
+  if (n == 0) return MSG_BAD_NUMBER;  // rises above nothing but the start, and has no slot in the table
+  if (n > CHANNEL_COUNT) return MSG_ABOVE_200;
+  *number = n;
+  if (!is_blank_form(text, n)) return check_filled_line(text, n, line);
+  make_blank_channel(line, n);
+  return nullptr;
+}
+
+namespace {
+
 // The channel-line reader: every line after the header, to the end of the
 // file or a read that fails. A refused line is noted and passed over.
 void read_channel_lines(channel_file_reader *r, channel_file_contents &file) {
   int previous = -1;
   char text[LINE_SIZE];
   while (next_line(r, text)) {
-    int line = r->line_number;
-    const char *refusal = nullptr;
     int number = 0;
-    if (std::strlen(text) < 5 || !is_digit(text[2]) || !is_digit(text[3]) || !is_digit(text[4])) {
-      refusal = MSG_BAD_NUMBER;
-    } else {
-      number = channel_number(text);
-      if (number <= previous)
-        refusal = MSG_SEQUENCE;
-      else if (number == 0)  // rises above nothing but the start, and has no slot in the table
-        refusal = MSG_BAD_NUMBER;
-      else if (number > CHANNEL_COUNT)
-        refusal = MSG_ABOVE_200;
-    }
-    if (refusal != nullptr) {
-      file.failures.push_back(failure(line, refusal));
-      continue;
-    }
-    previous = number;
-    if (is_blank_form(text, number)) continue;
     char rebuilt[CHANNEL_LINE_SIZE];
-    if (const char *message = check_filled_line(text, number, rebuilt))
-      file.failures.push_back(failure(line, message));
+    const char *refusal = parse_channel_file_line(text, previous, &number, rebuilt);
+    // Past a line with a good number the sequence goes on from it, whatever
+    // else the line breaks.
+    if (number != 0) previous = number;
+    if (refusal != nullptr)
+      file.failures.push_back(failure(r->line_number, refusal));
     else
       file.channels[std::size_t(number - 1)] = rebuilt;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "radio/channel.h"
 #include "radio/settings.h"
 
 // A failure of a channel file.
@@ -34,6 +35,13 @@ channel_file_contents read_channel_text(const std::string &text);
 // A failure's message as the user is told it ("Bad DEC; Line 12"), at most
 // 79 characters.
 std::string channel_file_message(const channel_file_result &failure);
+
+// One channel line of a file, as the reader takes it: its number must rise
+// above previous (-1: any) and lie within the table. nullptr with number
+// and the rebuilt line (the blank line for a blank one), or the message of
+// the first rule it breaks (a format with one %d for the line; number is 0
+// when the line has no good number).
+const char *parse_channel_file_line(const char *text, int previous, int *number, char (&line)[CHANNEL_LINE_SIZE]);
 
 // The file's text: the header from settings and every programmed line of
 // channel_list, each line ended by CR LF.

@@ -679,6 +679,13 @@ chirp_import_result chirp_import(const std::string &text, const char *file, int 
   return result;
 }
 
+std::string chirp_refusal_text(const chirp_refusal &refusal) {
+  if (refusal.line <= 0) return refusal.reason;
+  return refusal.reason + "; Line " + std::to_string(refusal.line);
+}
+
+std::string chirp_header() { return header_row(); }
+
 chirp_export_result chirp_export(const char *const *channels) {
   chirp_export_result result{1, header_row(), {}};
   for (int number = 1; number <= CHANNEL_COUNT; ++number) {

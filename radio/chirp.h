@@ -43,6 +43,9 @@ struct chirp_refusal {
   std::string message;  // import: "file:line: reason"; export: "Channel 5: reason"
 };
 
+// A refusal as the editor tells it: the reason, and "; Line N" for a line.
+std::string chirp_refusal_text(const chirp_refusal &refusal);
+
 struct chirp_import_result {
   int ok;                              // 1: channels may replace the table
   std::vector<std::string> channels;   // CHANNEL_COUNT channel lines, channel i+1 at index i
@@ -63,6 +66,10 @@ struct chirp_import_result {
 // names the columns that held more than CHIRP's default on an imported line.
 // file names the file in the messages ("-" when null).
 chirp_import_result chirp_import(const std::string &text, const char *file, int skip_bad);
+
+// The header line that export writes, with its line end: what rows pasted
+// without one are read under.
+std::string chirp_header();
 
 struct chirp_export_result {
   int ok;                              // 1: every filled channel is in text

@@ -28,8 +28,21 @@ constexpr int UNKNOWN_SELECT = 5;   // last two digits that are none of 00, 25, 
 enum item : int { REV_ITEM = 1, SEND_ITEM, DEC_ITEM, ENC_ITEM, OK_ITEM, CANCEL_ITEM, HELP_ITEM };
 constexpr int ITEM_COUNT = HELP_ITEM;
 
-constexpr unsigned panel_keys[] = {KEY_F1,    KEY_ENTER, KEY_ESC,   KEY_TAB,   KEY_SHIFT_TAB,
-                                   KEY_ALT_F, KEY_ALT_O, KEY_ALT_N, KEY_ALT_T, KEY_ALT_S};
+// + and - (also on the keypad) and = set the send frequency from the
+// receive one; no frequency text holds them, so they are never typed.
+constexpr unsigned KEY_PLUS = 0x0D2B, KEY_PAD_PLUS = 0x4E2B, KEY_MINUS = 0x0C2D, KEY_PAD_MINUS = 0x4A2D,
+                   KEY_EQUALS = 0x0D3D;
+struct offset_key {
+  unsigned key;
+  char sign;  // blank: simplex
+};
+constexpr offset_key offset_keys[] = {
+    {KEY_PLUS, '+'}, {KEY_PAD_PLUS, '+'}, {KEY_MINUS, '-'}, {KEY_PAD_MINUS, '-'}, {KEY_EQUALS, ' '},
+};
+
+constexpr unsigned panel_keys[] = {KEY_F1,    KEY_ENTER,    KEY_ESC,   KEY_TAB,       KEY_SHIFT_TAB,
+                                   KEY_ALT_F, KEY_ALT_O,    KEY_ALT_N, KEY_ALT_T,     KEY_ALT_S,
+                                   KEY_PLUS,  KEY_PAD_PLUS, KEY_MINUS, KEY_PAD_MINUS, KEY_EQUALS};
 constexpr int PANEL_KEY_COUNT = sizeof panel_keys / sizeof panel_keys[0];
 
 // A frequency field is left unchecked with these: help, cancelling, or
@@ -80,13 +93,46 @@ struct channel_dialog {
   screen_element *status_line;
 };
 
+const offset_key *offset_of(unsigned key) {
+  for (const offset_key &k : offset_keys)
+    if (k.key == key) return &k;
+  return nullptr;
+}
+
+// The send field from the receive text: simplex, or the band's repeater
+// offset above or below. A receive text that breaks its rule, or lies in
+// no repeater band, is told and the field stays.
+void set_send_from_rev(const offset_key &k, const char *rev_frq, char *send_frq) {
+  frq_rule rule = check_rev_frq(rev_frq);
+  if (rule != frq_rule::ok) {
+    error_panel(frq_rule_message(rule));
+    return;
+  }
+  frequency rev, send;
+  convert_frq(rev_frq, &rev);
+  send = rev;
+  if (k.sign != ' ' && !repeater_send_frq(rev, k.sign, &send)) {
+    error_panel(MSG_NO_REPEATER_BAND);
+    return;
+  }
+  format_frequency(send_frq, send);
+}
+
 // Runs a frequency field until it is left with a pass key or its text
 // passes check; the text then stands in the field in its normalised form.
+// The offset keys act in the send field only.
 using frq_check = int (*)(const char *rev_frq, const char *send_frq, char *formatted);
 unsigned run_frq_field(const string_handle *s, const unsigned *pass_keys, frq_check check, const char *rev_frq,
                        const char *send_frq) {
   for (;;) {
     unsigned key = dialog_string(s);
+    if (const offset_key *k = offset_of(key)) {
+      if (s->field == send_frq) {
+        set_send_from_rev(*k, rev_frq, s->field);
+        put_string(s);
+      }
+      continue;
+    }
     if (is_member(key, pass_keys, PASS_KEY_COUNT)) return key;
     char formatted[FRQ_TEXT_SIZE];
     if (check(rev_frq, send_frq, formatted)) {

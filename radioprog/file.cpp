@@ -82,6 +82,8 @@ unsigned ask_name(const char *title, names &n) {
   return key;
 }
 
+}  // namespace
+
 // Only a regular file is read whole: opening a FIFO would wait for a writer
 // and hang the editor before any message.
 bool read_regular_file(const char *path, std::string &text) {
@@ -94,6 +96,8 @@ bool read_regular_file(const char *path, std::string &text) {
   file_close(fd);
   return n == 0;
 }
+
+namespace {
 
 bool exists_as_file(const char *path) {
   file_info info{};
@@ -131,18 +135,26 @@ void open_csv(const names &n, const std::string &text) {
   chirp_import_result r = chirp_import(text, n.file, 0);
   new_channel_list();
   if (!r.ok) {
-    const chirp_refusal &first = r.refused.front();
-    std::string message = first.reason;
-    if (first.line > 0) message += "; Line " + std::to_string(first.line);
-    error_panel(message.c_str());
+    error_panel(chirp_refusal_text(r.refused.front()).c_str());
     return;
   }
   take_channel_lines(r.channels, FILE_MODULE, CHECK_CSV_LINE);
   take_names(n);
-  if (!r.dropped.empty()) error_panel((MSG_DROPPED + r.dropped).c_str());
+  show_dropped_columns(r.dropped);
 }
 
 }  // namespace
+
+void show_dropped_columns(const std::string &dropped) {
+  if (!dropped.empty()) error_panel((MSG_DROPPED + dropped).c_str());
+}
+
+unsigned choose_file(const char *title, char (&file)[FILE_PATH_SIZE]) {
+  names n = current_names();
+  unsigned key = ask_name(title, n);
+  copy_text(file, n.file);
+  return key;
+}
 
 int save_it() {
   std::string message = save_channel_file(filename, current_settings);

@@ -28,3 +28,11 @@ void file_reset();
 int save_it();
 // A channel file's failure in the error panel.
 void show_channel_file_result(const channel_file_result &result);
+// The note on the CSV columns the radio had no room for; nothing for "".
+void show_dropped_columns(const std::string &dropped);
+// The file selection panel under title, from the current file as Open
+// starts: the key that closed it, the chosen name in file.
+unsigned choose_file(const char *title, char (&file)[FILE_PATH_SIZE]);
+// The whole of a regular file (nothing else is opened); false when it
+// cannot be read.
+bool read_regular_file(const char *path, std::string &text);

@@ -5,14 +5,16 @@
 #include "platform/file.h"
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
+#include "radioprog/edit.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "radioprog/questions.h"
+#include "radioprog/undo.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
 
-const char MENU_BAR_TEXT[] = "  |F|ile  |R|adio  |O|ptions  |H|elp";
+const char MENU_BAR_TEXT[] = "  |F|ile  |E|dit  |R|adio  |O|ptions  |H|elp";
 const char STATUS_LINE_TEXT[] =
     " |F1| Help  |F2| Save  |F3| Open  |Del| Blank Channel  |\x11\xC4\xD9| Edit  |Alt-X| Exit  |F10| Menu";
 const char MAKERS_NOTICE[] = "Copyright (C) Tesmar Products Co. Ltd.";
@@ -50,6 +52,12 @@ const status_label STATUS_LABELS[] = {
 
 enum class outcome { stay, exit };
 
+template <void (*command)()>
+outcome stay_after() {
+  command();
+  return outcome::stay;
+}
+
 // What each critical key of the main window does.
 struct main_command {
   unsigned key;
@@ -73,11 +81,11 @@ const main_command MAIN_COMMANDS[] = {
        return outcome::stay;
      }},
     // The menus' Exit command returns 0.
-    {KEY_F10, [] { return menu_system(0) ? outcome::stay : outcome::exit; }},
-    {KEY_ALT_F, [] { return menu_system(1) ? outcome::stay : outcome::exit; }},
-    {KEY_ALT_R, [] { return menu_system(2) ? outcome::stay : outcome::exit; }},
-    {KEY_ALT_O, [] { return menu_system(3) ? outcome::stay : outcome::exit; }},
-    {KEY_ALT_H, [] { return menu_system(4) ? outcome::stay : outcome::exit; }},
+    {KEY_F10, [] { return menu_system(MENU_BAR) ? outcome::stay : outcome::exit; }},
+    {KEY_ALT_F, [] { return menu_system(MENU_FILE) ? outcome::stay : outcome::exit; }},
+    {KEY_ALT_R, [] { return menu_system(MENU_RADIO) ? outcome::stay : outcome::exit; }},
+    {KEY_ALT_O, [] { return menu_system(MENU_OPTIONS) ? outcome::stay : outcome::exit; }},
+    {KEY_ALT_H, [] { return menu_system(MENU_HELP) ? outcome::stay : outcome::exit; }},
     {KEY_F3,
      [] {
        open_file(nullptr);
@@ -89,16 +97,29 @@ const main_command MAIN_COMMANDS[] = {
        return outcome::stay;
      }},
     {KEY_ALT_X, [] { return outcome::exit; }},
+    {KEY_ALT_E, [] { return menu_system(MENU_EDIT) ? outcome::stay : outcome::exit; }},
+    // The Edit menu's keys, and a whole paste into the list.
+    {KEY_ALT_BACKSPACE, stay_after<edit_undo>},
+    {KEY_CTRL_Y, stay_after<edit_redo>},
+    {KEY_SHIFT_DEL, stay_after<edit_cut>},
+    {KEY_CTRL_X, stay_after<edit_cut>},
+    {KEY_CTRL_INS, stay_after<edit_copy>},
+    {KEY_SHIFT_INS, stay_after<edit_paste>},
+    {KEY_INS, stay_after<edit_insert>},
+    {KEY_CTRL_DEL, stay_after<edit_delete>},
+    {KEY_CTRL_UP, stay_after<edit_move_up>},
+    {KEY_CTRL_DOWN, stay_after<edit_move_down>},
+    {KEY_PASTE, stay_after<edit_paste_text>},
 };
 constexpr int MAIN_KEY_COUNT = sizeof MAIN_COMMANDS / sizeof MAIN_COMMANDS[0];
 
 // The labels of the menu bar and of the function-key line, in their order
 // there, act as their keys.
-constexpr unsigned MENU_BAR_KEYS[] = {KEY_ALT_F, KEY_ALT_R, KEY_ALT_O, KEY_ALT_H};
+constexpr unsigned MENU_BAR_KEYS[] = {KEY_ALT_F, KEY_ALT_E, KEY_ALT_R, KEY_ALT_O, KEY_ALT_H};
 constexpr unsigned STATUS_LINE_KEYS[] = {KEY_F1, KEY_F2, KEY_F3, KEY_DEL, KEY_ENTER, KEY_ALT_X, KEY_F10};
 
 void record_label_clicks() {
-  click_labels(0, 0, MENU_BAR_TEXT, MENU_BAR_KEYS, 4);
+  click_labels(0, 0, MENU_BAR_TEXT, MENU_BAR_KEYS, 5);
   click_labels(STATUS_ROW, 0, STATUS_LINE_TEXT, STATUS_LINE_KEYS, 7);
 }
 
@@ -181,13 +202,17 @@ void run_app(const char *file) {
   put_dialog(panel, 1, 1, CHANNEL_LIST_HEADER);
   list_handle *channel_handle =
       create_list(panel, 2, 1, 9, 48, channel_list, CHANNEL_COUNT, &channel_start, &channel_select, nullptr);
+  channel_handle->anchor = &channel_anchor;
   record_label_clicks();
   update_terminal_title();
   if (file != nullptr) open_file(file);
+  // Undo goes back as far as the table the editor started with.
+  undo_reset();
   bool is_done = false;
   while (!is_done) {
     unsigned key_pressed = dialog_list(channel_handle);
     is_done = run_command(key_pressed) == outcome::exit && are_you_sure_dialog();
+    undo_checkpoint();
   }
   remove_list(channel_handle);
   remove_dialog(panel);

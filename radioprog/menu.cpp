@@ -1,6 +1,7 @@
 // The menu bar, the four command menus and the dispatcher of their commands.
 #include "radioprog/menu.h"
 #include "radio/channel.h"
+#include "radioprog/edit.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
@@ -8,15 +9,18 @@
 
 namespace {
 
-constexpr int TITLE_COUNT = 4;
+constexpr int TITLE_COUNT = 5;
 constexpr int MENU_ROW = 0;
 
-// The titles of the bar; key1 chooses a title in bar mode.
+// The titles of the bar; key1 chooses a title in bar mode. The value is the
+// item of menu_system that opens it: Edit came last, and File, Radio,
+// Options and Help kept theirs.
 constexpr menu_handle BAR_TITLES[TITLE_COUNT] = {
-    {MENU_ROW, 2, "|F|ile", nullptr, KEY_ALT_F, 0, 1, "File management commands."},
-    {MENU_ROW, 8, "|R|adio", nullptr, KEY_ALT_R, 0, 2, "Radio interface commands."},
-    {MENU_ROW, 15, "|O|ptions", nullptr, KEY_ALT_O, 0, 3, "Set defaults for the EEP software package."},
-    {MENU_ROW, 24, "|H|elp", nullptr, KEY_ALT_H, 0, 4, "Access online help."},
+    {MENU_ROW, 2, "|F|ile", nullptr, KEY_ALT_F, 0, MENU_FILE, "File management commands."},
+    {MENU_ROW, 8, "|E|dit", nullptr, KEY_ALT_E, 0, MENU_EDIT, "Channel editing commands."},
+    {MENU_ROW, 14, "|R|adio", nullptr, KEY_ALT_R, 0, MENU_RADIO, "Radio interface commands."},
+    {MENU_ROW, 21, "|O|ptions", nullptr, KEY_ALT_O, 0, MENU_OPTIONS, "Set defaults for the EEP software package."},
+    {MENU_ROW, 30, "|H|elp", nullptr, KEY_ALT_H, 0, MENU_HELP, "Access online help."},
 };
 
 // The command values the items return.
@@ -40,6 +44,18 @@ enum : int {
   CMD_HELP_ON_HELP = 40,
   CMD_CONTENTS,
   CMD_INDEX,
+  CMD_UNDO = 50,
+  CMD_REDO,
+  CMD_CUT,
+  CMD_COPY,
+  CMD_PASTE,
+  CMD_INSERT,
+  CMD_DELETE,
+  CMD_MOVE_UP,
+  CMD_MOVE_DOWN,
+  CMD_SORT,
+  CMD_COMPACT,
+  CMD_INSERT_FILE,
 };
 
 constexpr menu_handle FILE_ITEMS[] = {
@@ -51,29 +67,56 @@ constexpr menu_handle FILE_ITEMS[] = {
     {7, 2, "E|x|it", "<ALT-X>", KEY_ALT_X, KEY_ALT_X, CMD_EXIT, "Exit the EEP software package and return to DOS."},
 };
 
-constexpr menu_handle RADIO_ITEMS[] = {
-    {2, 8, "|R|ead", "", KEY_ALT_R, 0, CMD_READ, "Read all channels from the radio into the channel table."},
-    {3, 8, "|W|rite", "", KEY_ALT_W, 0, CMD_WRITE, "Write all channels from the channel table to the radio."},
+constexpr menu_handle EDIT_ITEMS[] = {
+    {2, 8, "|U|ndo", "<ALT-BKSP>", KEY_ALT_U, KEY_ALT_BACKSPACE, CMD_UNDO,
+     "Undo the last change of the channel table."},
+    {3, 8, "|R|edo", "<CTRL-Y>", KEY_ALT_R, KEY_CTRL_Y, CMD_REDO, "Make the change undone last again."},
     {4, 8, "", "", 0, 0, 0, ""},
-    {5, 8, "|I|nformation", "", KEY_ALT_I, 0, CMD_INFORMATION, "Display number of channels in the radio."},
+    {5, 8, "Cu|t|", "<SHIFT-DEL>", KEY_ALT_T, KEY_SHIFT_DEL, CMD_CUT,
+     "Put the marked channels on the clipboard and blank them."},
+    {6, 8, "|C|opy", "<CTRL-INS>", KEY_ALT_C, KEY_CTRL_INS, CMD_COPY, "Put the marked channels on the clipboard."},
+    {7, 8, "|P|aste", "<SHIFT-INS>", KEY_ALT_P, KEY_SHIFT_INS, CMD_PASTE,
+     "Place the clipboard's channels from the selected channel on."},
+    {8, 8, "", "", 0, 0, 0, ""},
+    {9, 8, "|I|nsert", "<INS>", KEY_ALT_I, KEY_INS, CMD_INSERT,
+     "Insert a blank channel, moving the following ones down."},
+    {10, 8, "|D|elete", "<CTRL-DEL>", KEY_ALT_D, KEY_CTRL_DEL, CMD_DELETE,
+     "Delete the marked channels, moving the following ones up."},
+    {11, 8, "|M|ove Up", "<CTRL-UP>", KEY_ALT_M, KEY_CTRL_UP, CMD_MOVE_UP, "Move the marked channels up one place."},
+    {12, 8, "Move Do|w|n", "<CTRL-DOWN>", KEY_ALT_W, KEY_CTRL_DOWN, CMD_MOVE_DOWN,
+     "Move the marked channels down one place."},
+    {13, 8, "", "", 0, 0, 0, ""},
+    {14, 8, "|S|ort by Receive Frequency", "", KEY_ALT_S, 0, CMD_SORT,
+     "Sort the channels by receive frequency, blank channels last."},
+    {15, 8, "Comp|a|ct", "", KEY_ALT_A, 0, CMD_COMPACT, "Close the gaps of blank channels."},
+    {16, 8, "", "", 0, 0, 0, ""},
+    {17, 8, "Insert |F|ile...", "", KEY_ALT_F, 0, CMD_INSERT_FILE,
+     "Place the channels of a file from the selected channel on."},
+};
+
+constexpr menu_handle RADIO_ITEMS[] = {
+    {2, 14, "|R|ead", "", KEY_ALT_R, 0, CMD_READ, "Read all channels from the radio into the channel table."},
+    {3, 14, "|W|rite", "", KEY_ALT_W, 0, CMD_WRITE, "Write all channels from the channel table to the radio."},
+    {4, 14, "", "", 0, 0, 0, ""},
+    {5, 14, "|I|nformation", "", KEY_ALT_I, 0, CMD_INFORMATION, "Display number of channels in the radio."},
 };
 
 constexpr menu_handle OPTIONS_ITEMS[] = {
-    {2, 15, "|P|rinter Port...", "", KEY_ALT_P, 0, CMD_PRINTER_PORT,
+    {2, 21, "|P|rinter Port...", "", KEY_ALT_P, 0, CMD_PRINTER_PORT,
      "Specify the printer port that the MZT-4 is connected to."},
-    {3, 15, "|T|OT...", "", KEY_ALT_T, 0, CMD_TOT, "Specify Time Out Timer for the radio."},
-    {4, 15, "P|r|otect...", "", KEY_ALT_R, 0, CMD_PROTECT, "Specify whether protection should be enabled or disabled."},
-    {5, 15, "P|e|nalty...", "", KEY_ALT_E, 0, CMD_PENALTY, "Specify Penalty Time after Time Out."},
-    {6, 15, "Channel |S|tep...", "", KEY_ALT_S, 0, CMD_CH_STEP, "Specify the step of send or receive frequency."},
-    {7, 15, "|B|CLO...", "", KEY_ALT_B, 0, CMD_BCLO, "Specify the Busy Channel Lock Out in sending."},
-    {8, 15, "|M|onitor...", "", KEY_ALT_M, 0, CMD_MONITOR, "Specify whether monitor key should be effected or not."},
-    {9, 15, "S|q|l...", "", KEY_ALT_Q, 0, CMD_SQL, "Specify whether squelch key should be effected or not."},
+    {3, 21, "|T|OT...", "", KEY_ALT_T, 0, CMD_TOT, "Specify Time Out Timer for the radio."},
+    {4, 21, "P|r|otect...", "", KEY_ALT_R, 0, CMD_PROTECT, "Specify whether protection should be enabled or disabled."},
+    {5, 21, "P|e|nalty...", "", KEY_ALT_E, 0, CMD_PENALTY, "Specify Penalty Time after Time Out."},
+    {6, 21, "Channel |S|tep...", "", KEY_ALT_S, 0, CMD_CH_STEP, "Specify the step of send or receive frequency."},
+    {7, 21, "|B|CLO...", "", KEY_ALT_B, 0, CMD_BCLO, "Specify the Busy Channel Lock Out in sending."},
+    {8, 21, "|M|onitor...", "", KEY_ALT_M, 0, CMD_MONITOR, "Specify whether monitor key should be effected or not."},
+    {9, 21, "S|q|l...", "", KEY_ALT_Q, 0, CMD_SQL, "Specify whether squelch key should be effected or not."},
 };
 
 constexpr menu_handle HELP_ITEMS[] = {
-    {2, 24, "|H|elp on Help", "", KEY_ALT_H, 0, CMD_HELP_ON_HELP, "Explain the online help system."},
-    {3, 24, "|T|able of Contents", "", KEY_ALT_T, 0, CMD_CONTENTS, "Show the table of contents for the online help."},
-    {4, 24, "|I|ndex", "", KEY_ALT_I, 0, CMD_INDEX, "Show the index for the online help."},
+    {2, 30, "|H|elp on Help", "", KEY_ALT_H, 0, CMD_HELP_ON_HELP, "Explain the online help system."},
+    {3, 30, "|T|able of Contents", "", KEY_ALT_T, 0, CMD_CONTENTS, "Show the table of contents for the online help."},
+    {4, 30, "|I|ndex", "", KEY_ALT_I, 0, CMD_INDEX, "Show the index for the online help."},
 };
 
 struct pull_down {
@@ -89,9 +132,10 @@ constexpr pull_down menu_of(int y, int x, int height, int width, const menu_hand
 }
 
 constexpr pull_down FILE_MENU = menu_of(1, 0, 8, 12, FILE_ITEMS, "FILE_MENU");
-constexpr pull_down RADIO_MENU = menu_of(1, 6, 6, 11, RADIO_ITEMS, "RADIO_MENU");
-constexpr pull_down OPTIONS_MENU = menu_of(1, 13, 10, 15, OPTIONS_ITEMS, "OPTION_MENU");
-constexpr pull_down HELP_MENU = menu_of(1, 22, 5, 17, HELP_ITEMS, "HELP_MENU");
+constexpr pull_down EDIT_MENU = menu_of(1, 6, 18, 27, EDIT_ITEMS, "EDIT_MENU");
+constexpr pull_down RADIO_MENU = menu_of(1, 12, 6, 11, RADIO_ITEMS, "RADIO_MENU");
+constexpr pull_down OPTIONS_MENU = menu_of(1, 19, 10, 15, OPTIONS_ITEMS, "OPTION_MENU");
+constexpr pull_down HELP_MENU = menu_of(1, 28, 5, 17, HELP_ITEMS, "HELP_MENU");
 
 int run_pull_down(const pull_down &m) {
   window_handle *win = create_menu(m.y, m.x, m.height, m.width, m.items, m.count);
@@ -101,7 +145,8 @@ int run_pull_down(const pull_down &m) {
 }
 
 // The pull-down under each title, in bar order.
-int (*const PULL_DOWNS[TITLE_COUNT])() = {dialog_file_menu, dialog_radio_menu, dialog_options_menu, dialog_help_menu};
+int (*const PULL_DOWNS[TITLE_COUNT])() = {dialog_file_menu, dialog_edit_menu, dialog_radio_menu, dialog_options_menu,
+                                          dialog_help_menu};
 
 // Titles are counted from 0 here, from 1 in the ring.
 int previous_title(int title) { return ring_step(title + 1, TITLE_COUNT, -1) - 1; }
@@ -133,6 +178,13 @@ bar_move bar_move_of(unsigned key) {
   for (const bar_key &k : BAR_KEYS)
     if (k.key == key) return k.move;
   return bar_move::none;
+}
+
+// The title an item of menu_system opens, or -1 for the bar.
+int title_of_item(int item) {
+  for (int i = 0; i < TITLE_COUNT; ++i)
+    if (BAR_TITLES[i].return_value == item) return i;
+  return -1;
 }
 
 int title_of_key(unsigned key) {
@@ -231,6 +283,18 @@ const command COMMANDS[] = {
     {CMD_HELP_ON_HELP, [] { ask_help("HYPE^*"); }},
     {CMD_CONTENTS, [] { ask_help("*"); }},
     {CMD_INDEX, [] { ask_help("INDEX"); }},
+    {CMD_UNDO, edit_undo},
+    {CMD_REDO, edit_redo},
+    {CMD_CUT, edit_cut},
+    {CMD_COPY, edit_copy},
+    {CMD_PASTE, edit_paste},
+    {CMD_INSERT, edit_insert},
+    {CMD_DELETE, edit_delete},
+    {CMD_MOVE_UP, edit_move_up},
+    {CMD_MOVE_DOWN, edit_move_down},
+    {CMD_SORT, edit_sort},
+    {CMD_COMPACT, edit_compact},
+    {CMD_INSERT_FILE, edit_insert_file},
 };
 
 void run_command(int value) {
@@ -244,16 +308,17 @@ void run_command(int value) {
 }  // namespace
 
 int dialog_file_menu() { return run_pull_down(FILE_MENU); }
+int dialog_edit_menu() { return run_pull_down(EDIT_MENU); }
 int dialog_radio_menu() { return run_pull_down(RADIO_MENU); }
 int dialog_options_menu() { return run_pull_down(OPTIONS_MENU); }
 int dialog_help_menu() { return run_pull_down(HELP_MENU); }
 
 int dialog_menu_bar(int item) {
-  int title = 0;
-  if (item >= 1 && item <= TITLE_COUNT)
-    title = item - 1;
-  else if (!run_bar(title))
-    return -1;
+  int title = title_of_item(item);
+  if (title < 0) {
+    title = 0;
+    if (!run_bar(title)) return -1;
+  }
   for (;;) {
     highlight_title(title);
     int result = pull_down(title);

@@ -27,13 +27,16 @@ void sql_panel();
 
 // ===== Menu bar and command menus (menu.cpp) ================================
 
-// item 0: start on the bar; 1..4: open File, Radio, Options or Help at once.
+// What menu_system opens at once: a pull-down, or 0 for the bar.
+enum : int { MENU_BAR = 0, MENU_FILE = 1, MENU_RADIO = 2, MENU_OPTIONS = 3, MENU_HELP = 4, MENU_EDIT = 5 };
+// item MENU_BAR: start on the bar; the others open their pull-down at once.
 // 0 when the user chose Exit, else 1.
 int menu_system(int item);
 // The chosen item's value, or -1 when the user left with Esc.
 int dialog_menu_bar(int item);
 // A pull-down's selector result: an item value, -1 (Esc), -2 (Left), -3 (Right).
 int dialog_file_menu();
+int dialog_edit_menu();
 int dialog_radio_menu();
 int dialog_options_menu();
 int dialog_help_menu();

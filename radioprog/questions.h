@@ -11,3 +11,8 @@ inline constexpr const char *CONFIRM_QUESTIONS[QUESTION_COUNT] = {
     "File Exists.  Overwrite?",
     "CSV Files Hold No Radio Settings.  Save Anyway?",
 };
+
+// Asked before rows placed by Paste, Insert File or a paste replace
+// programmed channels; a format with the number of them.
+inline constexpr const char OVERWRITE_CHANNELS[] = "Overwrite %d Channels?";
+inline constexpr const char OVERWRITE_ONE_CHANNEL[] = "Overwrite %d Channel?";

@@ -215,6 +215,50 @@ TEST_F(ChannelPanelScreen, EveryErrorKeepsTheFocusInItsField) {
   }
 }
 
+TEST_F(ChannelPanelScreen, OffsetKeysSetTheSendFrequencyFromTheReceiveOne) {
+  constexpr unsigned PAD_PLUS = 0x4E2B, PAD_MINUS = 0x4A2D;
+  const struct {
+    const char *rev;
+    std::vector<unsigned> keys;  // in the send field, before Enter
+    const char *send;            // stored; null: refused with message, then cancelled
+    const char *message;
+  } cases[] = {
+      {"145.6000", strokes({"-"}), "145.0000", nullptr},
+      {"145.0000", strokes({"+"}), "145.6000", nullptr},
+      {"146.0125", strokes({PAD_PLUS}), "146.6125", nullptr},
+      {"223.0000", strokes({"-"}), "221.4000", nullptr},
+      {"442.1000", strokes({"+"}), "447.1000", nullptr},
+      {"433.0000", strokes({PAD_MINUS}), "428.0000", nullptr},
+      {"145.6000", strokes({"+", "="}), "145.6000", nullptr},
+      {"145.6000", strokes({"146", "="}), "145.6000", nullptr},
+      {"145.6000", strokes({"-", "145.1", KEY_TAB}), "145.1000", nullptr},  // the next key types anew
+      {"050.0000", strokes({"+"}), nullptr, "Repeater Offsets Only In 144-148, 222-225 And 420-450 MHz"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.rev);
+    fill(5, filled_line(5, c.rev, c.rev, " NONE", " NONE"));
+    type(strokes({KEY_ALT_S}));
+    type(c.keys);
+    if (c.send == nullptr) {
+      const std::string message = c.message;
+      key_rounds({{[message] { EXPECT_TRUE(shows(ERROR_MESSAGE_ROW, message)) << screen_dump(); }, {KEY_SPACE}},
+                  {nullptr, {KEY_ESC}}});
+      edit_channel(5);
+      continue;
+    }
+    type({KEY_ENTER});
+    edit_channel(5);
+    EXPECT_EQ(channel_list[4], filled_line(5, c.rev, c.send, " NONE", " NONE"));
+  }
+}
+
+TEST_F(ChannelPanelScreen, OffsetKeysTypeNothingInTheReceiveField) {
+  fill(5, filled_line(5, "145.6000", "145.6000", " NONE", " NONE"));
+  type(strokes({"+", "-", "=", KEY_ENTER}));
+  edit_channel(5);
+  EXPECT_EQ(channel_list[4], filled_line(5, "145.6000", "145.6000", " NONE", " NONE"));
+}
+
 TEST_F(ChannelPanelScreen, AltSLeavesTheReceiveFieldUncheckedForTheSendField) {
   type(strokes({"1x5", KEY_ALT_S}));
   auto in_send_field_with = [](const char *rev) {

@@ -394,4 +394,29 @@ TEST(ChannelLines, ShortLineIsReadAsIfPaddedWithBlanks) {
   EXPECT_EQ(enc, 0);
 }
 
+TEST(RepeaterOffsets, TheBandsUsualOffsetEitherWay) {
+  const struct {
+    const char *rev;
+    char sign;
+    int found;
+    const char *send;
+  } cases[] = {
+      {"144.0000", '+', 1, "144.6000"}, {"145.6000", '-', 1, "145.0000"}, {"148.0000", '+', 1, "148.6000"},
+      {"146.0125", '+', 1, "146.6125"}, {"222.0000", '+', 1, "223.6000"}, {"224.5000", '-', 1, "222.9000"},
+      {"420.0000", '-', 1, "415.0000"}, {"442.1000", '+', 1, "447.1000"}, {"450.0000", '+', 1, "455.0000"},
+      {"143.9950", '+', 0, ""},         {"148.0050", '-', 0, ""},         {"433.0000", '-', 1, "428.0000"},
+      {"225.0050", '+', 0, ""},         {"50.0000", '+', 0, ""},          {"450.0050", '-', 0, ""},
+  };
+  for (const auto &c : cases) {
+    frequency rev, send;
+    ASSERT_EQ(convert_frq(c.rev, &rev), 1) << c.rev;
+    EXPECT_EQ(repeater_send_frq(rev, c.sign, &send), c.found) << c.rev;
+    if (!c.found) continue;
+    char text[FRQ_TEXT_SIZE];
+    format_frequency(text, send);
+    EXPECT_STREQ(text, c.send) << c.rev << " " << c.sign;
+    EXPECT_EQ(check_frq_pair(c.rev, text).rule, frq_rule::ok) << "within the offset rule: " << c.rev;
+  }
+}
+
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(Desktop, MainWindowPiecesStandInTheirPlaces) {
       {15, 17, "\u2554"}, {15, 60, "\u2557"}, {22, 17, "\u255a"}, {22, 60, "\u255d"},  // heading
   };
   for (const auto &c : corners) EXPECT_EQ(at(c.y, c.x), c.glyph) << "row " << c.y << " column " << c.x;
-  EXPECT_EQ(text(0, 0, 28), "  File  Radio  Options  Help");
+  EXPECT_EQ(text(0, 0, 34), "  File  Edit  Radio  Options  Help");
   EXPECT_EQ(text(3, 3, 5), "  001");
   EXPECT_EQ(text(11, 3, 5), "  009");
   EXPECT_EQ(text(5, 56, 18), "Printer Port: LPT1");

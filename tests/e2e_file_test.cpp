@@ -18,21 +18,6 @@ namespace {
 
 using FileInTerminal = RadioprogTerminal;
 
-std::string read_bytes(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Waits (at most timeout_ms) until the file holds bytes.
-bool file_becomes(const std::string &path, const std::string &bytes, int timeout_ms = 5000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (read_bytes(path) != bytes) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
 // A channel line as the terminal shows it.
 std::string shown_line(const char *number, const char *rev, const char *send, const char *dec, const char *enc) {
   return std::string(number) + "   " + BAR + " " + rev + " " + BAR + " " + send + " " + BAR + " " + dec + " " + BAR +

@@ -57,9 +57,9 @@ TEST_F(MouseTerminal, AClickOnATitleAndOnItsItems) {
   ASSERT_TRUE(start({"--lpt1=none"}));
   EXPECT_EQ(tmux_format(term, "#{mouse_sgr_flag}"), "1");
   EXPECT_EQ(tmux_format(term, "#{pane_title}"), "radioprog - UNTITLED");
-  click(term, 0, 16);  // Options
+  click(term, 0, 22);  // Options
   ASSERT_TRUE(shows("Channel Step..."));
-  click(term, 3, 16);  // TOT...
+  click(term, 3, 22);  // TOT...
   ASSERT_TRUE(shows("Select TOT option:"));
   click(term, 14, 36);  // Cancel
   EXPECT_TRUE(vanishes(term, "Select TOT option:")) << tmux_capture(term);

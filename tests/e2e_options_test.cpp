@@ -26,7 +26,7 @@ std::string read_file(const std::string &path) {
 TEST_F(OptionsMenu, TotChosenInItsPanelShowsInTheStatusBox) {
   ASSERT_TRUE(start());
   ASSERT_TRUE(shows("TOT:   0"));
-  tmux_send_keys(term, {"F10", "Right", "Right", "Enter"});
+  tmux_send_keys(term, {"F10", "Right", "Right", "Right", "Enter"});
   ASSERT_TRUE(shows("Channel Step..."));
   ASSERT_TRUE(shows("Specify the printer port that the MZT-4 is connected to."));
   tmux_send_keys(term, {"Down", "Enter"});

@@ -122,14 +122,14 @@ TEST_F(TourAt24Rows, TheMainWindowAndEveryPullDown) {
   std::string seen = tmux_capture(term);
   ASSERT_EQ(rows_of(seen).size(), 24u) << "the terminal kept its 24 rows";
   EXPECT_EQ(rows_of(seen)[23].rfind(KEY_LINE, 0), 0u) << "the key line on the last row\n" << seen;
-  EXPECT_EQ(rows_of(seen)[0].rfind("  File  Radio  Options  Help", 0), 0u) << seen;
+  EXPECT_EQ(rows_of(seen)[0].rfind("  File  Edit  Radio  Options  Help", 0), 0u) << seen;
   expect_whole("the main window");
 
   tmux_send_keys(term, {"F10"});
   whole_once_shown("File management commands.");
   tmux_send_keys(term, {"Enter"});
   whole_once_shown("Save as...");
-  for (const char *item : {"Information", "Channel Step...", "Table of Contents"}) {
+  for (const char *item : {"Redo", "Information", "Channel Step...", "Table of Contents"}) {
     tmux_send_keys(term, {"Right"});
     whole_once_shown(item);
   }
@@ -296,7 +296,7 @@ TEST_F(SmallTerminal, ALargerWindowHasTheScreenInItsMiddle) {
   auto cells = tmux_capture_cells(term);
   ASSERT_EQ(cells.size(), 40u);
   std::vector<std::string> rows = rows_of(tmux_capture(term));
-  EXPECT_EQ(rows[7].substr(10, 28), "  File  Radio  Options  Help") << rows[7];
+  EXPECT_EQ(rows[7].substr(10, 34), "  File  Edit  Radio  Options  Help") << rows[7];
   EXPECT_EQ(rows[31].substr(10, 9), " F1 Help ") << rows[31];
   EXPECT_EQ(rows[6], std::string(100, ' '));
   // Around the screen, the desktop's light grey.
@@ -304,7 +304,7 @@ TEST_F(SmallTerminal, ALargerWindowHasTheScreenInItsMiddle) {
     ASSERT_FALSE(cells[y].empty());
     EXPECT_EQ(cells[y][0].bg, 7) << "row " << y;
   }
-  click(term, 7, 26);  // Options, in the screen's row 0
+  click(term, 7, 32);  // Options, in the screen's row 0
   ASSERT_TRUE(shows("Channel Step..."));
   click(term, 0, 0);  // beside the screen: outside the pull-down
   std::string seen;

@@ -33,7 +33,7 @@ const char *const HELP_FILES[] = {"TESMAR.HLP", "HYPE.HLP"};
 const char *const NAMED_CHAPTERS[] = {
     "*",         "INDEX",      "MENU",        "CHANNEL_EDIT", "FILE_PROMPT", "CONFIRM", "PRINTER_PORT",
     "TOT",       "PROTECT",    "PENALTY",     "CHANNEL_STEP", "BCLO",        "MONITOR", "SQL",
-    "FILE_MENU", "RADIO_MENU", "OPTION_MENU", "HELP_MENU",
+    "FILE_MENU", "RADIO_MENU", "OPTION_MENU", "HELP_MENU",    "EDIT_MENU",
 };
 
 std::vector<std::string> asked;
@@ -133,8 +133,8 @@ std::vector<std::string> links_the_program_asks_for() {
   headless_push_key(KEY_ALT_X);
   run_app(nullptr);
 
-  for (int (*menu)() : {dialog_file_menu, dialog_radio_menu, dialog_options_menu, dialog_help_menu}) {
-    for (int i = 0; i < 10; ++i) queue_keys({KEY_F1, KEY_DOWN});
+  for (int (*menu)() : {dialog_file_menu, dialog_edit_menu, dialog_radio_menu, dialog_options_menu, dialog_help_menu}) {
+    for (int i = 0; i < 16; ++i) queue_keys({KEY_F1, KEY_DOWN});
     queue_keys({KEY_ESC});
     menu();
   }

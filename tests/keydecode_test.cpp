@@ -47,8 +47,8 @@ std::vector<unsigned> decode(const std::vector<std::string> &chunks) {
       EXPECT_TRUE(line.empty()) << "bytes left after a pause";
     }
   }
-  if (decoder.in_paste) {
-    decoder = {};
+  if (unsigned ended = end_paste(decoder)) {
+    keys.push_back(ended);
     run(true);
   }
   return keys;
@@ -120,6 +120,8 @@ TEST(KeyDecode, ControlBytes) {
       {"any", {"\x01"}, {0x1E01}},
       {"any", {"\x03"}, {0x2E03}},  // Ctrl-C is a key in raw mode
       {"any", {"\x0f"}, {0x180F}},
+      {"any", {"\x18"}, {0x2D18}},  // Ctrl-X
+      {"any", {"\x19"}, {0x1519}},  // Ctrl-Y
       {"any", {"\x1a"}, {0x2C1A}},
       {"any", {"\r"}, {0x1C0D}},
       {"any", {"\t"}, {0x0F09}},
@@ -195,7 +197,14 @@ TEST(KeyDecode, Xterm) {
       {"xterm", {ESC + "[24~"}, {0x8600}},
       {"xterm", {ESC + "[Z"}, {0x0F00}},
       {"xterm", {ESC + "[E"}, {0x4C00}},
-      {"xterm modifiers", {ESC + "[1;2A"}, {0x48E0}},
+      {"xterm modifiers", {ESC + "[1;2A"}, {KEY_CODE_SHIFT_UP}},
+      {"xterm modifiers", {ESC + "[1;2B"}, {KEY_CODE_SHIFT_DOWN}},
+      {"xterm modifiers", {ESC + "[1;5B"}, {0x91E0}},
+      {"xterm modifiers", {ESC + "[2;2~"}, {KEY_CODE_SHIFT_INS}},
+      {"xterm modifiers", {ESC + "[3;2~"}, {KEY_CODE_SHIFT_DEL}},
+      {"xterm modifiers", {ESC + "[2;5~"}, {0x92E0}},
+      {"xterm modifiers", {ESC + "[3;5~"}, {0x93E0}},
+      {"xterm modifiers", {ESC + "[1;2C"}, {0x4DE0}},
       {"xterm modifiers", {ESC + "[1;5A"}, {0x8DE0}},
       {"xterm modifiers", {ESC + "[1;5D"}, {0x73E0}},
       {"xterm modifiers", {ESC + "[1;5C"}, {0x74E0}},
@@ -276,10 +285,15 @@ TEST(KeyDecode, Rxvt) {
       {"rxvt", {ESC + "[12~"}, {0x3C00}},
       {"rxvt", {ESC + "[13~"}, {0x3D00}},
       {"rxvt", {ESC + "[14~"}, {0x3E00}},
-      {"rxvt", {ESC + "[a"}, {0x48E0}},
+      {"rxvt", {ESC + "[a"}, {KEY_CODE_SHIFT_UP}},
+      {"rxvt", {ESC + "[b"}, {KEY_CODE_SHIFT_DOWN}},
+      {"rxvt", {ESC + "Ob"}, {0x91E0}},
       {"rxvt", {ESC + "Oa"}, {0x8DE0}},
       {"rxvt", {ESC + "Od"}, {0x73E0}},
-      {"rxvt", {ESC + "[2$"}, {0x52E0}},
+      {"rxvt", {ESC + "[2$"}, {KEY_CODE_SHIFT_INS}},
+      {"rxvt", {ESC + "[3$"}, {KEY_CODE_SHIFT_DEL}},
+      {"rxvt", {ESC + "[2^"}, {0x92E0}},
+      {"rxvt", {ESC + "[3^"}, {0x93E0}},
       {"rxvt", {ESC + "[7^"}, {0x77E0}},
       {"rxvt", {ESC + "[11^"}, {0x5E00}},
       {"rxvt meta", {ESC + ESC + "[A"}, {0x9800}},
@@ -398,29 +412,34 @@ TEST(KeyDecode, X10MouseReports) {
 
 TEST(KeyDecode, BracketedPaste) {
   const std::string BEGIN = ESC + "[200~", END = ESC + "[201~";
+  const unsigned ENDED = PASTE_ENDED, LINE_END = PASTED_KEY | 0x1C0D;
   check({
       {"text",
        {BEGIN + "146.52" + END},
-       {pasted('1'), pasted('4'), pasted('6'), pasted('.'), pasted('5'), pasted('2')}},
-      {"keys before and after", {"a" + BEGIN + "b" + END + "\r"}, {0x1E61, pasted('b'), 0x1C0D}},
-      {"split across reads", {BEGIN + "1", "4", "6" + ESC, "[201~q"}, {pasted('1'), pasted('4'), pasted('6'), 0x1071}},
+       {pasted('1'), pasted('4'), pasted('6'), pasted('.'), pasted('5'), pasted('2'), ENDED}},
+      {"keys before and after", {"a" + BEGIN + "b" + END + "\r"}, {0x1E61, pasted('b'), ENDED, 0x1C0D}},
+      {"split across reads",
+       {BEGIN + "1", "4", "6" + ESC, "[201~q"},
+       {pasted('1'), pasted('4'), pasted('6'), ENDED, 0x1071}},
       {"escape sequences inside",
        {BEGIN + "a" + ESC + "[A" + ESC + "[31mb" + ESC + "x" + ESC + "[<0;1;1Mc" + END},
-       {pasted('a'), pasted('b'), pasted('c')}},
-      {"a lone escape inside", {BEGIN + "a" + ESC, "b" + END}, {pasted('a')}},
-      {"a second begin inside", {BEGIN + "a" + BEGIN + "b" + END}, {pasted('a'), pasted('b')}},
+       {pasted('a'), pasted('b'), pasted('c'), ENDED}},
+      {"a lone escape inside", {BEGIN + "a" + ESC, "b" + END}, {pasted('a'), ENDED}},
+      {"a second begin inside", {BEGIN + "a" + BEGIN + "b" + END}, {pasted('a'), pasted('b'), ENDED}},
       {"control bytes inside",
        {BEGIN +
         "a\tb\x7f\x03"
         "c" +
         END},
-       {pasted('a'), pasted('b'), pasted('c')}},
-      {"a line end ends the text",
+       {pasted('a'), pasted('b'), pasted('c'), ENDED}},
+      {"every line end is a pasted Enter",
        {BEGIN + "146\r\n.52\r" + END + "x"},
-       {pasted('1'), pasted('4'), pasted('6'), 0x2D78}},
-      {"newline alone", {BEGIN + "12\n3" + END}, {pasted('1'), pasted('2')}},
-      {"utf-8", {BEGIN + "\xc3\xa9\xe2\x82\xac\xc2\xb0" + END}, {PASTED_KEY | 0x0082, PASTED_KEY | 0x00F8}},
-      {"never ended", {BEGIN + "ab"}, {pasted('a'), pasted('b')}},
-      {"never ended, a sequence waiting", {BEGIN + "a" + ESC + "[20"}, {pasted('a')}},
+       {pasted('1'), pasted('4'), pasted('6'), LINE_END, LINE_END, pasted('.'), pasted('5'), pasted('2'), LINE_END,
+        ENDED, 0x2D78}},
+      {"newline alone", {BEGIN + "12\n3" + END}, {pasted('1'), pasted('2'), LINE_END, pasted('3'), ENDED}},
+      {"utf-8", {BEGIN + "\xc3\xa9\xe2\x82\xac\xc2\xb0" + END}, {PASTED_KEY | 0x0082, PASTED_KEY | 0x00F8, ENDED}},
+      {"the column bar of a channel line", {BEGIN + "\xe2\x94\x82" + END}, {PASTED_KEY | 0x00B3, ENDED}},
+      {"never ended", {BEGIN + "ab"}, {pasted('a'), pasted('b'), ENDED}},
+      {"never ended, a sequence waiting", {BEGIN + "a" + ESC + "[20"}, {pasted('a'), ENDED}},
   });
 }

@@ -30,7 +30,8 @@ struct MainWindowScreen : ScreenTest {
 TEST_F(MainWindowScreen, BarsCarryTheirTextsAndMarks) {
   display_menu_bar();
   display_status_line();
-  EXPECT_EQ(screen_text(0, 0, 36), "  File  Radio  Options  Help        ");
+  EXPECT_EQ(screen_text(0, 0, 42), "  File  Edit  Radio  Options  Help        ");
+  EXPECT_EQ(screen_attr(0, 8), color_data.menu_bold_color);   // E
   EXPECT_EQ(screen_attr(0, 2), color_data.menu_bold_color);   // F
   EXPECT_EQ(screen_attr(0, 3), color_data.menu_text_color);   // ile
   EXPECT_EQ(screen_attr(0, 79), color_data.menu_text_color);  // row filled out
@@ -146,11 +147,16 @@ TEST_F(MainWindowScreen, MainWindowLayout) {
     EXPECT_EQ(screen_text(11, 3, 5), "  009");
     EXPECT_EQ(screen_char(3, 11), 0xB3);
     EXPECT_EQ(screen_char(2, 11), 0xB3);  // header separators above the lines'
-    // The eleven keys that end the list, Del with its one code only.
-    const unsigned keys[] = {KEY_F1,    KEY_ENTER, KEY_DEL, KEY_F10, KEY_ALT_F, KEY_ALT_R,
-                             KEY_ALT_O, KEY_ALT_H, KEY_F3,  KEY_F2,  KEY_ALT_X};
-    ASSERT_EQ(critical_key_count, 11);
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(critical_key_list[i], keys[i]) << i;
+    // The eleven keys that end the list, Del with its one code only, then
+    // the Edit menu's and a whole paste.
+    const unsigned keys[] = {KEY_F1,      KEY_ENTER,     KEY_DEL,           KEY_F10,    KEY_ALT_F,
+                             KEY_ALT_R,   KEY_ALT_O,     KEY_ALT_H,         KEY_F3,     KEY_F2,
+                             KEY_ALT_X,   KEY_ALT_E,     KEY_ALT_BACKSPACE, KEY_CTRL_Y, KEY_SHIFT_DEL,
+                             KEY_CTRL_X,  KEY_CTRL_INS,  KEY_SHIFT_INS,     KEY_INS,    KEY_CTRL_DEL,
+                             KEY_CTRL_UP, KEY_CTRL_DOWN, KEY_PASTE};
+    constexpr int COUNT = sizeof keys / sizeof keys[0];
+    ASSERT_EQ(critical_key_count, COUNT);
+    for (int i = 0; i < COUNT; ++i) EXPECT_EQ(critical_key_list[i], keys[i]) << i;
     headless_push_key(KEY_ALT_X);
   });
   run_app(nullptr);

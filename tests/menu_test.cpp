@@ -1,4 +1,4 @@
-// The menu bar, the four command menus and the dispatcher.
+// The menu bar, the five command menus and the dispatcher.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,18 +48,18 @@ struct MenuBarScreen : ScreenTest {
 // Letters as typed.
 constexpr unsigned KEY_A_ = 0x1E61, KEY_B_ = 0x3062, KEY_E_ = 0x1265, KEY_F_ = 0x2166, KEY_H_ = 0x2368, KEY_I_ = 0x1769,
                    KEY_M_ = 0x326D, KEY_N_ = 0x316E, KEY_O_ = 0x186F, KEY_P_ = 0x1970, KEY_Q_ = 0x1071, KEY_R_ = 0x1372,
-                   KEY_S_ = 0x1F73, KEY_T_ = 0x1474, KEY_W_ = 0x1177, KEY_X_ = 0x2D78, KEY_Y_ = 0x1579;
+                   KEY_S_ = 0x1F73, KEY_T_ = 0x1474, KEY_U_ = 0x1675, KEY_W_ = 0x1177, KEY_X_ = 0x2D78, KEY_Y_ = 0x1579;
 
 // Highlight bars of the bar titles: one cell either side of the text.
 struct title_place {
   int x, width;
 };
-const title_place TITLES[] = {{1, 6}, {7, 7}, {14, 9}, {23, 6}};
+const title_place TITLES[] = {{1, 6}, {7, 6}, {13, 7}, {20, 9}, {29, 6}};
 
-// The highlighted bar title, 0..3; -1 for none.
+// The highlighted bar title, 0..4 in bar order; -1 for none.
 int highlighted_title() {
   int found = -1;
-  for (int i = 0; i < 4; ++i)
+  for (int i = 0; i < 5; ++i)
     if (screen_attr_is(0, TITLES[i].x, TITLES[i].width, color_data.menu_highlight_color)) found = found == -1 ? i : 9;
   return found;
 }
@@ -70,8 +70,11 @@ std::string open_menu() {
     int x;
     const char *text;
     const char *menu;
-  } firsts[] = {
-      {2, "New", "File"}, {8, "Read", "Radio"}, {15, "Printer Port...", "Options"}, {24, "Help on Help", "Help"}};
+  } firsts[] = {{2, "New", "File"},
+                {8, "Undo", "Edit"},
+                {14, "Read", "Radio"},
+                {21, "Printer Port...", "Options"},
+                {30, "Help on Help", "Help"}};
   for (const auto &f : firsts)
     if (screen_text(2, f.x, static_cast<int>(std::string(f.text).size())) == f.text) return f.menu;
   return "";
@@ -93,10 +96,12 @@ TEST_F(MenuBarScreen, KeysChooseTheCommandValues) {
     std::vector<unsigned> keys;
     int value;
   } cases[] = {
-      {0, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_ENTER}, 40},  // F10, Right x 3, Enter: Help
-      {0, {KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_ENTER}, 30},
-      {0, {KEY_LEFT, KEY_ENTER, KEY_ENTER}, 40},  // File wraps to Help
-      {0, {KEY_GREY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_ENTER}, 10},
+      {0, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_ENTER}, 40},  // F10, Right x 4, Enter: Help
+      {0, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_ENTER}, 30},
+      {0, {KEY_RIGHT, KEY_ENTER, KEY_ENTER}, 50},  // Edit stands between File and Radio
+      {0, {KEY_LEFT, KEY_ENTER, KEY_ENTER}, 40},   // File wraps to Help
+      {0, {KEY_GREY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_ENTER}, 10},
+      {0, {KEY_E_, KEY_ENTER}, 50},  // E on the bar is Edit
       {0, {KEY_H_, KEY_DOWN, KEY_ENTER}, 41},
       {0, {KEY_O_, KEY_ENTER}, 30},
       {0, {KEY_ALT_O, KEY_T_}, 31},
@@ -111,7 +116,27 @@ TEST_F(MenuBarScreen, KeysChooseTheCommandValues) {
       {1, {KEY_F2}, 12},
       {1, {KEY_A_}, 13},
       {1, {KEY_UP, KEY_ENTER}, 14},
-      {1, {KEY_LEFT, KEY_ENTER}, 40},  // File's left neighbour is Help
+      {1, {KEY_LEFT, KEY_ENTER}, 40},   // File's left neighbour is Help
+      {1, {KEY_RIGHT, KEY_ENTER}, 50},  // and its right one Edit
+      {5, {KEY_ALT_BACKSPACE}, 50},
+      {5, {KEY_U_}, 50},
+      {5, {KEY_CTRL_Y}, 51},
+      {5, {KEY_DOWN, KEY_DOWN, KEY_ENTER}, 52},  // over the separator
+      {5, {KEY_SHIFT_DEL}, 52},
+      {5, {KEY_CTRL_INS}, 53},
+      {5, {KEY_SHIFT_INS}, 54},
+      {5, {KEY_INS}, 55},
+      {5, {KEY_CTRL_DEL}, 56},
+      {5, {KEY_CTRL_UP}, 57},
+      {5, {KEY_CTRL_DOWN}, 58},
+      {5, {KEY_W_}, 58},
+      {5, {KEY_S_}, 59},
+      {5, {KEY_A_}, 60},
+      {5, {KEY_F_}, 61},
+      {5, {KEY_UP, KEY_ENTER}, 61},
+      {5, {KEY_LEFT, KEY_ENTER}, 10},
+      {5, {KEY_RIGHT, KEY_ENTER}, 20},
+      {5, {KEY_ESC}, -1},
       {2, {KEY_W_}, 21},
       {2, {KEY_DOWN, KEY_DOWN, KEY_ENTER}, 22},  // over the separator
       {2, {KEY_I_}, 22},
@@ -151,9 +176,9 @@ TEST_F(MenuBarScreen, BarModeHighlightsTheTitleAndDescribesIt) {
        },
        {KEY_LEFT}},
       {[] {
-         EXPECT_EQ(highlighted_title(), 3);  // Left from File highlights Help
+         EXPECT_EQ(highlighted_title(), 4);  // Left from File highlights Help
          EXPECT_EQ(screen_text(24, 11, 19), "Access online help.");
-         EXPECT_EQ(screen_text(0, 0, 30), "  File  Radio  Options  Help  ");
+         EXPECT_EQ(screen_text(0, 0, 36), "  File  Edit  Radio  Options  Help  ");
          EXPECT_EQ(screen_attr(0, 2), color_data.menu_bold_color);  // File back at rest
        },
        {KEY_RIGHT}},
@@ -167,12 +192,13 @@ TEST_F(MenuBarScreen, BarModeHighlightsTheTitleAndDescribesIt) {
 
 TEST_F(MenuBarScreen, PullDownsMoveAlongTheBar) {
   key_rounds({
-      expect_open("Options", 2, KEY_RIGHT),  // Alt-O opens Options at once
-      expect_open("Help", 3, KEY_RIGHT),
+      expect_open("Options", 3, KEY_RIGHT),  // Alt-O opens Options at once
+      expect_open("Help", 4, KEY_RIGHT),
       expect_open("File", 0, KEY_LEFT),
-      expect_open("Help", 3, KEY_LEFT),
-      expect_open("Options", 2, KEY_LEFT),
-      expect_open("Radio", 1, KEY_ESC),
+      expect_open("Help", 4, KEY_LEFT),
+      expect_open("Options", 3, KEY_LEFT),
+      expect_open("Radio", 2, KEY_LEFT),
+      expect_open("Edit", 1, KEY_ESC),
   });
   EXPECT_EQ(dialog_menu_bar(3), -1);
   EXPECT_EQ(key_rounds_left(), 0);
@@ -193,23 +219,31 @@ TEST_F(MenuBarScreen, PullDownsHaveTheirPlacesAndTexts) {
        {KEY_RIGHT}},
       {[] {
          EXPECT_EQ(screen_char(1, 6), 0xDA);
-         EXPECT_EQ(screen_char(6, 20), 0xD9);
-         EXPECT_EQ(screen_text(4, 6, 2), "\xC3\xC4");
-         EXPECT_EQ(screen_text(5, 8, 11), "Information");
+         EXPECT_EQ(screen_char(18, 36), 0xD9);
+         EXPECT_EQ(screen_text(2, 8, 27), "Undo             <ALT-BKSP>");
+         EXPECT_EQ(screen_text(14, 8, 27), "Sort by Receive Frequency  ");
+         EXPECT_EQ(screen_text(24, 11, 42), "Undo the last change of the channel table.");
        },
        {KEY_RIGHT}},
       {[] {
-         EXPECT_EQ(screen_char(1, 13), 0xDA);
-         EXPECT_EQ(screen_char(10, 31), 0xD9);
-         EXPECT_EQ(screen_text(9, 15, 6), "Sql...");
+         EXPECT_EQ(screen_char(1, 12), 0xDA);
+         EXPECT_EQ(screen_char(6, 26), 0xD9);
+         EXPECT_EQ(screen_text(4, 12, 2), "\xC3\xC4");
+         EXPECT_EQ(screen_text(5, 14, 11), "Information");
+       },
+       {KEY_RIGHT}},
+      {[] {
+         EXPECT_EQ(screen_char(1, 19), 0xDA);
+         EXPECT_EQ(screen_char(10, 37), 0xD9);
+         EXPECT_EQ(screen_text(9, 21, 6), "Sql...");
          EXPECT_EQ(screen_text(24, 11, 56), "Specify the printer port that the MZT-4 is connected to.");
        },
        {KEY_RIGHT}},
       {[] {
-         EXPECT_EQ(screen_char(1, 22), 0xDA);
-         EXPECT_EQ(screen_char(5, 42), 0xD9);
-         EXPECT_EQ(screen_text(3, 24, 17), "Table of Contents");
-         EXPECT_EQ(screen_text(4, 24, 5), "Index");
+         EXPECT_EQ(screen_char(1, 28), 0xDA);
+         EXPECT_EQ(screen_char(5, 48), 0xD9);
+         EXPECT_EQ(screen_text(3, 30, 17), "Table of Contents");
+         EXPECT_EQ(screen_text(4, 30, 5), "Index");
        },
        {KEY_ESC}},
   });
@@ -232,9 +266,27 @@ struct pull_down_rows {
 };
 const pull_down_rows PULL_DOWN_ROWS[] = {
     {1, 0, {{"New", ""}, {"Open...", "<F3>"}, {"Save", "<F2>"}, {"Save as...", ""}, {"", ""}, {"Exit", "<ALT-X>"}}},
-    {2, 6, {{"Read", ""}, {"Write", ""}, {"", ""}, {"Information", ""}}},
+    {5,
+     6,
+     {{"Undo", "<ALT-BKSP>"},
+      {"Redo", "<CTRL-Y>"},
+      {"", ""},
+      {"Cut", "<SHIFT-DEL>"},
+      {"Copy", "<CTRL-INS>"},
+      {"Paste", "<SHIFT-INS>"},
+      {"", ""},
+      {"Insert", "<INS>"},
+      {"Delete", "<CTRL-DEL>"},
+      {"Move Up", "<CTRL-UP>"},
+      {"Move Down", "<CTRL-DOWN>"},
+      {"", ""},
+      {"Sort by Receive Frequency", ""},
+      {"Compact", ""},
+      {"", ""},
+      {"Insert File...", ""}}},
+    {2, 12, {{"Read", ""}, {"Write", ""}, {"", ""}, {"Information", ""}}},
     {3,
-     13,
+     19,
      {{"Printer Port...", ""},
       {"TOT...", ""},
       {"Protect...", ""},
@@ -243,7 +295,7 @@ const pull_down_rows PULL_DOWN_ROWS[] = {
       {"BCLO...", ""},
       {"Monitor...", ""},
       {"Sql...", ""}}},
-    {4, 22, {{"Help on Help", ""}, {"Table of Contents", ""}, {"Index", ""}}},
+    {4, 28, {{"Help on Help", ""}, {"Table of Contents", ""}, {"Index", ""}}},
 };
 
 constexpr unsigned char TOP_LEFT = 0xDA, TOP_RIGHT = 0xBF, BOTTOM_LEFT = 0xC0, BOTTOM_RIGHT = 0xD9;
@@ -300,7 +352,7 @@ TEST_F(MenuBarScreen, F1InAPullDownAsksForTheItemsChapter) {
 
 TEST_F(MenuBarScreen, EscGivesTheScreenBack) {
   std::string before = screen_dump();
-  for (int item = 0; item <= 4; ++item) {
+  for (int item = 0; item <= 5; ++item) {
     if (item == 0)
       queue_keys({KEY_RIGHT, KEY_ENTER, KEY_ESC});
     else
@@ -343,7 +395,7 @@ TEST_F(MenuBarScreen, EveryOptionItemOpensItsPanel) {
 
 TEST_F(MenuBarScreen, TotChosenThroughTheMenusReachesTheStatusBox) {
   current_settings.tot = 0;
-  queue_keys({KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_DOWN, KEY_ENTER});  // F10 ... Options, TOT
+  queue_keys({KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_DOWN, KEY_ENTER});  // F10 ... Options, TOT
   queue_keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER});
   EXPECT_EQ(menu_system(0), 1);
   EXPECT_EQ(current_settings.tot, 4);

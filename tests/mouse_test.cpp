@@ -486,8 +486,9 @@ struct MenuClicks : ClickScreen {
 
 // The File menu's items on rows 2..7 from column 2 (a separator on row 6),
 // its box over rows 1..8 and columns 0..15; the titles on row 0: File
-// 2..5, Radio 8..12, Options 15..21, Help 24..27; the Options items on
-// rows 2..9 from column 15, the Radio items on rows 2, 3 and 5 from 8.
+// 2..5, Edit 8..11, Radio 14..18, Options 21..27, Help 30..33; the Options
+// items on rows 2..9 from column 21, the Radio items on rows 2, 3 and 5
+// from 14.
 outcome run_menu_bar(int item, const std::vector<unsigned> &input) {
   paint_editor();
   outcome o;
@@ -514,9 +515,13 @@ TEST_F(MenuClicks, TitlesOpenMenusAndItemsAreChosen) {
       {"outside: closed", 1, {click(15, 40)}, {KEY_ESC}},
       {"the channel table under it: closed", 1, {click(10, 30)}, {KEY_ESC}},
       {"the open menu's title", 1, {click(0, 3), KEY_DOWN}, {KEY_DOWN}},
-      {"another title, then its item", 1, {click(0, 16), click(3, 17)}, {KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_ENTER}},
-      {"a title to the left, round", 3, {click(0, 9), click(5, 10)}, {KEY_LEFT, KEY_UP, KEY_ENTER}},
-      {"the bar: a title", 0, {click(0, 9), click(3, 10)}, {KEY_RIGHT, KEY_ENTER, KEY_DOWN, KEY_ENTER}},
+      {"another title, then its item",
+       1,
+       {click(0, 22), click(3, 23)},
+       {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_ENTER}},
+      {"a title to the left, round", 3, {click(0, 15), click(5, 16)}, {KEY_LEFT, KEY_UP, KEY_ENTER}},
+      {"the bar: a title", 0, {click(0, 15), click(3, 16)}, {KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_DOWN, KEY_ENTER}},
+      {"the bar: Edit", 0, {click(0, 9), click(5, 10)}, {KEY_RIGHT, KEY_ENTER, KEY_DOWN, KEY_DOWN, KEY_ENTER}},
       {"the bar: outside", 0, {click(12, 3)}, {KEY_ESC}},
       {"the wheel", 1, {wheel_down(3, 4), KEY_DOWN}, {KEY_DOWN}},
   };
@@ -564,7 +569,8 @@ TEST_F(MenuClicks, TheMainWindowsLabelsLinesAndTitles) {
       {"Exit", {click(24, 60)}, {KEY_ALT_X}},
       {"Help", {click(24, 2)}, {KEY_F1}},
       {"Menu", {click(24, 73), click(20, 20)}, {KEY_F10, KEY_ESC}},
-      {"a title", {click(0, 17), click(20, 20)}, {KEY_ALT_O, KEY_ESC}},
+      {"a title", {click(0, 23), click(20, 20)}, {KEY_ALT_O, KEY_ESC}},
+      {"Edit", {click(0, 9), click(20, 20)}, {KEY_ALT_E, KEY_ESC}},
       {"Blank Channel on a blank one", {click(24, 40)}, {KEY_DEL}},
       {"the header and the heading", {click(2, 10), click(17, 30)}, {}},
       {"between two labels", {click(24, 8)}, {}},

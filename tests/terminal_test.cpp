@@ -222,6 +222,26 @@ TEST_F(Captured, TheTitleGoesOutOnceAtTheNextFlush) {
   EXPECT_EQ(sent, "\x1b]2;radioprog - [2J\a");
 }
 
+TEST_F(Captured, ClipboardTextGoesOutAsBase64AtOnce) {
+  open(terminal_colours::ansi16);
+  const struct {
+    std::string text, coded;
+  } cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foobar", "Zm9vYmFy"},
+      {"\x1b]2;\a\xff", "G10yOwf/"},  // sequences and bytes of no character travel coded
+      {"001 \u2502 145.0000\n", "MDAxIOKUgiAxNDUuMDAwMAo="},
+  };
+  for (const auto &c : cases) {
+    sent.clear();
+    console_set_clipboard(c.text.c_str());
+    EXPECT_EQ(sent, "\x1b]52;c;" + c.coded + "\a") << c.text;
+  }
+}
+
 TEST_F(Captured, BeepIsTheBell) {
   open(terminal_colours::ansi16);
   console_beep(1000, 0);
@@ -601,12 +621,50 @@ TEST_F(Tmux, KeysAsTmuxSendsThem) {
     const char *code;
   };
   const row rows[] = {
-      {"Up", "48E0"},    {"Down", "50E0"},  {"Left", "4BE0"},   {"Right", "4DE0"},  {"Home", "47E0"}, {"End", "4FE0"},
-      {"PPage", "49E0"}, {"NPage", "51E0"}, {"IC", "52E0"},     {"DC", "53E0"},     {"F1", "3B00"},   {"F2", "3C00"},
-      {"F3", "3D00"},    {"F5", "3F00"},    {"F6", "4000"},     {"F7", "4100"},     {"F10", "4400"},  {"BTab", "0F00"},
-      {"Tab", "0F09"},   {"Enter", "1C0D"}, {"Escape", "011B"}, {"M-x", "2D00"},    {"M-X", "2D00"},  {"M-1", "7800"},
-      {"M-3", "7A00"},   {"C-c", "2E03"},   {"C-a", "1E01"},    {"BSpace", "0E08"}, {"a", "1E61"},    {"Space", "3920"},
-      {"~", "297E"},     {"C-Up", "8DE0"},  {"S-Up", "48E0"},   {"é", "0082"},
+      {"Up", "48E0"},
+      {"Down", "50E0"},
+      {"Left", "4BE0"},
+      {"Right", "4DE0"},
+      {"Home", "47E0"},
+      {"End", "4FE0"},
+      {"PPage", "49E0"},
+      {"NPage", "51E0"},
+      {"IC", "52E0"},
+      {"DC", "53E0"},
+      {"F1", "3B00"},
+      {"F2", "3C00"},
+      {"F3", "3D00"},
+      {"F5", "3F00"},
+      {"F6", "4000"},
+      {"F7", "4100"},
+      {"F10", "4400"},
+      {"BTab", "0F00"},
+      {"Tab", "0F09"},
+      {"Enter", "1C0D"},
+      {"Escape", "011B"},
+      {"M-x", "2D00"},
+      {"M-X", "2D00"},
+      {"M-1", "7800"},
+      {"M-3", "7A00"},
+      {"C-c", "2E03"},
+      {"C-a", "1E01"},
+      {"BSpace", "0E08"},
+      {"a", "1E61"},
+      {"Space", "3920"},
+      {"~", "297E"},
+      {"C-Up", "8DE0"},
+      {"S-Up", "B000"},
+      {"é", "0082"},
+      // the Edit menu's keys
+      {"S-Down", "B100"},
+      {"S-IC", "B200"},
+      {"S-DC", "B300"},
+      {"C-IC", "92E0"},
+      {"C-DC", "93E0"},
+      {"C-Down", "91E0"},
+      {"C-y", "1519"},
+      {"C-x", "2D18"},
+      {"M-BSpace", "0E00"},
   };
   int n = 0;
   for (const row &r : rows) {

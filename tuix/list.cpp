@@ -32,7 +32,21 @@ constexpr list_key list_keys[] = {
     {KEY_END, list_move::end},        {KEY_GREY_END, list_move::end},
     {KEY_PGUP, list_move::page_up},   {KEY_GREY_PGUP, list_move::page_up},
     {KEY_PGDN, list_move::page_down}, {KEY_GREY_PGDN, list_move::page_down},
+    {KEY_SHIFT_UP, list_move::up},    {KEY_SHIFT_DOWN, list_move::down},
 };
+
+// Shift with an arrow marks lines; every other move leaves the mark.
+bool marks(unsigned key) { return key == KEY_SHIFT_UP || key == KEY_SHIFT_DOWN; }
+
+// The marked lines from the anchor to the selection; none (0, 0) without
+// an anchor.
+struct list_marks {
+  int first = 0, last = 0;
+};
+list_marks marked(const int *anchor, int sel) {
+  if (anchor == nullptr || *anchor == 0) return {};
+  return {std::min(*anchor, sel), std::max(*anchor, sel)};
+}
 
 list_move move_of(unsigned key) {
   for (const list_key &k : list_keys)
@@ -149,11 +163,12 @@ void carry_search(list_search &s, const char *line, int typed, const char *const
   take_from(0);  // found nowhere else: as typed from the line's start
 }
 
-void put_bars_and_list(const list_view &v, const char *const *list, int count, const list_pos &p, unsigned char attr) {
+void put_bars_and_list(const list_view &v, const char *const *list, int count, const list_pos &p, unsigned char attr,
+                       list_marks m) {
   recolour(v.y, v.x - 1, v.rows, 1, attr);
   recolour(v.y, v.x + v.width, v.rows, 1, attr);
   if (count > v.rows) put_scroll_bar(v.y, v.x + v.width, v.rows, attr, p.sel, count);
-  put_list(v.y, v.x, v.rows, v.width, list, count, p.start, p.sel);
+  put_list(v.y, v.x, v.rows, v.width, list, count, p.start, p.sel, m.first, m.last);
 }
 
 void show_focus(const list_view &v, int count, const list_pos &p) {
@@ -175,13 +190,17 @@ char *new_search_buffer(int width, int check) {
 }
 }  // namespace
 
-void put_list(int y, int x, int height, int width, const char *const *list, int count, int start, int selected) {
+void put_list(int y, int x, int height, int width, const char *const *list, int count, int start, int selected,
+              int mark_first, int mark_last) {
   for (int i = 0; i < height; ++i) {
     put_area(y + i, x - 1, 1, 1, WRITE_CHAR, BAR_CHAR, 0);
     int line = start + i;
     if (line < 1 || line > count || list == nullptr) continue;
     bool is_selected = line == selected;
-    unsigned char attr = is_selected ? color_data.checkbox_bold_color : color_data.not_select_color;
+    bool is_marked = line >= mark_first && line <= mark_last;
+    unsigned char attr = is_selected ? color_data.checkbox_bold_color
+                         : is_marked ? color_data.menu_highlight_color
+                                     : color_data.not_select_color;
     put_part_text(y + i, x, list[line - 1], width, attr, ' ');
     if (is_selected) put_char(y + i, x - 1, SELECTED_MARK, color_data.checkbox_bold_color);
   }
@@ -229,6 +248,7 @@ list_handle *create_list(const dialog_handle *d, int y, int x, int height, int w
   l->start = start;
   l->element_selected = element_selected;
   l->view_x = counted;
+  l->anchor = nullptr;
   if (count > height)
     put_scroll_bar(l->win->y + 1, l->win->x + width - 1, height, color_data.not_select_color, p.sel, count);
   put_list(l->win->y + 1, l->win->x + 1, height, width - 2, list, count, p.start, p.sel);
@@ -237,7 +257,7 @@ list_handle *create_list(const dialog_handle *d, int y, int x, int height, int w
 }
 
 unsigned dialog_list_help(int y, int x, int height, int width, const char *const *list, int count, int *start,
-                          int *selected, int typed) {
+                          int *selected, int typed, int *anchor) {
   const list_view v{y, x, height, width};
   const bool hidden = count < 0;
   list_pos p{*start, *selected};
@@ -248,7 +268,7 @@ unsigned dialog_list_help(int y, int x, int height, int width, const char *const
     carry_search(s, list[p.sel - 1], typed, list, count, p.sel);
 
   if (hidden) my_setcursor(CURSOR_HIDDEN);
-  put_bars_and_list(v, list, count, p, color_data.checkbox_bold_color);
+  put_bars_and_list(v, list, count, p, color_data.checkbox_bold_color, marked(anchor, p.sel));
   unsigned key;
   do {
     show_focus(v, count, p);
@@ -257,6 +277,8 @@ unsigned dialog_list_help(int y, int x, int height, int width, const char *const
     if (count > 0) {
       put_area(y + p.sel - p.start, x - 1, 1, 1, WRITE_ATTR, 0, color_data.checkbox_bold_color);
       list_move move = move_of(key);
+      if (anchor != nullptr && (move != list_move::none || my_isprint(key)))
+        *anchor = !marks(key) ? 0 : *anchor != 0 ? *anchor : p.sel;
       if (move != list_move::none) {
         s.typed = s.shift = 0;
         apply_move(move, p, count, height);
@@ -264,10 +286,11 @@ unsigned dialog_list_help(int y, int x, int height, int width, const char *const
         type_char(toasc(key), s, p, list, count, height);
       }
     }
-    put_list(y, x, height, width, list, count, p.start, p.sel);
+    list_marks m = marked(anchor, p.sel);
+    put_list(y, x, height, width, list, count, p.start, p.sel, m.first, m.last);
   } while (!is_member(key, critical_key_list, critical_key_count));
 
-  put_bars_and_list(v, list, count, p, color_data.not_select_color);
+  put_bars_and_list(v, list, count, p, color_data.not_select_color, marked(anchor, p.sel));
   if (hidden) my_setcursor(insert_mode_cursor());
   *start = p.start;
   *selected = p.sel;
@@ -278,7 +301,7 @@ unsigned dialog_list_help(int y, int x, int height, int width, const char *const
 unsigned dialog_list(list_handle *l) {
   if (is_help_line) put_widget_help_line(LIST_HELP_LINE);
   unsigned key = dialog_list_help(l->win->y + 1, l->win->x + 1, l->win->height - 2, l->win->width - 2, l->list,
-                                  l->count, l->start, l->element_selected, l->view_x);
+                                  l->count, l->start, l->element_selected, l->view_x, l->anchor);
   l->view_x = 0;
   return key;
 }

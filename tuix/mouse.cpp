@@ -4,6 +4,7 @@
 // reading the next key says about itself.
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "tuix/tuix.h"
 
@@ -62,11 +63,23 @@ struct click_plan {
   int steps_left = 0;
 };
 
+// A paste on its way: a field takes its first line, a list that takes
+// whole pastes all of it.
+struct paste_state {
+  bool cut = false;   // a line end came: the rest of the paste is no field's
+  std::string text;   // what a list is to be given at the end, code page 437 with '\n' line ends
+  std::string whole;  // the last paste given, until taken
+};
+// Far more than the channel lines of a whole table; beyond it a paste is
+// cut off rather than held in memory without end.
+constexpr std::size_t MAX_PASTE = 65536;
+
 struct click_state {
   click_focus focus;  // what reads now; kind none when nobody has said
   pending_keys pending;
   click_plan plan;
   unsigned last_press_serial = 0;  // where the last press acted, for a double click
+  paste_state paste;
 };
 click_state state;
 
@@ -526,14 +539,44 @@ unsigned click_next_key() {
   return state.pending.count > 0 ? pop_pending() : 0;
 }
 
-unsigned click_take(unsigned code) {
-  if (is_pasted_code(code)) {
-    unsigned key = code & 0xFFFF;
-    // Typed into a field, never a command; nothing anywhere else.
-    bool typed = state.focus.kind == click_kind::string && my_isprint(key) &&
-                 !is_member(key, critical_key_list, critical_key_count);
-    return typed ? key : 0;
+namespace {
+
+bool takes_whole_pastes() {
+  return state.focus.kind == click_kind::list && is_member(KEY_PASTE, critical_key_list, critical_key_count);
+}
+
+// Typed into a field up to its first line end, never a command; a list
+// whose dialog takes KEY_PASTE gets all of it at the end; nothing anywhere else.
+unsigned take_pasted(unsigned code) {
+  paste_state &p = state.paste;
+  if (code == PASTE_ENDED) {
+    bool whole = !p.text.empty() && takes_whole_pastes();
+    if (whole) p.whole = p.text;
+    p.cut = false;
+    p.text.clear();
+    return whole ? unsigned{KEY_PASTE} : 0u;
   }
+  unsigned key = code & 0xFFFF;
+  if (takes_whole_pastes()) {
+    if (p.text.size() < MAX_PASTE) p.text += key == KEY_ENTER ? '\n' : toasc(key);
+    return 0;
+  }
+  if (key == KEY_ENTER) p.cut = true;
+  bool typed = !p.cut && state.focus.kind == click_kind::string && my_isprint(key) &&
+               !is_member(key, critical_key_list, critical_key_count);
+  return typed ? key : 0;
+}
+
+}  // namespace
+
+std::string click_take_pasted_text() {
+  std::string text;
+  text.swap(state.paste.whole);
+  return text;
+}
+
+unsigned click_take(unsigned code) {
+  if (is_pasted_code(code)) return take_pasted(code);
   if (!is_mouse_code(code)) return 0;
   mouse_report m = mouse_of(code);
   bool wheel = m.button == MOUSE_WHEEL_UP || m.button == MOUSE_WHEEL_DOWN;

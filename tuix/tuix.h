@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/alloc.h"
 #include "platform/console.h"
@@ -52,6 +53,21 @@ enum : unsigned {
   KEY_GREY_PGDN = 0x51E0,
   KEY_KEYPAD_INS = 0x5230,
   KEY_KEYPAD_DEL = 0x532E,
+  KEY_ALT_BACKSPACE = 0x0E00,
+  KEY_CTRL_X = 0x2D18,
+  KEY_CTRL_Y = 0x1519,
+  KEY_CTRL_UP = 0x8D00,
+  KEY_CTRL_DOWN = 0x9100,
+  KEY_CTRL_INS = 0x9200,
+  KEY_CTRL_DEL = 0x9300,
+  // Keys a PC keyboard gives no code of their own (platform/console.h).
+  KEY_SHIFT_UP = KEY_CODE_SHIFT_UP,
+  KEY_SHIFT_DOWN = KEY_CODE_SHIFT_DOWN,
+  KEY_SHIFT_INS = KEY_CODE_SHIFT_INS,
+  KEY_SHIFT_DEL = KEY_CODE_SHIFT_DEL,
+  // A whole paste into a list whose dialog has this among its critical
+  // keys ends the list with it; the text is click_take_pasted_text's.
+  KEY_PASTE = 0xBF00,
   KEY_ALT_1 = 0x7800,
   KEY_ALT_2 = 0x7900,
   KEY_ALT_3 = 0x7A00,
@@ -332,6 +348,10 @@ struct list_handle {
   int *start;
   int *element_selected;
   int view_x;  // search text length carried from create_list into the first dialog_list
+  // The caller's other end of a marked range (0: none), or null where lines
+  // are not marked: Shift-Up and Shift-Down mark from the selected line on,
+  // any other move or a typed search ends the mark. Set after create_list.
+  int *anchor;
 };
 using List = list_handle *;
 using Xlist = list_handle *;
@@ -341,12 +361,14 @@ using Xlist = list_handle *;
 list_handle *create_list(const dialog_handle *d, int y, int x, int height, int width, const char *const *list,
                          int count, int *start, int *element_selected, const char *prefix);
 // The rows at rest; (y, x) is the first text cell, width the text width.
-void put_list(int y, int x, int height, int width, const char *const *list, int count, int start, int selected);
+// Lines mark_first..mark_last (none when 0) stand out as marked.
+void put_list(int y, int x, int height, int width, const char *const *list, int count, int start, int selected,
+              int mark_first = 0, int mark_last = 0);
 unsigned dialog_list(list_handle *l);  // focus; returns the key that ended the loop
 // typed: length of the search text already typed. A count of -1 draws no
-// lines and hides the cursor while it runs.
+// lines and hides the cursor while it runs. anchor: as list_handle's.
 unsigned dialog_list_help(int y, int x, int height, int width, const char *const *list, int count, int *start,
-                          int *selected, int typed);
+                          int *selected, int typed, int *anchor = nullptr);
 void remove_list(list_handle *l);  // the drawing stays until the dialog goes
 // A framed list with a title over dialog rows y .. y+height-1, showing height - 2 lines.
 list_handle *create_xlist(const dialog_handle *d, int y, int x, int height, int width, const char *title,
@@ -550,6 +572,9 @@ void click_focus_on(const click_focus &focus);
 // that click_next_key hands out); the end of a read.
 unsigned click_next_key();
 unsigned click_take(unsigned code);
+// The text of the paste that KEY_PASTE stood for (code page 437, lines
+// ended by '\n'), once; "" when there is none.
+std::string click_take_pasted_text();
 void click_read_done();
 // Nothing recorded, no click under way (between tests).
 void click_reset();

@@ -12,7 +12,7 @@
 
 namespace {
 
-bool same(const key_decoder &a, const key_decoder &b) { return a.in_paste == b.in_paste && a.paste_cut == b.paste_cut; }
+bool same(const key_decoder &a, const key_decoder &b) { return a.in_paste == b.in_paste; }
 
 // One step of the reader; checks what holds for every step.
 key_step step_of(key_decoder &decoder, const unsigned char *bytes, std::size_t count, bool quiet) {
@@ -33,7 +33,7 @@ void drain(key_decoder &decoder, std::vector<unsigned char> &buffer, bool quiet,
   while (!buffer.empty()) {
     key_step step = step_of(decoder, buffer.data(), buffer.size(), quiet);
     if (step.used == 0 && quiet && decoder.in_paste) {
-      decoder = {};
+      keys.push_back(end_paste(decoder));
       continue;
     }
     if (step.used == 0) return;

@@ -1,7 +1,8 @@
-// The terminal writer over random screens, colour depths, terminal sizes
-// and window titles: what it sends is valid UTF-8 with no C0 or C1 control
-// outside its own sequences (cursor moves, colours, and the modes, title
-// and requests of its sequence table), nothing lands outside the terminal,
+// The terminal writer over random screens, colour depths, terminal sizes,
+// window titles and clipboard texts: what it sends is valid UTF-8 with no
+// C0 or C1 control outside its own sequences (cursor moves, colours, and
+// the modes, title, clipboard and requests of its sequence table; the
+// clipboard's text only as base64), nothing lands outside the terminal,
 // and on a terminal large enough every cell shows its code page 437 glyph
 // where the view puts it (the rest of the window blank), after a full
 // drawing and after one of changes only.
@@ -24,6 +25,7 @@ struct model_terminal {
   int row = 0, col = 0;
   std::vector<unsigned long> cells;  // code points, 0 = never written
   std::string title;                 // the last title sent
+  std::string clipboard;             // the last clipboard text sent, decoded
   model_terminal(int r, int c) : rows(r), cols(c), cells(std::size_t(r * c), 0) {}
 };
 
@@ -48,6 +50,30 @@ long utf8_at(const std::string &out, std::size_t &i) {
 }
 
 bool is_control(long cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
+// Base64 text into bytes; false for a character or a length base64 has not.
+bool from_base64(const std::string &coded, std::string &text) {
+  static const std::string DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  if (coded.size() % 4 != 0) return false;
+  text.clear();
+  for (std::size_t i = 0; i < coded.size(); i += 4) {
+    unsigned long group = 0;
+    int pads = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+      char c = coded[i + k];
+      std::size_t digit = DIGITS.find(c);
+      if (c == '=' && i + 4 == coded.size() && k >= 2) {
+        ++pads;
+        digit = 0;
+      } else if (digit == std::string::npos || pads > 0) {
+        return false;
+      }
+      group = group << 6 | digit;
+    }
+    for (int k = 0; k < 3 - pads; ++k) text += static_cast<char>((group >> (16 - 8 * k)) & 0xFF);
+  }
+  return true;
+}
 
 // The length of the writer's fixed sequence at out[at] (one of its table
 // without a format, or a cursor shape); 0 when none is.
@@ -102,6 +128,13 @@ bool replay(model_terminal &t, const std::string &out) {
           return false;
         }
         i = j + 1;
+        continue;
+      }
+      if (out[i + 1] == ']' && out.compare(i, 7, "\033]52;c;") == 0) {
+        // The clipboard: base64 up to BEL.
+        std::size_t end = out.find('\a', i);
+        if (end == std::string::npos || !from_base64(out.substr(i + 7, end - i - 7), t.clipboard)) return false;
+        i = end + 1;
         continue;
       }
       if (out[i + 1] == ']') {
@@ -178,6 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   console_set_cursor(cursor_y, cursor_x);
   console_set_cursor_shape(shape);
   console_set_title(title.c_str());
+  // The same bytes for the clipboard, control characters and all.
+  console_set_clipboard(title.c_str());
   console_flush();
   bool large = rows >= VIEW_LEAST_ROWS && cols >= VIEW_LEAST_COLS;
   bool mono = depth == terminal_colours::mono;
@@ -188,6 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   bool printable = true;
   for (unsigned char c : title) printable = printable && c >= 0x20 && c < 0x7F;
   if (printable && !title.empty()) FUZZ_REQUIRE(t.title == title);
+  FUZZ_REQUIRE(t.clipboard == title);
 
   // Some cells change; only they are sent, and the screen is right again.
   for (std::size_t k = 0; k + 2 < size && k < 64; k += 3)

@@ -1,6 +1,10 @@
 #include "support/e2e.h"
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "support/support.h"
 
@@ -59,4 +63,18 @@ void RadioprogTerminal::expect_clean_exit() {
 void RadioprogTerminal::end_program() {
   tmux_send_keys(term, {"M-x"});
   expect_clean_exit();
+}
+
+std::string read_bytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool file_becomes(const std::string &path, const std::string &bytes, int timeout_ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (read_bytes(path) != bytes) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }

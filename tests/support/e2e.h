@@ -47,3 +47,9 @@ struct RadioprogTerminal : ::testing::Test {
   // Alt-X on an empty table ends the program without a question.
   void end_program();
 };
+
+// A file's bytes ("" when it cannot be read).
+std::string read_bytes(const std::string &path);
+// Waits (at most timeout_ms) until the file holds bytes: what the program
+// saves arrives while the test watches.
+bool file_becomes(const std::string &path, const std::string &bytes, int timeout_ms = 5000);

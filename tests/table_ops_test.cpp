@@ -1,0 +1,249 @@
+// The operations over many channels and the rows read from pasted text and
+// files, on small tables written as their programmed channels.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "radio/channel.h"
+#include "radio/chirp.h"
+#include "radio/table_ops.h"
+#include "support/messages.h"
+
+namespace {
+
+std::string filled(int number, const char *rev, const char *send = nullptr) {
+  char line[CHANNEL_LINE_SIZE];
+  merge_channel(line, number, rev, pair_select(rev + 6), send ? send : rev, pair_select((send ? send : rev) + 6), 1, 1);
+  return line;
+}
+
+std::string blank(int number) {
+  char line[CHANNEL_LINE_SIZE];
+  make_blank_channel(line, number);
+  return line;
+}
+
+// A table from its programmed channels: number -> receive frequency.
+using fixture = std::map<int, const char *>;
+
+channel_table table_of(const fixture &channels) {
+  channel_table t;
+  for (int n = 1; n <= CHANNEL_COUNT; ++n) {
+    auto it = channels.find(n);
+    t.push_back(it != channels.end() ? filled(n, it->second) : blank(n));
+  }
+  return t;
+}
+
+// Every line numbered by its place, and what the programmed ones hold.
+::testing::AssertionResult holds(const channel_table &t, const fixture &channels) {
+  channel_table want = table_of(channels);
+  if (t.size() != want.size()) return ::testing::AssertionFailure() << t.size() << " lines";
+  for (std::size_t i = 0; i < t.size(); ++i)
+    if (t[i] != want[i]) return ::testing::AssertionFailure() << "line " << i + 1 << ": \"" << t[i] << "\"";
+  return ::testing::AssertionSuccess();
+}
+
+const char A[] = "145.0000", B[] = "146.5200", C[] = "433.0125", D[] = "145.6000";
+
+}  // namespace
+
+TEST(TableOps, RenumberedKeepsTheColumnsAndBlankLinesStayBlank) {
+  EXPECT_EQ(renumbered(filled(7, A), 123), filled(123, A));
+  EXPECT_EQ(renumbered(blank(7), 200), blank(200));
+}
+
+TEST(TableOps, BlankRangeAtTheTopTheBottomAndAcross) {
+  const struct {
+    const char *what;
+    channel_range range;
+    fixture before, after;
+  } cases[] = {
+      {"the top", {1, 2}, {{1, A}, {2, B}, {3, C}}, {{3, C}}},
+      {"the bottom", {199, 200}, {{198, A}, {199, B}, {200, C}}, {{198, A}}},
+      {"the whole table", {1, 200}, {{1, A}, {100, B}, {200, C}}, {}},
+      {"blank ones", {5, 6}, {{1, A}}, {{1, A}}},
+  };
+  for (const auto &c : cases) {
+    channel_table t = table_of(c.before);
+    blank_range(t, c.range);
+    EXPECT_TRUE(holds(t, c.after)) << c.what;
+  }
+}
+
+TEST(TableOps, CopyRangeGivesTheLinesAsTheyStand) {
+  channel_table t = table_of({{1, A}, {3, C}, {200, B}});
+  EXPECT_EQ(copy_range(t, {1, 3}), (std::vector<std::string>{filled(1, A), blank(2), filled(3, C)}));
+  EXPECT_EQ(copy_range(t, {200, 200}), (std::vector<std::string>{filled(200, B)}));
+  EXPECT_EQ(copy_range(t, {1, 200}).size(), 200u);
+}
+
+TEST(TableOps, InsertMovesTheRestDownAndNeedsTheLastChannelBlank) {
+  const struct {
+    const char *what;
+    int at;
+    fixture before;
+    bool done;
+    fixture after;
+  } cases[] = {
+      {"the top", 1, {{1, A}, {2, B}}, true, {{2, A}, {3, B}}},
+      {"between two", 2, {{1, A}, {2, B}}, true, {{1, A}, {3, B}}},
+      {"the last place", 200, {{199, A}}, true, {{199, A}}},
+      {"channel 199 goes to 200", 5, {{199, A}}, true, {{200, A}}},
+      {"channel 200 programmed", 1, {{1, A}, {200, B}}, false, {{1, A}, {200, B}}},
+  };
+  for (const auto &c : cases) {
+    channel_table t = table_of(c.before);
+    EXPECT_EQ(insert_blank(t, c.at), c.done) << c.what;
+    EXPECT_TRUE(holds(t, c.after)) << c.what;
+  }
+}
+
+TEST(TableOps, DeleteMovesTheRestUpAndLeavesBlanksAtTheEnd) {
+  const struct {
+    const char *what;
+    channel_range range;
+    fixture before, after;
+  } cases[] = {
+      {"the top", {1, 1}, {{1, A}, {2, B}, {200, C}}, {{1, B}, {199, C}}},
+      {"a range", {2, 3}, {{1, A}, {2, B}, {3, C}, {4, D}}, {{1, A}, {2, D}}},
+      {"the bottom", {199, 200}, {{198, A}, {199, B}, {200, C}}, {{198, A}}},
+      {"the whole table", {1, 200}, {{1, A}, {200, C}}, {}},
+  };
+  for (const auto &c : cases) {
+    channel_table t = table_of(c.before);
+    delete_range(t, c.range);
+    EXPECT_TRUE(holds(t, c.after)) << c.what;
+  }
+}
+
+TEST(TableOps, MoveTakesTheRangeOnePlaceAndStopsAtTheEnds) {
+  const struct {
+    const char *what;
+    channel_range range;
+    int step;
+    fixture before;
+    bool done;
+    fixture after;
+  } cases[] = {
+      {"one up", {2, 2}, -1, {{1, A}, {2, B}}, true, {{1, B}, {2, A}}},
+      {"a range up", {2, 3}, -1, {{1, A}, {2, B}, {3, C}}, true, {{1, B}, {2, C}, {3, A}}},
+      {"a range down", {1, 2}, +1, {{1, A}, {2, B}, {3, C}}, true, {{1, C}, {2, A}, {3, B}}},
+      {"down to the bottom", {198, 199}, +1, {{198, A}, {199, B}, {200, C}}, true, {{198, C}, {199, A}, {200, B}}},
+      {"up at the top", {1, 2}, -1, {{1, A}}, false, {{1, A}}},
+      {"down at the bottom", {199, 200}, +1, {{200, A}}, false, {{200, A}}},
+      {"the whole table", {1, 200}, +1, {{1, A}}, false, {{1, A}}},
+  };
+  for (const auto &c : cases) {
+    channel_table t = table_of(c.before);
+    EXPECT_EQ(move_range(t, c.range, c.step), c.done) << c.what;
+    EXPECT_TRUE(holds(t, c.after)) << c.what;
+  }
+}
+
+TEST(TableOps, SortKeepsEqualFrequenciesInOrderAndBlanksLast) {
+  channel_table t = table_of({{2, C}, {5, A}, {9, B}, {200, A}});
+  // Two channels on A told apart by their send frequency.
+  t[199] = filled(200, A, "145.6000");
+  sort_by_receive(t);
+  EXPECT_EQ(t[0], filled(1, A));
+  EXPECT_EQ(t[1], filled(2, A, "145.6000"));
+  EXPECT_EQ(t[2], filled(3, B));
+  EXPECT_EQ(t[3], filled(4, C));
+  for (int n = 5; n <= CHANNEL_COUNT; ++n) EXPECT_EQ(t[std::size_t(n - 1)], blank(n));
+}
+
+TEST(TableOps, CompactClosesTheGapsInOrder) {
+  channel_table t = table_of({{3, C}, {50, A}, {200, B}});
+  compact(t);
+  EXPECT_TRUE(holds(t, {{1, C}, {2, A}, {3, B}}));
+  channel_table full = table_of({});
+  compact(full);
+  EXPECT_TRUE(holds(full, {}));
+}
+
+TEST(TableOps, PlacedRowsOverwriteAndAreRenumbered) {
+  const std::vector<std::string> rows = {filled(7, A), blank(8), filled(9, B)};
+  const struct {
+    const char *what;
+    int at;
+    fixture before;
+    int overwritten;
+    bool done;
+    fixture after;
+  } cases[] = {
+      {"the top over blanks", 1, {}, 0, true, {{1, A}, {3, B}}},
+      {"a blank row overwrites", 10, {{11, C}, {12, D}}, 2, true, {{10, A}, {12, B}}},
+      {"the last rows", 198, {{200, C}}, 1, true, {{198, A}, {200, B}}},
+      {"past channel 200", 199, {{199, C}}, 1, false, {{199, C}}},
+  };
+  for (const auto &c : cases) {
+    channel_table t = table_of(c.before);
+    EXPECT_EQ(overwritten_count(t, c.at, 3), c.overwritten) << c.what;
+    EXPECT_EQ(place_rows(t, c.at, rows), c.done) << c.what;
+    EXPECT_TRUE(holds(t, c.after)) << c.what;
+  }
+}
+
+// The CSV rows export writes for channels, without the header.
+std::string csv_rows_of(const fixture &channels) {
+  channel_table t = table_of(channels);
+  std::vector<const char *> lines;
+  for (const std::string &l : t) lines.push_back(l.c_str());
+  return chirp_export(lines.data()).text.substr(chirp_header().size());
+}
+
+TEST(TableOps, PastedTextOfChannelLinesOrCsvRows) {
+  const std::string header = chirp_header();
+  std::string bad_row = csv_rows_of({{2, A}});
+  bad_row.replace(bad_row.find("145.000000"), 10, "1.000000");
+  const struct {
+    const char *what;
+    std::string text;
+    std::vector<std::string> rows;
+    std::string message;
+  } cases[] = {
+      {"channel lines, numbers as they were",
+       with_separators(
+           "  017   | 145.0000 | 145.0000 |  NONE |  NONE\n\n  003   |          |          |       |       \n"
+           "  090   | 146.5200 | 146.5200 |  NONE |  NONE"),
+       {filled(17, A), blank(3), filled(90, B)},
+       ""},
+      {"CR LF line ends", with_separators("  001   | 145.0000 | 145.0000 |  NONE |  NONE\r\n"), {filled(1, A)}, ""},
+      {"a bad line refuses them all",
+       with_separators("  001   | 145.0000 | 145.0000 |  NONE |  NONE\n  002   | 145.0025 | 145.0000 |  NONE |  NONE"),
+       {},
+       "Illegal Receive Frequency; Line 2"},
+      {"text that is no channel", "hello", {}, "Bad Channel Number; Line 1"},
+      {"nothing but blanks", "  \n\n", {}, ""},
+      {"CSV rows with the header", header + csv_rows_of({{1, B}}), {filled(1, B)}, ""},
+      {"CSV rows alone, in Location order",
+       csv_rows_of({{5, C}}) + csv_rows_of({{2, A}}),
+       {filled(2, A), filled(5, C)},
+       ""},
+      {"a CSV row the radio cannot hold, its line without the header counted",
+       csv_rows_of({{1, A}}) + bad_row,
+       {},
+       "; Line 2"},
+  };
+  for (const auto &c : cases) {
+    channel_rows r = rows_of_text(c.text);
+    EXPECT_EQ(r.rows, c.rows) << c.what;
+    if (c.message.empty())
+      EXPECT_EQ(r.message, "") << c.what;
+    else
+      EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
+  }
+}
+
+TEST(TableOps, RowsOfAFileAreItsProgrammedChannelsOrAreRefused) {
+  EXPECT_EQ(rows_of_table(table_of({{4, A}, {150, B}})).rows, (std::vector<std::string>{filled(4, A), filled(150, B)}));
+  EXPECT_EQ(rows_of_table(table_of({})).message, "File Holds No Channels");
+  EXPECT_EQ(rows_of_csv(chirp_header(), "x.csv").message, "File Holds No Channels");
+  std::string row = csv_rows_of({{1, A}});
+  channel_rows named = rows_of_csv(chirp_header() + row.insert(row.find(',') + 1, "Home"), "x.csv");
+  EXPECT_EQ(named.rows, (std::vector<std::string>{filled(1, A)}));
+  EXPECT_EQ(named.dropped, "Name");
+}
