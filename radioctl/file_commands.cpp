@@ -16,8 +16,8 @@ namespace {
 const char MODULE[] = "RADIOCTL";
 constexpr int CHECK_IMPORTED_LINE = 1;
 
-// The text of path when it is a CHIRP CSV file.
-bool read_csv(const char *path, std::string &text) { return file_read_all(path, text) && chirp_is_csv(text); }
+// A pipe or FIFO is taken too, for "<(...)".
+table_input read_input(const char *path) { return read_table_input(path, true); }
 
 void tell_refusals(const std::vector<chirp_refusal> &refused) {
   for (const chirp_refusal &r : refused) tell(r.message);
@@ -35,12 +35,12 @@ std::string first_file_failure(const char *path, const channel_file_contents &fi
 
 // The first failure of a channel file or a CSV file; "" when it reads.
 std::string first_failure(const char *path) {
-  std::string text;
-  if (read_csv(path, text)) {
-    chirp_import_result r = chirp_import(text, path, 0);
+  table_input input = read_input(path);
+  if (input.refusal == nullptr && input.csv) {
+    chirp_import_result r = chirp_import(input.text, path, 0);
     return r.refused.empty() ? "" : r.refused.front().message;
   }
-  channel_file_contents file = read_channel_file(path);
+  channel_file_contents file = read_channel_text(input);
   return file.failures.empty() ? "" : first_file_failure(path, file);
 }
 
@@ -49,16 +49,16 @@ std::string first_failure(const char *path) {
 radio_settings table_settings;
 
 int load_table(const char *path, bool &with_settings) {
-  std::string text;
-  if (read_csv(path, text)) {
-    chirp_import_result r = chirp_import(text, path, 0);
+  table_input input = read_input(path);
+  if (input.refusal == nullptr && input.csv) {
+    chirp_import_result r = chirp_import(input.text, path, 0);
     tell_refusals(r.refused);
     if (!r.ok) return 0;
     take_channels(r.channels);
     with_settings = false;
     return 1;
   }
-  channel_file_contents file = read_channel_file(path);
+  channel_file_contents file = read_channel_text(input);
   if (!file.failures.empty()) {
     tell(first_file_failure(path, file));
     return 0;
@@ -108,12 +108,13 @@ int run_export(const invocation &inv) {
 
 int run_import(const invocation &inv) {
   const char *path = inv.args[0];
-  std::string text;
-  if (!file_read_all(path, text)) {
-    tell(std::string(path) + ": " + std::strerror(errno));
+  table_input input = read_input(path);
+  if (input.refusal == nullptr && input.read_failed) input.refusal = "Cannot Read File";
+  if (input.refusal != nullptr) {
+    tell(file_message(path, 0, input.refusal));
     return EXIT_FAILED;
   }
-  chirp_import_result r = chirp_import(text, path, inv.skip_bad ? 1 : 0);
+  chirp_import_result r = chirp_import(input.text, path, inv.skip_bad ? 1 : 0);
   tell_refusals(r.refused);
   if (!r.ok) return EXIT_FAILED;
   if (!r.note.empty() && !inv.quiet) tell(r.note);

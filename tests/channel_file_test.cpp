@@ -497,17 +497,28 @@ TEST_F(ChannelFile, LineEndsOfDosAndUnixAndTheDosEndOfFileMark) {
   EXPECT_EQ(is_blank_channel(channel_list[1]), 1);
 }
 
-TEST_F(ChannelFile, LinesAreTakenSeventyNineCharactersAtATime) {
+TEST_F(ChannelFile, LinesOfMoreThanSeventyNineCharactersAreTooLong) {
   std::string line = chan("005", "145.0000", "145.0000");
   std::string full = line + std::string(79 - line.size(), ' ');
+  std::string next = chan("006", "145.0000", "145.0000") + "\r\n";
   // Exactly 79 characters: one line.
-  ASSERT_EQ(read_text(DEFAULT_HEADER + full + "\r\n" + chan("006", "145.0000", "145.0000") + "\r\n").message, nullptr);
+  ASSERT_EQ(read_text(DEFAULT_HEADER + full + "\r\n" + next).message, nullptr);
   EXPECT_EQ(is_blank_channel(channel_list[5]), 0);
-  // One more: the rest is a line of its own, which is no channel line.
-  EXPECT_EQ(refusal(DEFAULT_HEADER + full + "X\r\n"), "Bad Channel Number; Line 11");
-  // Its rest can even be one.
-  EXPECT_EQ(refusal(DEFAULT_HEADER + full + chan("006", "145.0000", "145.0000") + "\r\n"), "");
+  // One more is too long, whatever it holds, and the line after it is the
+  // next line of the file.
+  EXPECT_EQ(refusal(DEFAULT_HEADER + full + "X\r\n"), "Line Too Long; Line 10");
+  EXPECT_EQ(refusal(DEFAULT_HEADER + full + std::string(5000, 'X') + "\r\n" + next), "Line Too Long; Line 10");
+  channel_file_contents file = read_channel_text({DEFAULT_HEADER + full + "X\r\n" + next});
+  ASSERT_EQ(file.failures.size(), 1u);
+  EXPECT_EQ(is_blank_channel(file.channels[5].c_str()), 0);
+}
+
+TEST_F(ChannelFile, AByteOrderMarkAtTheStartIsPassedOver) {
+  std::string next = chan("006", "145.0000", "145.0000") + "\r\n";
+  ASSERT_EQ(read_text("\xEF\xBB\xBF" + DEFAULT_HEADER + next).message, nullptr);
   EXPECT_EQ(is_blank_channel(channel_list[5]), 0);
+  // Only at the start: elsewhere it is a line's own bytes.
+  EXPECT_EQ(refusal(DEFAULT_HEADER + "\xEF\xBB\xBF" + next), "Bad Channel Number; Line 10");
 }
 
 // The reader gives the whole file at once and leaves the table alone: a
