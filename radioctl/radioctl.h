@@ -15,8 +15,8 @@ enum : int {
   EXIT_DONE = 0,
   EXIT_FAILED = 1,  // a radio or file failure (verify: the radio and file differ)
   EXIT_USAGE = 2,
-  EXIT_NO_COMPARE = 3,  // verify could not compare
-  EXIT_INTERRUPTED = 130,
+  EXIT_NO_COMPARE = 3,     // verify could not compare
+  EXIT_INTERRUPTED = 130,  // 128 + the signal: SIGINT; 143 SIGTERM, 129 SIGHUP
 };
 
 // What the command line asked for.
@@ -45,12 +45,14 @@ void tell(const std::string &line);
 std::string file_message(const char *file, int line, const char *message);
 
 // The view of a transfer: a progress line on standard error (percent and
-// what is being done, redrawn in place) when it is a terminal; Ctrl-C stops
-// the transfer at the next record boundary.
+// what is being done, redrawn in place) when it is a terminal; Ctrl-C,
+// SIGTERM and SIGHUP stop the transfer at the next record boundary.
 extern const transfer_view LINE_VIEW;
-// Ctrl-C is caught from here on; was_interrupted tells whether it came.
+// Those signals are caught from here on; was_interrupted tells whether one
+// came, interrupted_status gives the exit status for it (128 + signal).
 void catch_interrupt();
 bool was_interrupted();
+int interrupted_status();
 // The progress line is taken off the terminal.
 void end_progress_line();
 

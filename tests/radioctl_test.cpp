@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,8 +27,6 @@
 #include "support/radio.h"
 #include "support/run.h"
 #include "support/support.h"
-
-extern char **environ;
 
 namespace {
 
@@ -520,40 +517,8 @@ TEST_F(Radioctl, ProgressLineOnATerminalOnly) {
 
 // ----- Ctrl-C -------------------------------------------------------------------
 
-// Runs radioctl with standard error into a file, so that the test can send
-// it a signal while it works.
-struct background_run {
-  pid_t pid = -1;
-  std::string err_path;
-  int wait(int timeout_s) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -2;
-  }
-};
-
 background_run start_radioctl(const std::string &cwd, const std::vector<std::string> &args) {
-  background_run run;
-  run.err_path = cwd + "/stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, run.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string program = bin_path("radioctl");
-  std::vector<char *> argv{program.data()};
-  std::vector<std::string> copies = args;
-  for (std::string &a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  if (posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) run.pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
+  return start_program(bin_path("radioctl"), args, cwd);
 }
 
 TEST_F(Radioctl, CtrlCStopsAtARecordAndSaysWhatWasWritten) {
