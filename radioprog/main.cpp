@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "platform/lpt.h"
 #include "platform/process.h"
+#include "platform/program_dir.h"
 #include "platform/xdg.h"
 #include "radio/channel.h"
 #include "radioprog/eeprom.h"
@@ -165,27 +166,45 @@ std::size_t read_text(int fd, unsigned char *buf, std::size_t size) {
 
 }  // namespace
 
+namespace {
+
+// clock.dat in the user's cache: 1, or 0 when there is none to be had.
+int use_cache_clock_file() {
+  std::string cache = xdg_made_program_dir(XDG_CACHE);
+  if (cache.empty() || cache.size() + 10 >= sizeof clock_file) return 0;
+  std::snprintf(clock_file, sizeof clock_file, "%s/clock.dat", cache.c_str());
+  return 1;
+}
+
+// The report's ratio line into buffer2: 1; 0 when it has none; -1 with
+// errno and kind when clock_file cannot be opened.
+int read_clock_report(file_kind &kind) {
+  // Made just now by the speed test, which refuses a link in its place:
+  // a link found here is none of ours.
+  int fd = file_open_regular(clock_file, FILE_READ_NOFOLLOW, &kind);
+  if (fd < 0) return -1;
+  std::size_t count = read_text(fd, buffer1, sizeof buffer1);
+  file_close(fd);
+  // A report without its ratio line counts as unreadable.
+  return count != 0 && cut_ratio_text(buffer1, count) ? 1 : 0;
+}
+
+}  // namespace
+
 void choose_clock_file() {
   std::snprintf(clock_file, sizeof clock_file, "%s", "clock.dat");
   if (dir_is_writable(".")) return;
   // Started from / or a read-only mount: the report is made again at every
   // start, so the user's cache is its place. Without one the current
   // directory stays, and its failure ends the program as it always did.
-  std::string cache = xdg_made_program_dir(XDG_CACHE);
-  if (!cache.empty() && cache.size() + 10 < sizeof clock_file)
-    std::snprintf(clock_file, sizeof clock_file, "%s/clock.dat", cache.c_str());
+  use_cache_clock_file();
 }
 
 void clock_call() {
-  // Made just now by the speed test, which refuses a link in its place:
-  // a link found here is none of ours.
   file_kind kind = FILE_KIND_REGULAR;
-  int fd = file_open_regular(clock_file, FILE_READ_NOFOLLOW, &kind);
-  if (fd < 0) clock_not_open(kind, errno);
-  std::size_t count = read_text(fd, buffer1, sizeof buffer1);
-  file_close(fd);
-  // A report without its ratio line counts as unreadable.
-  if (count == 0 || !cut_ratio_text(buffer1, count)) calibration_failed("\nFile(clock.dat) read error !");
+  int read = read_clock_report(kind);
+  if (read < 0) clock_not_open(kind, errno);
+  if (read == 0) calibration_failed("\nFile(clock.dat) read error !");
   delay_time = delay_count(std::atof(reinterpret_cast<const char *>(buffer2)));
 }
 
@@ -208,9 +227,20 @@ bool configure_ports(const command_line &cl) {
   return true;
 }
 
-void find_program_dir(const char *argv0) {
-  char path[PROGRAM_PATH_SIZE];
-  set_program_dir(platform_program_path(path, sizeof path) ? path : argv0);
+// The speed test's report into clock_file. Emptied only once it is known
+// to be a regular file; anything else ends the start here, before the
+// speed test runs. False when no report could be written there (a full
+// disk, a file-size limit, no permission), with an emptied file removed.
+bool make_clock_report(const char *tachyra) {
+  file_kind kind = FILE_KIND_REGULAR;
+  int fd = file_open_regular(clock_file, FILE_CREATE, &kind);
+  if (fd < 0 && kind != FILE_KIND_REGULAR) clock_not_open(kind, errno);
+  if (fd < 0) return false;
+  // A speed test that did not start has said so; the reading tells the rest.
+  if (!platform_run_to_fd(tachyra, fd)) return true;
+  if (read_clock_report(kind) == 1) return true;
+  file_remove(clock_file);
+  return false;
 }
 
 void run_speed_test() {
@@ -218,16 +248,15 @@ void run_speed_test() {
   std::fflush(stdout);
   char tachyra[PROGRAM_PATH_SIZE + 8];
   std::snprintf(tachyra, sizeof tachyra, "%stachyra", program_dir);
-  // Emptied only once it is known to be a regular file; anything else
-  // ends the start here, before the speed test runs. A report that cannot
-  // be made for another reason leaves the old one to be read.
-  file_kind kind = FILE_KIND_REGULAR;
-  int fd = file_open_regular(clock_file, FILE_CREATE, &kind);
-  if (fd < 0 && kind != FILE_KIND_REGULAR) clock_not_open(kind, errno);
-  if (fd < 0)
-    std::fprintf(stderr, "\n%s: %s\n", clock_file, std::strerror(errno));
-  else
-    platform_run_to_fd(tachyra, fd);
+  // Where the report cannot be written, the user's cache takes it; with
+  // no room there either, an old report is still read.
+  char first[sizeof clock_file];
+  std::snprintf(first, sizeof first, "%s", clock_file);
+  if (!make_clock_report(tachyra) &&
+      !(use_cache_clock_file() && std::strcmp(first, clock_file) != 0 && make_clock_report(tachyra))) {
+    std::fprintf(stderr, "\n%s: the speed test's report cannot be written\n", first);
+    std::snprintf(clock_file, sizeof clock_file, "%s", first);
+  }
   std::fputs("\n\t===== CLOCK DATA MAKE END =====", stdout);
   std::fflush(stdout);
 }
@@ -253,11 +282,12 @@ int radioprog_main(int argc, char **argv) {
   int exit_status = parse_command_line(argc, argv, cl);
   if (exit_status != RUN_PROGRAM) return exit_status;
   if (!configure_ports(cl)) return 2;
+  file_ignore_size_limit();
   backup_before_write = cl.backup;
   full_write = cl.full_write;
 
   // The speed test is found beside us, so the directory comes first here.
-  find_program_dir(argv[0]);
+  if (!find_program_dir("radioprog", argv[0])) return 1;
   choose_clock_file();
   run_speed_test();
   clock_call();
