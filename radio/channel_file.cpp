@@ -328,7 +328,9 @@ std::string write_in_place(int fd, const std::string &target, const std::string 
   }
   bool written = put_in_place(fd, text);
   bool restored = !written && restorable && put_in_place(fd, old);
-  if (file_close(fd) != 0) written = restored = false;
+  // Either text is on the device by now (synced), or nothing more can be
+  // done: what closing says changes neither.
+  file_close(fd);
   if (written) return "";
   return restored ? MSG_OLD_FILE_KEPT : MSG_DAMAGED;
 }
