@@ -59,7 +59,11 @@ bool platform_program_path(char *path, std::size_t size, const char *argv0) {
     path[n] = '\0';
     return true;
   }
-  if (argv0 == nullptr) return false;
+  return argv0 != nullptr && platform_program_path_named(path, size, argv0);
+}
+
+bool platform_program_path_named(char *path, std::size_t size, const char *argv0) {
+  if (size == 0) return false;
   if (std::strchr(argv0, '/') != nullptr) return fits(path, size, resolved(argv0));
   return fits(path, size, from_search_path(argv0));
 }

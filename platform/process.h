@@ -11,6 +11,8 @@
 // relative entries are passed over. Returns false when none of these tells
 // it or it does not fit in size bytes.
 bool platform_program_path(char *path, std::size_t size, const char *argv0 = nullptr);
+// The same from argv0 alone, as where /proc is not mounted.
+bool platform_program_path_named(char *path, std::size_t size, const char *argv0);
 
 // Runs program (a full path; no shell, no search path) with standard output
 // on the open descriptor fd, which it closes, and waits for it. Returns

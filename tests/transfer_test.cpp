@@ -1,8 +1,6 @@
 // The Radio menu's Read, Write and Information commands on emulated radios:
 // what reaches the channel table and the settings, what reaches the radio's
 // EEPROM, the progress window and every failure message.
-#include <sched.h>
-#include <sys/mount.h>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +23,7 @@
 #include "support/radio.h"
 #include "support/screen.h"
 #include "support/support.h"
+#include "support/tmpfs.h"
 #include "support/waiting.h"
 #include "tuix/tuix.h"
 
@@ -614,27 +613,6 @@ TEST_F(Transfer, LineTheRecordCannotHoldIsRefusedBeforeAnythingIsWritten) {
 }
 
 // ----- images on file systems that fail ------------------------------------------
-
-// A tmpfs of its own, mounted in a mount namespace of this test's process;
-// gone again when the case ends. Where mounting is not allowed the case is
-// skipped.
-struct own_tmpfs {
-  std::string dir;
-  std::string why_not;  // empty when mounted
-  explicit own_tmpfs(const char *options) {
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      why_not = std::string("no mount namespace here: ") + std::strerror(errno);
-      return;
-    }
-    dir = make_temp_dir();
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options) != 0)
-      why_not = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-  }
-  ~own_tmpfs() {
-    if (why_not.empty()) umount2(dir.c_str(), MNT_DETACH);
-  }
-  bool read_only() { return mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
-};
 
 std::vector<std::string> names_in(const std::string &dir) {
   std::vector<std::string> names;
