@@ -533,6 +533,22 @@ TEST_F(OptionScreen, AFirstConfigGoesBesideTheProgramWhereItMayBeWrittenElseToTh
   }
 }
 
+// The new EEP.CFG is made under a name of its own, never through a link
+// planted where a fixed name would have been (a group-writable program
+// directory): the file the link names stays as it was.
+TEST_F(OptionScreen, ALinkPlantedBesideEEPCFGIsNotWrittenThrough) {
+  write_config("Default Printer Port: LPT2\r\n");
+  std::string victim = make_temp_dir() + "/victim";
+  std::ofstream(victim) << "the victim's own";
+  ASSERT_EQ(symlink(victim.c_str(), (config_path() + ".new").c_str()), 0);
+  status();
+  queue_keys({KEY_ALT_3, KEY_ENTER});
+  printer_port_panel();
+  EXPECT_EQ(read_config(), "Default Printer Port: LPT3\r\n");
+  EXPECT_EQ(file_text(victim), "the victim's own");
+  EXPECT_EQ(hidden_files(), std::vector<std::string>{});
+}
+
 TEST_F(OptionScreen, AConfigThatCannotBeRewrittenGivesWayToTheUsersOwn) {
   write_config("Default Printer Port: LPT2\r\n");
   status();

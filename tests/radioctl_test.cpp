@@ -553,4 +553,51 @@ TEST_F(Radioctl, CtrlCStopsAtARecordAndSaysWhatWasWritten) {
     EXPECT_EQ(held(got, n), n <= written ? record_of(sample_line(n), n) : held(image, n)) << n;
 }
 
+// ----- two programs, one radio ------------------------------------------------------
+
+// An emulated radio is one program's for a command, as a claimed port is: a
+// second command is refused at once and leaves nothing behind, and the
+// first one ends as if alone.
+TEST_F(Radioctl, ASecondCommandOnARadioInUseIsRefusedAtOnce) {
+  plug(radio_factory_image());
+  std::string mine = file("first.chn", channel_file(first(100)));
+  std::string theirs = file("second.chn", channel_file(first(100), 3));
+  background_run bg = start_radioctl(dir, {"write", "--full-write", port, dir + "/" + mine});
+  ASSERT_GT(bg.pid, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::vector<std::uint8_t> want = record_of(sample_line(2), 2);
+  while (std::chrono::steady_clock::now() < deadline && held(now(), 2) != want)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  for (const char *command : {"write", "verify"}) {
+    SCOPED_TRACE(command);
+    run_result r = run({command, port, theirs});
+    EXPECT_EQ(r.status, command == std::string("write") ? 1 : 3);
+    EXPECT_NE(r.err.find("In Use By Another Program: "), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(bg.wait(60), 0) << read_text(bg.err_path);
+  std::vector<std::string> kept = files_in(backups());
+  EXPECT_EQ(kept.size(), 1u) << "a backup for the first command only";
+  run_result check = run({"verify", port, mine});
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+}
+
+// ----- inputs ---------------------------------------------------------------------
+
+// A channel file through a pipe ("<(...)") is read once, to its end; a
+// device is refused at once instead of being read for ever.
+TEST_F(Radioctl, PipesAreTakenAndDevicesRefused) {
+  std::string fifo = dir + "/table.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string text = channel_file(first(3));
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << text; });
+  run_result piped = run({"check", fifo});
+  writer.join();
+  EXPECT_EQ(piped.status, 0) << piped.err;
+
+  run_result device = run({"check", "/dev/zero"}, 20);
+  EXPECT_EQ(device.status, 1);
+  EXPECT_EQ(device.err, "/dev/zero: File Not Found or Cannot Open File\n");
+}
+
 }  // namespace
