@@ -4,6 +4,7 @@
 #include <string>
 
 #include "help/help.h"
+#include "platform/program_dir.h"
 #include "tuix/tuix.h"
 
 const char INITIAL_HELP_GLOBAL_FILE[] = "HELP.GLB";
@@ -17,9 +18,12 @@ constexpr int CHECK_GLOBAL_VALUE = 185;
 constexpr int CHECK_GLOBAL_COPY = 190;
 
 // The globals file of the current directory, else the one beside help_file.
+// An installed program's help says what its own globals file says: one in
+// whatever directory the user is in is no part of it.
 bool open_global_file(help_stream &s) {
-  if (help_open(s, help_global_file)) return true;
-  if (std::strchr(help_global_file, '/') != nullptr) return false;
+  bool bare = std::strchr(help_global_file, '/') == nullptr;
+  if (!(bare && program_is_installed()) && help_open(s, help_global_file)) return true;
+  if (!bare) return false;
   std::string beside = split_help_path(help_file).dir;
   return !beside.empty() && help_open(s, (beside + help_global_file).c_str());
 }

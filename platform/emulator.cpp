@@ -317,24 +317,24 @@ int refuse_errno(char *message, std::size_t size, const char *path, int err, con
   return refuse(message, size, path, reason);
 }
 
-// A missing image becomes a factory-fresh radio. It is made under another
-// name and given its own only when all of it is written, so that a full
-// disk leaves no short image that every later command would refuse.
+// A missing image becomes a factory-fresh radio, written whole under a
+// temporary name first, so that a full disk leaves no short image that
+// every later command would refuse. One made meanwhile by another program
+// is as good.
 int create_image(const char *path, char *message, std::size_t size) {
-  char temp[sizeof emulator_state::path + 24];
-  if (std::snprintf(temp, sizeof temp, "%s.%ld.new", path, long(getpid())) >= int(sizeof temp))
-    return refuse(message, size, path, "Radio image path too long");
   std::uint8_t image[EEPROM_SIZE];
   emulator_factory_image(image);
-  int fd = file_create_new(temp, 0644);
-  if (fd < 0) return refuse_errno(message, size, path, errno, "new radio image not made");
-  int err = 0;
-  if (file_write(fd, image, EEPROM_SIZE) != EEPROM_SIZE || file_sync(fd) != 0) err = errno;
-  if (file_close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && file_rename(temp, path) != 0) err = errno;
-  if (err == 0) return 1;
-  file_remove(temp);
-  return refuse_errno(message, size, path, err, "new radio image not made");
+  if (file_write_whole(path, image, EEPROM_SIZE, 0644, false) || errno == EEXIST) return 1;
+  return refuse_errno(message, size, path, errno, "new radio image not made");
+}
+
+// Taken before the image is read, so that what is read is no other
+// command's half-written radio. An image that cannot be opened has nothing
+// to lock; loading it says why.
+int lock_image(emulator_state *e, const char *path, char *message, std::size_t size) {
+  e->lock_fd = file_lock(path);
+  if (e->lock_fd >= 0 || errno != EWOULDBLOCK) return 1;
+  return refuse(message, size, path, MSG_IN_USE);
 }
 
 // The whole image into e->image: exactly EEPROM_SIZE bytes, or a refusal.
@@ -463,6 +463,7 @@ void emulator_use_variant(emulator_state *e, const emulator_variant &variant) {
 
 void emulator_reset(emulator_state *e) {
   if (e->fd >= 0) close(e->fd);
+  if (e->lock_fd >= 0) close(e->lock_fd);
   *e = emulator_state{};
 }
 
@@ -472,7 +473,15 @@ int emulator_attach(emulator_state *e, const char *path, char *message, std::siz
     if (message != nullptr && size > 0) std::snprintf(message, size, "Radio image path too long");
     return 0;
   }
-  if (!load_image(e, path, message, size) || !open_for_writing(e, path, message, size)) return 0;
+  bool loaded = lock_image(e, path, message, size) && load_image(e, path, message, size);
+  // Made just now: locked, and read again in case another program was first.
+  bool made = e->created;
+  if (loaded && e->lock_fd < 0) loaded = lock_image(e, path, message, size) && load_image(e, path, message, size);
+  e->created = e->created || made;
+  if (!loaded || !open_for_writing(e, path, message, size)) {
+    emulator_detach(e);
+    return 0;
+  }
   e->attached = true;
   power_on(e);
   return 1;
@@ -480,7 +489,9 @@ int emulator_attach(emulator_state *e, const char *path, char *message, std::siz
 
 void emulator_detach(emulator_state *e) {
   if (e->fd >= 0) file_close(e->fd);
+  if (e->lock_fd >= 0) file_close(e->lock_fd);
   e->fd = -1;
+  e->lock_fd = -1;
   e->attached = false;
 }
 

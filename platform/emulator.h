@@ -89,6 +89,7 @@ struct emulator_state {
   bool attached = false;       // plugged in for a command
   int fd = -1;                 // written bytes go through it; -1 while the image is read-only
   int read_only_errno = 0;     // why the image cannot be written; 0 when it can
+  int lock_fd = -1;             // holds the image's lock while plugged in: one command at a time
   std::uint8_t image[EEPROM_SIZE] = {};
   // The part's variant (emulator:PATH,page=N,cycle=MS,rollover=block|chip).
   int page_size = EEPROM_PAGE;            // bytes a write cycle takes: 8, 16 or 32
@@ -162,7 +163,8 @@ void emulator_use_variant(emulator_state *e, const emulator_variant &variant);
 // creates a factory-fresh one when the file is missing. 1 on success, also
 // for an image the user may not write, which is then read-only; 0 with a
 // one-line message for the user, the reason first (file unreadable, wrong
-// size, no room for a new one).
+// size, no room for a new one, "In Use By Another Program: PATH" while
+// another program has it plugged in).
 int emulator_attach(emulator_state *e, const char *path, char *message, std::size_t size);
 void emulator_detach(emulator_state *e);
 // The attached image cannot be written: true, with a one-line message.

@@ -4,12 +4,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/console.h"
 
@@ -451,6 +457,18 @@ int file_read_link(const char *path, std::string &target) {
   }
 }
 
+int file_link_may_be_followed(const char *path) {
+  struct stat link {
+  }, dir{};
+  std::string name = path;
+  std::size_t slash = name.rfind('/');
+  // "dir/." is the directory itself, wherever its own links lead.
+  std::string parent = slash == std::string::npos ? "." : name.substr(0, slash + 1) + ".";
+  if (lstat(path, &link) != 0 || stat(parent.c_str(), &dir) != 0) return 1;
+  bool shared = (dir.st_mode & S_ISVTX) != 0 && (dir.st_mode & S_IWOTH) != 0;
+  return !shared || link.st_uid == geteuid() || link.st_uid == dir.st_uid ? 1 : 0;
+}
+
 int file_create_new(const char *path, unsigned mode) {
   return open_for_writing(path, O_CREAT | O_EXCL, static_cast<mode_t>(mode));
 }
@@ -534,4 +552,185 @@ int file_open_regular(const char *path, file_mode mode, file_kind *kind) {
     return -1;
   }
   return fd;
+}
+
+int file_open_input(const char *path, bool pipes, file_kind *kind) {
+  file_kind seen = FILE_KIND_REGULAR;
+  if (kind == nullptr) kind = &seen;
+  *kind = FILE_KIND_REGULAR;
+  struct stat st {};
+  if (with_answers(false, RETRY_OR_FAIL, [&] { return long{stat(path, &st)}; }) < 0) return -1;
+  if (!(pipes && S_ISFIFO(st.st_mode))) return file_open_regular(path, FILE_READ, kind);
+  int fd = static_cast<int>(with_answers(false, RETRY_OR_FAIL, [&] { return long{open(path, O_RDONLY | O_CLOEXEC)}; }));
+  // Swapped for something else meanwhile: nothing but a pipe is read here.
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode))) {
+    *kind = FILE_KIND_OTHER;
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+int file_read_upto(int fd, std::string &text, std::size_t limit) {
+  char chunk[8192];
+  while (text.size() <= limit) {
+    std::size_t want = std::min(sizeof chunk, limit + 1 - text.size());
+    long n = file_read(fd, chunk, want);
+    if (n < 0) return 0;
+    if (n == 0) return 1;
+    text.append(chunk, static_cast<std::size_t>(n));
+  }
+  return 1;
+}
+
+void file_ignore_size_limit() { signal(SIGXFSZ, SIG_IGN); }
+
+// ===== Temporary files =======================================================
+
+namespace {
+
+constexpr char TEMPORARY_LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t TEMPORARY_TAIL = 6;
+constexpr std::size_t NAME_KEPT = 200;  // of the target's name: the whole stays within NAME_MAX
+constexpr int TEMPORARY_TRIES = 100;
+
+struct split_name {
+  std::string dir;   // with its slash, or empty for the current directory
+  std::string base;  // cut to NAME_KEPT
+};
+
+split_name split_target(const char *target) {
+  std::string path = target;
+  std::size_t slash = path.rfind('/');
+  std::size_t at = slash == std::string::npos ? 0 : slash + 1;
+  return {path.substr(0, at), path.substr(at).substr(0, NAME_KEPT)};
+}
+
+std::string temporary_prefix(const split_name &n) { return "." + n.base + "."; }
+
+std::string random_tail() {
+  unsigned char bytes[TEMPORARY_TAIL];
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    // No entropy to be had: the name only has to be hard to guess, and
+    // O_EXCL still refuses one that is taken.
+    unsigned long long mix =
+        static_cast<unsigned long long>(clock()) ^ (static_cast<unsigned long long>(getpid()) << 20);
+    mix ^= reinterpret_cast<std::uintptr_t>(&mix);
+    for (unsigned char &b : bytes) b = static_cast<unsigned char>(mix >>= 5);
+  }
+  std::string tail;
+  for (unsigned char b : bytes) tail += TEMPORARY_LETTERS[b % (sizeof TEMPORARY_LETTERS - 1)];
+  return tail;
+}
+
+bool is_temporary_of(const std::string &entry, const std::string &prefix) {
+  if (entry.size() != prefix.size() + TEMPORARY_TAIL || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  return entry.find_first_not_of(TEMPORARY_LETTERS, prefix.size()) == std::string::npos;
+}
+
+// Only a file of this user's that no writer holds locked goes.
+void remove_if_abandoned(const std::string &path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+    unlink(path.c_str());
+  close(fd);
+}
+
+}  // namespace
+
+int file_create_temporary(const char *target, std::string &temporary) {
+  split_name n = split_target(target);
+  for (int attempt = 0; attempt < TEMPORARY_TRIES; ++attempt) {
+    temporary = n.dir + temporary_prefix(n) + random_tail();
+    int fd = open_for_writing(temporary.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+      flock(fd, LOCK_EX | LOCK_NB);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
+
+void file_remove_stale_temporaries(const char *target) {
+  split_name n = split_target(target);
+  std::string dir = n.dir.empty() ? "." : n.dir;
+  std::string prefix = temporary_prefix(n);
+  DIR *listing = opendir(dir.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> found;
+  while (struct dirent *entry = readdir(listing))
+    if (is_temporary_of(entry->d_name, prefix)) found.push_back(n.dir + entry->d_name);
+  closedir(listing);
+  for (const std::string &path : found) remove_if_abandoned(path);
+}
+
+int file_take_mode(int fd, unsigned mode) {
+  mode_t mask = umask(0);
+  umask(mask);
+  long result = with_answers(true, RETRY_OR_FAIL, [&] { return long{fchmod(fd, static_cast<mode_t>(mode) & ~mask)}; });
+  return result < 0 ? -1 : 0;
+}
+
+int file_rename_new(const char *from, const char *to) {
+  long result = with_answers(true, RETRY_OR_FAIL,
+                             [&] { return long{renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE)}; });
+  if (result == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system that cannot rename so: a second name, then the first goes.
+  if (with_answers(true, RETRY_OR_FAIL, [&] { return long{link(from, to)}; }) < 0) return -1;
+  unlink(from);
+  return 0;
+}
+
+int file_write_whole(const char *path, const void *data, std::size_t size, unsigned mode, bool replace) {
+  std::string temporary;
+  int fd = file_create_temporary(path, temporary);
+  if (fd < 0) return 0;
+  bool written =
+      file_take_mode(fd, mode) == 0 && file_write(fd, data, size) == static_cast<long>(size) && file_sync(fd) == 0;
+  int err = errno;
+  if (file_close(fd) != 0 && written) {
+    written = false;
+    err = errno;
+  }
+  if (written && (replace ? file_rename(temporary.c_str(), path) : file_rename_new(temporary.c_str(), path)) == 0)
+    return 1;
+  if (written) err = errno;
+  unlink(temporary.c_str());
+  errno = err;
+  return 0;
+}
+
+// ===== Locks =================================================================
+
+int file_lock_fd(int fd, bool wait) {
+  int operation = LOCK_EX | (wait ? 0 : LOCK_NB);
+  return with_answers(false, RETRY_OR_FAIL, [&] { return long{flock(fd, operation)}; }) < 0 ? -1 : 0;
+}
+
+int file_lock(const char *path, bool wait) {
+  constexpr int TRIES = 100;
+  for (int attempt = 0; attempt < TRIES; ++attempt) {
+    // Never waits to open: a FIFO in the image's place is no radio.
+    int fd = static_cast<int>(
+        with_answers(false, RETRY_OR_FAIL, [&] { return long{open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)}; }));
+    if (fd < 0) return -1;
+    if (file_lock_fd(fd, wait) != 0) {
+      int err = errno;
+      close(fd);
+      errno = err;
+      return -1;
+    }
+    struct stat held {
+    }, named{};
+    if (fstat(fd, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+      return fd;
+    close(fd);  // replaced while we waited: the new file is the one to lock
+  }
+  errno = EAGAIN;
+  return -1;
 }

@@ -177,6 +177,11 @@ struct file_node {
 int file_lstat(const char *path, file_node *node);
 // The text of symbolic link path; 1, or 0 with errno.
 int file_read_link(const char *path, std::string &target);
+// Where a program follows links by hand, the kernel's rule for links in
+// shared directories holds too: a link in a sticky directory that everyone
+// may write is followed only when it is this user's or the directory
+// owner's. 1 when link path may be followed, else 0.
+int file_link_may_be_followed(const char *path);
 // Writing without emptying anything: file_create_new makes a new file with
 // the permission bits mode less the user's mask, and fails with EEXIST when
 // the name is taken; file_open_existing opens a file that is there. A
@@ -209,3 +214,62 @@ int file_take_attributes(int fd, const file_node *node);
 // regular file (FILE_KIND_LINK for a link not followed; errno is then EINVAL
 // or ELOOP). FILE_KIND_REGULAR in *kind for every other failure.
 int file_open_regular(const char *path, file_mode mode, file_kind *kind = nullptr);
+
+// An input file as the user names one: a regular file, or with pipes also
+// a pipe or FIFO (for "<(...)" and standard input; a FIFO is waited for
+// until it has a writer). A device, a directory or a socket is never
+// opened. A descriptor; or -1 with errno, *kind as file_open_regular
+// gives it.
+int file_open_input(const char *path, bool pipes, file_kind *kind = nullptr);
+// Appends what fd gives to text until text holds more than limit bytes or
+// the file ends, so that no file is read whole whatever its size. 1; or 0
+// with errno after a failed read, what was read before it kept.
+int file_read_upto(int fd, std::string &text, std::size_t limit);
+
+// A write past the file-size limit fails with EFBIG, to be told as any
+// failed write is, instead of ending the program (SIGXFSZ ignored).
+void file_ignore_size_limit();
+
+// ===== Temporary files =======================================================
+// Every file that replaces another (channel and CSV files, EEP.CFG, radio
+// images, backups) is written whole under a temporary name in the target's
+// directory and then renamed. The name is hidden and random
+// (".NAME.XXXXXX"), the file is made new, never through a link, with mode
+// 0600, and it stays locked (file_lock_fd) while it is written: a
+// temporary file that can be locked belongs to a writer that was killed.
+
+// A new temporary file for target: a descriptor, with its name in
+// temporary; or -1 with errno.
+int file_create_temporary(const char *target, std::string &temporary);
+// Removes the temporary files of target that earlier writers left behind
+// (this user's, not locked by a writer still at work).
+void file_remove_stale_temporaries(const char *target);
+// Gives fd the permission bits mode less the user's mask, as a newly
+// created file gets them. 0, or -1 with errno.
+int file_take_mode(int fd, unsigned mode = 0666);
+// As file_rename, but fails with EEXIST when the name to is taken.
+int file_rename_new(const char *from, const char *to);
+// Writes data into a temporary file beside path, with the permission bits
+// mode less the user's mask, and gives it path's name once all of it is on
+// the device: replacing the file of that name, or unless replace failing
+// with EEXIST when the name is taken. 1; or 0 with errno, and nothing left
+// behind.
+int file_write_whole(const char *path, const void *data, std::size_t size, unsigned mode, bool replace = true);
+
+// ===== Locks =================================================================
+// One program at a time works with a radio: what stands for one (an
+// emulated radio's image, an I2C adapter, a USB programmer) is locked
+// exclusively for a command, as a printer port is claimed; EEP.CFG is
+// locked while it is rewritten. A lock goes with its descriptor, and with
+// the process however it ends.
+
+// Locks the open descriptor fd. 0; or -1 with errno, EWOULDBLOCK when
+// another program holds the lock and wait is false.
+int file_lock_fd(int fd, bool wait = false);
+// Opens path for reading alone and locks it: a descriptor that holds the
+// lock until file_close; or -1 with errno, as file_lock_fd. The lock is of
+// the file that path names once it is held, even when another program
+// renamed a new file over it meanwhile.
+int file_lock(const char *path, bool wait = false);
+// A lock another program holds is told with path_message (platform/message.h)
+// and MSG_IN_USE: "In Use By Another Program: PATH".

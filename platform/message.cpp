@@ -4,17 +4,16 @@
 #include <cstring>
 
 namespace {
-constexpr char SEPARATOR[] = ": ";
 constexpr char CUT[] = "...";
 }  // namespace
 
-void path_message(char *out, std::size_t size, const char *reason, const char *path) {
+void path_message(char *out, std::size_t size, const char *reason, const char *path, const char *separator) {
   if (out == nullptr || size == 0) return;
   std::size_t room = MESSAGE_COLUMNS < size - 1 ? MESSAGE_COLUMNS : size - 1;
-  std::size_t head = std::strlen(reason) + std::strlen(SEPARATOR);
+  std::size_t head = std::strlen(reason) + std::strlen(separator);
   std::size_t length = std::strlen(path);
   if (head + length <= room) {
-    std::snprintf(out, size, "%s%s%s", reason, SEPARATOR, path);
+    std::snprintf(out, size, "%s%s%s", reason, separator, path);
     return;
   }
   std::size_t cut = std::strlen(CUT);
@@ -24,5 +23,5 @@ void path_message(char *out, std::size_t size, const char *reason, const char *p
     return;
   }
   std::size_t tail = room - head - cut;
-  std::snprintf(out, size, "%s%s%s%s", reason, SEPARATOR, CUT, path + length - tail);
+  std::snprintf(out, size, "%s%s%s%s", reason, separator, CUT, path + length - tail);
 }

@@ -5,18 +5,67 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 extern char **environ;
 
-bool platform_program_path(char *path, std::size_t size) {
+namespace {
+
+bool fits(char *path, std::size_t size, const std::string &found) {
+  if (found.empty() || found.size() >= size) return false;
+  std::memcpy(path, found.c_str(), found.size() + 1);
+  return true;
+}
+
+// The full path of a file that exists, its links resolved; empty for none.
+std::string resolved(const std::string &name) {
+  char *full = realpath(name.c_str(), nullptr);
+  if (full == nullptr) return "";
+  std::string text = full;
+  std::free(full);
+  return text;
+}
+
+std::string from_search_path(const char *argv0) {
+  const char *search = std::getenv("PATH");
+  if (search == nullptr || argv0[0] == '\0') return "";
+  std::string dirs = search;
+  for (std::size_t at = 0; at <= dirs.size();) {
+    std::size_t end = dirs.find(':', at);
+    if (end == std::string::npos) end = dirs.size();
+    std::string dir = dirs.substr(at, end - at);
+    at = end + 1;
+    if (dir.empty() || dir[0] != '/') continue;
+    std::string candidate = dir + "/" + argv0;
+    struct stat st {};
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+      return resolved(candidate);
+  }
+  return "";
+}
+
+}  // namespace
+
+bool platform_program_path(char *path, std::size_t size, const char *argv0) {
   if (size == 0) return false;
   ssize_t n = readlink("/proc/self/exe", path, size);
-  if (n <= 0 || static_cast<std::size_t>(n) >= size) return false;
-  path[n] = '\0';
-  return true;
+  if (n > 0 && static_cast<std::size_t>(n) < size) {
+    path[n] = '\0';
+    return true;
+  }
+  return argv0 != nullptr && platform_program_path_named(path, size, argv0);
+}
+
+bool platform_program_path_named(char *path, std::size_t size, const char *argv0) {
+  if (size == 0) return false;
+  if (std::strchr(argv0, '/') != nullptr) return fits(path, size, resolved(argv0));
+  return fits(path, size, from_search_path(argv0));
 }
 
 bool platform_run_to_fd(const char *program, int fd) {

@@ -4,10 +4,15 @@
 
 #include <cstddef>
 
-// Full path of the running executable (Linux knows it even when the program
-// was found through PATH). Returns false when it cannot be told or does not
-// fit in size bytes.
-bool platform_program_path(char *path, std::size_t size);
+// Full path of the running executable: as Linux knows it (/proc/self/exe),
+// else from argv0 when it holds a slash, else found in PATH as the shell
+// found it. The current directory is never taken for the program's, so a
+// planted file there is never run or read as ours: PATH's empty and
+// relative entries are passed over. Returns false when none of these tells
+// it or it does not fit in size bytes.
+bool platform_program_path(char *path, std::size_t size, const char *argv0 = nullptr);
+// The same from argv0 alone, as where /proc is not mounted.
+bool platform_program_path_named(char *path, std::size_t size, const char *argv0);
 
 // Runs program (a full path; no shell, no search path) with standard output
 // on the open descriptor fd, which it closes, and waits for it. Returns

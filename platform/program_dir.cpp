@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/process.h"
+
 char program_dir[PROGRAM_PATH_SIZE] = "";
 char default_path[PROGRAM_PATH_SIZE] = "";
 
@@ -12,6 +14,12 @@ void set_program_dir(const char *program_path) {
   if (len >= sizeof program_dir) len = 0;  // cannot happen with a path that fits
   std::memcpy(program_dir, program_path, len);
   program_dir[len] = '\0';
+}
+
+int program_is_installed() {
+  static const char INSTALLED[] = "/lib/radioprog/";
+  std::size_t n = std::strlen(program_dir), tail = sizeof INSTALLED - 1;
+  return n >= tail && std::strcmp(program_dir + n - tail, INSTALLED) == 0 ? 1 : 0;
 }
 
 char *default_dir(const char *filename) {
@@ -24,4 +32,15 @@ char *default_dir(const char *filename) {
 void program_dir_reset() {
   program_dir[0] = '\0';
   default_path[0] = '\0';
+}
+
+int find_program_dir(const char *program, const char *argv0) {
+  char path[PROGRAM_PATH_SIZE];
+  if (!platform_program_path(path, sizeof path, argv0)) {
+    std::fprintf(stderr, "%s: cannot tell where its program file is (no /proc/self/exe, and %s is not found)\n",
+                 program, argv0);
+    return 0;
+  }
+  set_program_dir(path);
+  return 1;
 }

@@ -70,17 +70,57 @@ std::string backup_name(const std::string &stamp, int count) {
   return std::string(NAME_PREFIX) + stamp + extra + NAME_SUFFIX;
 }
 
-// The oldest backups beyond the newest BACKUPS_KEPT go. The one just made
-// stays whatever its name: after the clock was set back (the end of summer
-// time) it sorts before older ones, and it is the one the Write relies on.
-void prune_backups(const std::string &dir, const std::string &made) {
-  std::vector<file_entry> entries;
-  if (file_list_dir(dir.c_str(), entries) != FILE_LISTED) return;
-  std::vector<std::string> names;
+// When a backup was made, by its name: a copied folder keeps its dates.
+time_t made_at(const std::string &name) {
+  struct tm local {};
+  if (std::sscanf(name.c_str() + std::strlen(NAME_PREFIX), "%4d-%2d-%2d_%2d-%2d-%2d", &local.tm_year, &local.tm_mon,
+                  &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec) != 6)
+    return 0;
+  local.tm_year -= 1900;
+  local.tm_mon -= 1;
+  local.tm_isdst = -1;
+  return mktime(&local);
+}
+
+// The backups of dir by name, oldest first.
+std::vector<file_entry> backups_in(const std::string &dir) {
+  std::vector<file_entry> entries, backups;
+  if (file_list_dir(dir.c_str(), entries) != FILE_LISTED) return backups;
   for (const file_entry &e : entries)
-    if (!(e.attributes & FILE_ATTR_DIRECTORY) && is_backup_name(e.name) && e.name != made) names.push_back(e.name);
-  std::sort(names.begin(), names.end());
-  for (std::size_t i = 0; i + BACKUPS_KEPT - 1 < names.size(); ++i) file_remove((dir + "/" + names[i]).c_str());
+    if ((e.attributes & FILE_ATTR_ARCHIVE) && is_backup_name(e.name)) backups.push_back(e);
+  std::sort(backups.begin(), backups.end(), [](const file_entry &a, const file_entry &b) { return a.name < b.name; });
+  return backups;
+}
+
+// Every backup of the last BACKUP_DAYS_KEPT days stays, and the newest
+// BACKUPS_KEPT beyond them, so that one radio programmed long ago keeps its
+// backup however many others came since. The one just made stays whatever
+// its name: after the clock was set back (the end of summer time) it sorts
+// before older ones, and it is the one the Write relies on.
+void prune_backups(const std::string &dir, const std::string &made) {
+  constexpr time_t DAY = 24 * 60 * 60;
+  const time_t now = time(nullptr);
+  // A name from the future tells of a clock that was wrong, not of a
+  // recent backup; the count alone keeps it.
+  auto recent = [now](time_t made) { return made <= now && made >= now - BACKUP_DAYS_KEPT * DAY; };
+  std::vector<file_entry> others = backups_in(dir);
+  others.erase(std::remove_if(others.begin(), others.end(), [&made](const file_entry &e) { return e.name == made; }),
+               others.end());
+  for (std::size_t i = 0; i + BACKUPS_KEPT - 1 < others.size(); ++i)
+    if (!recent(made_at(others[i].name))) file_remove((dir + "/" + others[i].name).c_str());
+}
+
+// The newest backup when it holds image already: a second Write of the
+// same radio needs no second copy.
+bool newest_holds(const std::string &dir, const std::uint8_t *image, std::string &path) {
+  std::vector<file_entry> backups = backups_in(dir);
+  if (backups.empty()) return false;
+  std::string newest = dir + "/" + backups.back().name;
+  std::uint8_t held[RADIO_EEPROM_SIZE];
+  std::string why;
+  if (!read_image_file(newest.c_str(), held, why) || std::memcmp(held, image, RADIO_EEPROM_SIZE) != 0) return false;
+  path = newest;
+  return true;
 }
 
 void say_why(const transfer_view &view, const std::string &what, int err) {
@@ -125,22 +165,15 @@ int save_backup(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM
     view.message(MSG_NOT_SAVED);
     return 0;
   }
-  // The name is taken by making the file: two programs backing up in the
-  // same second get different names.
+  if (newest_holds(dir, image, path)) return 1;
+  // Written whole under a temporary name and then given its own, which
+  // another program backing up in the same second cannot take as well.
   std::string stamp = stamp_now();
   for (int count = 1; count <= SAME_SECOND_TRIES; ++count) {
     std::string candidate = dir + "/" + backup_name(stamp, count);
-    int fd = file_create_new(candidate.c_str(), 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    bool written = fd >= 0 && file_write(fd, image, RADIO_EEPROM_SIZE) == RADIO_EEPROM_SIZE && file_sync(fd) == 0;
-    int err = errno;
-    if (fd >= 0 && file_close(fd) != 0 && written) {
-      written = false;
-      err = errno;
-    }
-    if (!written) {
-      if (fd >= 0) file_remove(candidate.c_str());
-      say_why(view, candidate, err);
+    if (!file_write_whole(candidate.c_str(), image, RADIO_EEPROM_SIZE, 0600, false)) {
+      if (errno == EEXIST) continue;
+      say_why(view, candidate, errno);
       view.message(MSG_NOT_SAVED);
       return 0;
     }

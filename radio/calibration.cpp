@@ -77,27 +77,38 @@ std::string clock_not_open_text(file_kind kind, int err) {
   return "\nFile(clock.dat) not open !\n" + reason + "\n";
 }
 
+int use_cache_clock_file() {
+  std::string cache = xdg_made_program_dir(XDG_CACHE);
+  if (cache.empty() || cache.size() + 10 >= sizeof clock_file) return 0;
+  std::snprintf(clock_file, sizeof clock_file, "%s/clock.dat", cache.c_str());
+  return 1;
+}
+
 void choose_clock_file() {
   std::snprintf(clock_file, sizeof clock_file, "%s", "clock.dat");
   if (dir_is_writable(".")) return;
   // Started from / or a read-only mount: the report is made again at every
   // start, so the user's cache is its place. Without one the current
   // directory stays, and its failure ends the program as it always did.
-  std::string cache = xdg_made_program_dir(XDG_CACHE);
-  if (!cache.empty() && cache.size() + 10 < sizeof clock_file)
-    std::snprintf(clock_file, sizeof clock_file, "%s/clock.dat", cache.c_str());
+  use_cache_clock_file();
 }
 
-std::string calibrate_from_clock_file() {
+int read_clock_report(file_kind &kind) {
   // Made just now by the speed test, which refuses a link in its place:
   // a link found here is none of ours.
-  file_kind kind = FILE_KIND_REGULAR;
   int fd = file_open_regular(clock_file, FILE_READ_NOFOLLOW, &kind);
-  if (fd < 0) return clock_not_open_text(kind, errno);
+  if (fd < 0) return -1;
   std::size_t count = read_text(fd, buffer1, sizeof buffer1);
   file_close(fd);
   // A report without its ratio line counts as unreadable.
-  if (count == 0 || !cut_ratio_text(buffer1, count)) return "\nFile(clock.dat) read error !";
+  return count != 0 && cut_ratio_text(buffer1, count) ? 1 : 0;
+}
+
+std::string calibrate_from_clock_file() {
+  file_kind kind = FILE_KIND_REGULAR;
+  int read = read_clock_report(kind);
+  if (read < 0) return clock_not_open_text(kind, errno);
+  if (read == 0) return "\nFile(clock.dat) read error !";
   delay_time = delay_count(std::atof(reinterpret_cast<const char *>(buffer2)));
   return "";
 }

@@ -19,6 +19,11 @@ extern unsigned char buffer2[256];  // its ratio text
 constexpr std::size_t CLOCK_FILE_SIZE = 4096;  // as long as a Linux path may be
 extern char clock_file[CLOCK_FILE_SIZE];
 void choose_clock_file();
+// clock_file in the user's cache directory: 1, or 0 when there is none.
+int use_cache_clock_file();
+// The report's ratio line into buffer2: 1; 0 when it has none; -1 with
+// errno and kind when clock_file cannot be opened.
+int read_clock_report(file_kind &kind);
 // Reads clock_file and sets delay_time: "", or the text that says why not
 // ("File(clock.dat) read error !" and its kin), for the start to show.
 std::string calibrate_from_clock_file();

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,17 +15,13 @@
 
 namespace {
 
-// A channel file open for reading: DOS text, read in chunks from fd, or
-// from text when fd is -1.
+// A channel file's text being read: DOS text, line by line.
 struct channel_file_reader {
-  int fd;
-  const std::string *text;
-  std::size_t text_taken;
+  const table_input &input;
   int line_number;  // of the line read last
-  bool at_end;      // the file has no more bytes to give
-  bool failed;      // a read failed: the file cannot be trusted past here
-  std::size_t next, count;
-  char buffer[4096];
+  bool failed;      // the reading reached where a read of the file failed
+  bool too_long;    // the line read last did not fit
+  std::size_t next;
 };
 
 const char MSG_NOT_FOUND[] = "File Not Found or Cannot Open File";
@@ -35,6 +30,9 @@ const char MSG_CANNOT_READ[] = "Cannot Read File; Line %d";
 const char MSG_BAD_NUMBER[] = "Bad Channel Number; Line %d";
 const char MSG_SEQUENCE[] = "Channels Found Out Of Sequence; Line %d";
 const char MSG_ABOVE_200[] = "Channel Number Found Greater Than 200; Line %d";
+const char MSG_TOO_LONG[] = "Line Too Long; Line %d";
+const char MSG_CHANNEL_FILE_TOO_LARGE[] = "File Too Large For A Channel File (Over 64 KiB)";
+const char MSG_CSV_TOO_LARGE[] = "File Too Large For A CSV File (Over 16 MiB)";
 const char MSG_BAD_REV[] = "Bad Receive Frequency; Line %d";
 const char MSG_ILLEGAL_REV[] = "Illegal Receive Frequency; Line %d";
 const char MSG_BAD_SEND[] = "Bad Send Frequency; Line %d";
@@ -45,12 +43,15 @@ const char MSG_BAD_ENC[] = "Bad ENC; Line %d";
 const char MSG_CANNOT_CREATE[] = "Cannot Open File For Output";
 const char MSG_OLD_FILE_KEPT[] = "Cannot Write File; Old File Kept";
 const char MSG_DAMAGED[] = "Cannot Write File; File May Be Damaged";
+const std::string MSG_SHARED_LINK = "Link Not Followed In A Shared Directory: ";
 
 const char LINE_END[] = "\r\n";
 constexpr char CTRL_Z = 0x1A;
 // DOS read a line into 80 bytes: 79 characters and the terminator.
 constexpr int LINE_SIZE = 80;
 constexpr int MAX_LINE = LINE_SIZE - 1;
+// Editors on Windows like to start a UTF-8 file with its byte-order mark.
+const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
 #define SEP "\xB3"
 const char COLUMN_HEADER[] = "Channel " SEP " Rev_Frq  " SEP " Send_Frq " SEP " DEC   " SEP " ENC";
@@ -143,31 +144,15 @@ bool parse_header_line(const header_line &h, const char *line, radio_settings &s
 
 // ---- reading lines ----------------------------------------------------------
 
-long next_chunk(channel_file_reader *r, char *into, std::size_t room) {
-  if (r->fd >= 0) return file_read(r->fd, into, room);
-  std::size_t n = std::min(room, r->text->size() - r->text_taken);
-  std::memcpy(into, r->text->data() + r->text_taken, n);
-  r->text_taken += n;
-  return long(n);
-}
-
-// The next byte, or -1 at the end of the file, at its Ctrl-Z, or after a
-// failed read. ahead looks further without taking (0: the next byte).
+// The next byte, or -1 at the end of the file, at its Ctrl-Z, or where a
+// read of it failed. ahead looks further without taking (0: the next byte).
 int peek_byte(channel_file_reader *r, std::size_t ahead = 0) {
-  if (r->at_end) return -1;
-  while (r->count - r->next <= ahead) {
-    std::memmove(r->buffer, r->buffer + r->next, r->count - r->next);
-    r->count -= r->next;
-    r->next = 0;
-    long n = next_chunk(r, r->buffer + r->count, sizeof r->buffer - r->count);
-    if (n <= 0) {
-      r->failed = n < 0;
-      r->at_end = true;  // a failed read is not tried again
-      return -1;
-    }
-    r->count += static_cast<std::size_t>(n);
+  const std::string &text = r->input.text;
+  if (r->next + ahead >= text.size()) {
+    if (r->input.read_failed) r->failed = true;
+    return -1;
   }
-  char c = r->buffer[r->next + ahead];
+  char c = text[r->next + ahead];
   return c == CTRL_Z ? -1 : static_cast<unsigned char>(c);
 }
 
@@ -180,12 +165,13 @@ std::size_t line_end_here(channel_file_reader *r) {
 }
 
 // The next line into line, without its line end (CR LF or LF), at most 79
-// characters: the rest of a longer line comes as a line of its own. A line
-// of exactly 79 characters takes its line end with it. False when there is
-// no line left.
-bool next_line(channel_file_reader *r, char (&line)[LINE_SIZE]) {
+// characters. A longer line is read to its end and marked too_long; in the
+// header the rest of it comes as a line of its own, which refuses the file
+// as not a channel file. False when there is no line left.
+bool next_line(channel_file_reader *r, char (&line)[LINE_SIZE], bool whole = true) {
   int length = 0;
   bool any = false;
+  r->too_long = false;
   for (;;) {
     std::size_t end = line_end_here(r);
     if (end != 0) {
@@ -195,8 +181,11 @@ bool next_line(channel_file_reader *r, char (&line)[LINE_SIZE]) {
     }
     int c = peek_byte(r);
     if (c < 0) break;
-    if (length == MAX_LINE) break;
-    line[length++] = static_cast<char>(c);
+    if (length == MAX_LINE && !whole) break;
+    if (length == MAX_LINE)
+      r->too_long = true;
+    else
+      line[length++] = static_cast<char>(c);
     ++r->next;
     any = true;
   }
@@ -278,6 +267,10 @@ void read_channel_lines(channel_file_reader *r, channel_file_contents &file) {
   char text[LINE_SIZE];
   while (next_line(r, text)) {
     int number = 0;
+    if (r->too_long) {
+      file.failures.push_back(failure(r->line_number, MSG_TOO_LONG));
+      continue;
+    }
     char rebuilt[CHANNEL_LINE_SIZE];
     const char *refusal = parse_channel_file_line(text, previous, &number, rebuilt);
     // Past a line with a good number the sequence goes on from it, whatever
@@ -295,7 +288,7 @@ void read_channel_lines(channel_file_reader *r, channel_file_contents &file) {
 bool parse_header(channel_file_reader *reader, channel_file_contents &file) {
   char line[LINE_SIZE];
   for (const header_line &h : HEADER) {
-    if (!next_line(reader, line) || !parse_header_line(h, line, file.settings)) {
+    if (!next_line(reader, line, false) || !parse_header_line(h, line, file.settings)) {
       file.failures.push_back(reader->failed ? failure(reader->line_number + 1, MSG_CANNOT_READ)
                                              : failure(0, MSG_NOT_EEP));
       return false;
@@ -311,37 +304,40 @@ std::string directory_of(const std::string &path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A new file beside target under a hidden name of its own, or -1 with
-// errno. One that is to take an old file's bits starts readable by its
-// owner alone, so that a private file is never open to others meanwhile.
-int create_temporary(const std::string &target, bool replacing, std::string &temporary) {
-  constexpr std::size_t KEPT = 200;  // of the name: the whole stays within NAME_MAX
-  std::string directory = directory_of(target);
-  std::string name = target.substr(directory.size()).substr(0, KEPT);
-  auto seed = static_cast<unsigned long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%06lx", (seed + static_cast<unsigned long>(attempt) * 7919ul) & 0xFFFFFF);
-    temporary = directory + "." + name + suffix;
-    int fd = file_create_new(temporary.c_str(), replacing ? 0600 : 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
 bool write_all(int fd, const std::string &text) { return file_write(fd, text.data(), text.size()) >= 0; }
 
-// Failing in the middle leaves the file as far as it got, so the user is
-// told so; until the first byte is written the old file is whole.
-std::string write_in_place(int fd, const std::string &text) {
-  auto size = static_cast<long long>(text.size());
-  if (file_reserve(fd, size) != 0 || file_seek(fd, 0) != 0) {
+// The old file's bytes, to be put back should writing in place fail; false
+// when it cannot be read or is larger than any file this program writes.
+bool old_bytes(const std::string &target, std::string &bytes) {
+  int fd = file_open_regular(target.c_str(), FILE_READ);
+  if (fd < 0) return false;
+  bool read = file_read_upto(fd, bytes, CSV_FILE_LIMIT) == 1 && bytes.size() <= CSV_FILE_LIMIT;
+  file_close(fd);
+  return read;
+}
+
+bool put_in_place(int fd, const std::string &text) {
+  return file_seek(fd, 0) == 0 && write_all(fd, text) && file_truncate(fd, static_cast<long long>(text.size())) == 0 &&
+         file_sync(fd) == 0;
+}
+
+// Until the first byte is written the old file is whole; a failure after
+// that puts the old bytes back, and only when that fails too is the user
+// told that the file may be damaged.
+std::string write_in_place(int fd, const std::string &target, const std::string &text) {
+  std::string old;
+  bool restorable = old_bytes(target, old);
+  if (file_reserve(fd, static_cast<long long>(text.size())) != 0 || file_seek(fd, 0) != 0) {
     file_close(fd);
     return MSG_OLD_FILE_KEPT;
   }
-  bool written = write_all(fd, text) && file_truncate(fd, size) == 0 && file_sync(fd) == 0;
-  if (file_close(fd) != 0) written = false;
-  return written ? "" : MSG_DAMAGED;
+  bool written = put_in_place(fd, text);
+  bool restored = !written && restorable && put_in_place(fd, old);
+  // Either text is on the device by now (synced), or nothing more can be
+  // done: what closing says changes neither.
+  file_close(fd);
+  if (written) return "";
+  return restored ? MSG_OLD_FILE_KEPT : MSG_DAMAGED;
 }
 
 std::string refuse(const char *message) { return message; }
@@ -357,27 +353,28 @@ std::string give_up_temporary(int fd, const std::string &temporary) {
 // ===== Writing ================================================================
 
 // The file a link names need not exist yet: the save makes it.
-int write_target(const char *path, std::string &target) {
+std::string write_target(const char *path, std::string &target) {
   constexpr int MAX_LINKS = 40;  // as the kernel allows
   std::string name = path;
   for (int hop = 0; hop < MAX_LINKS; ++hop) {
     file_node node{};
     if (file_lstat(name.c_str(), &node) != 0 || node.kind != FILE_KIND_LINK) {
       target = name;
-      return 1;
+      return "";
     }
+    if (!file_link_may_be_followed(name.c_str())) return MSG_SHARED_LINK + name;
     std::string link;
-    if (!file_read_link(name.c_str(), link)) return 0;
+    if (!file_read_link(name.c_str(), link)) return refuse(MSG_CANNOT_CREATE);
     name = link[0] == '/' ? link : directory_of(name) + link;
   }
-  errno = ELOOP;
-  return 0;
+  return refuse(MSG_CANNOT_CREATE);
 }
 
 std::string check_output_file(const char *path, std::string &created) {
   created.clear();
   std::string target;
-  if (!write_target(path, target)) return refuse(MSG_CANNOT_CREATE);
+  std::string refusal = write_target(path, target);
+  if (!refusal.empty()) return refusal;
   int fd = file_create_new(target.c_str());
   if (fd >= 0) {
     created = target;
@@ -415,7 +412,9 @@ std::string save_channel_file(const char *path, const radio_settings &settings) 
 
 std::string save_text_file(const char *path, const std::string &text) {
   std::string target;
-  if (!write_target(path, target)) return refuse(MSG_CANNOT_CREATE);
+  std::string refusal = write_target(path, target);
+  if (!refusal.empty()) return refusal;
+  file_remove_stale_temporaries(target.c_str());
   file_node old{};
   bool exists = file_lstat(target.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return refuse(MSG_CANNOT_CREATE);
@@ -427,15 +426,15 @@ std::string save_text_file(const char *path, const std::string &text) {
   if (exists && old_fd < 0) return refuse(MSG_CANNOT_CREATE);
 
   std::string temporary;
-  int fd = create_temporary(target, exists, temporary);
+  int fd = file_create_temporary(target.c_str(), temporary);
   if (fd < 0) {
     bool directory_closed = errno == EACCES || errno == EPERM;
-    if (exists && directory_closed) return write_in_place(old_fd, text);
+    if (exists && directory_closed) return write_in_place(old_fd, target, text);
     if (old_fd >= 0) file_close(old_fd);
     return refuse(MSG_CANNOT_CREATE);
   }
   if (old_fd >= 0) file_close(old_fd);
-  if (exists && file_take_attributes(fd, &old) != 0) return give_up_temporary(fd, temporary);
+  if ((exists ? file_take_attributes(fd, &old) : file_take_mode(fd)) != 0) return give_up_temporary(fd, temporary);
   if (!write_all(fd, text) || file_sync(fd) != 0) return give_up_temporary(fd, temporary);
   if (file_close(fd) != 0) return give_up_temporary(-1, temporary);
   if (file_rename(temporary.c_str(), target.c_str()) != 0) return give_up_temporary(-1, temporary);
@@ -444,9 +443,28 @@ std::string save_text_file(const char *path, const std::string &text) {
 
 // ===== Reading ================================================================
 
-namespace {
+table_input read_table_input(const char *path, bool pipes) {
+  table_input input;
+  // A directory holds no lines, and a device would give bytes for ever.
+  int fd = file_open_input(path, pipes);
+  if (fd < 0) {
+    input.error = errno;
+    input.refusal = MSG_NOT_FOUND;
+    return input;
+  }
+  // As much as a channel file may hold tells which kind it is.
+  bool read = file_read_upto(fd, input.text, CHANNEL_FILE_LIMIT) == 1;
+  input.csv = chirp_is_csv(input.text) == 1;
+  if (read && input.csv) read = file_read_upto(fd, input.text, CSV_FILE_LIMIT) == 1;
+  input.read_failed = !read;
+  if (!read) input.error = errno;
+  file_close(fd);
+  if (input.text.size() > (input.csv ? CSV_FILE_LIMIT : CHANNEL_FILE_LIMIT))
+    input.refusal = input.csv ? MSG_CSV_TOO_LARGE : MSG_CHANNEL_FILE_TOO_LARGE;
+  return input;
+}
 
-channel_file_contents blank_contents() {
+channel_file_contents read_channel_text(const table_input &input) {
   channel_file_contents file;
   file.channels.resize(CHANNEL_COUNT);
   for (int n = 1; n <= CHANNEL_COUNT; ++n) {
@@ -454,35 +472,22 @@ channel_file_contents blank_contents() {
     make_blank_channel(blank, n);
     file.channels[std::size_t(n - 1)] = blank;
   }
-  return file;
-}
-
-void read_contents(channel_file_reader &reader, channel_file_contents &file) {
-  if (parse_header(&reader, file)) read_channel_lines(&reader, file);
-}
-
-}  // namespace
-
-channel_file_contents read_channel_file(const char *path) {
-  channel_file_contents file = blank_contents();
-  // Only a regular file: a directory holds no lines, and a FIFO or a device
-  // would hang the editor before any message.
-  int fd = file_open_regular(path, FILE_READ);
-  if (fd < 0) {
-    file.failures.push_back(failure(0, MSG_NOT_FOUND));
+  if (input.refusal != nullptr) {
+    file.failures.push_back(failure(0, input.refusal));
     return file;
   }
-  channel_file_reader reader{fd, nullptr, 0, 0, false, false, 0, 0, {}};
-  read_contents(reader, file);
-  file_close(fd);
+  channel_file_reader reader{input, 0, false, false, 0};
+  if (input.text.compare(0, sizeof BYTE_ORDER_MARK - 1, BYTE_ORDER_MARK) == 0) reader.next = sizeof BYTE_ORDER_MARK - 1;
+  if (parse_header(&reader, file)) read_channel_lines(&reader, file);
   return file;
 }
 
+channel_file_contents read_channel_file(const char *path) { return read_channel_text(read_table_input(path)); }
+
 channel_file_contents read_channel_text(const std::string &text) {
-  channel_file_contents file = blank_contents();
-  channel_file_reader reader{-1, &text, 0, 0, false, false, 0, 0, {}};
-  read_contents(reader, file);
-  return file;
+  table_input input;
+  input.text = text;
+  return read_channel_text(input);
 }
 
 std::string channel_file_message(const channel_file_result &failure) {

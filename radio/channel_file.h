@@ -30,7 +30,24 @@ struct channel_file_contents {
   std::vector<channel_file_result> failures;
 };
 channel_file_contents read_channel_file(const char *path);
-// The same of a file's whole text, read by the caller (standard input).
+
+// The most a channel file and a CHIRP CSV file may hold.
+constexpr std::size_t CHANNEL_FILE_LIMIT = 64 * 1024;
+constexpr std::size_t CSV_FILE_LIMIT = 16 * 1024 * 1024;
+// A file a table is taken from, read once (a pipe gives its bytes only
+// once) and never further than its kind may hold.
+struct table_input {
+  std::string text;
+  bool csv = false;               // it holds CHIRP's header line
+  bool read_failed = false;       // a read of the file failed after text
+  const char *refusal = nullptr;  // why nothing is taken: no such file, a device, too large
+  int error = 0;                  // the system's reason of a refusal or a failed read, where it has one
+};
+// The file at path; with pipes a pipe or FIFO too (radioctl's "<(...)").
+table_input read_table_input(const char *path, bool pipes = false);
+// A channel file's table from what read_table_input gave.
+channel_file_contents read_channel_text(const table_input &input);
+// The same of a whole text the caller read (standard input).
 channel_file_contents read_channel_text(const std::string &text);
 // A failure's message as the user is told it ("Bad DEC; Line 12"), at most
 // 79 characters.
@@ -52,7 +69,8 @@ std::string channel_file_text(const radio_settings &settings);
 //
 // Writes path from settings and channel_list, so that no failure loses the
 // old file: a new file beside it is renamed over it (a symbolic link is
-// written through to its target; the permission bits stay). A name ending
+// written through to its target, the permission bits stay; a temporary
+// file that a killed save left beside it goes). A name ending
 // in ".csv" (any case) gets the channels in CHIRP's columns, without the
 // settings.
 std::string save_channel_file(const char *path, const radio_settings &settings);
@@ -68,5 +86,7 @@ int is_csv_name(const char *path);
 // emptied. "", or "Cannot Open File For Output".
 std::string check_output_file(const char *path, std::string &created);
 // The file a save of path writes: path itself, or where its symbolic links
-// lead. 1, or 0 with errno when the links cannot be read or go round.
-int write_target(const char *path, std::string &target);
+// lead. "", or the message: "Cannot Open File For Output" when the links
+// cannot be read or go round, "Link Not Followed In A Shared Directory:
+// PATH" for a link the kernel would not follow either.
+std::string write_target(const char *path, std::string &target);

@@ -27,13 +27,14 @@ bool is_file(const std::string &path) {
 }
 
 // The new file replaces the old one only once it is complete, so a full
-// disk or a failing device never leaves a damaged EEP.CFG behind.
+// disk or a failing device never leaves a damaged EEP.CFG behind; two
+// programs setting the port at once take turns. A first EEP.CFG has
+// nothing to lock yet.
 bool replace_config(const std::string &config, const char *line) {
-  std::string fresh = config + ".new";
-  if (file_write_all(fresh.c_str(), line, std::strlen(line)) && file_rename(fresh.c_str(), config.c_str()) == 0)
-    return true;
-  file_remove(fresh.c_str());
-  return false;
+  int lock = file_lock(config.c_str(), true);
+  bool written = file_write_whole(config.c_str(), line, std::strlen(line), 0666) == 1;
+  if (lock >= 0) file_close(lock);
+  return written;
 }
 
 // Where a first EEP.CFG goes: beside the program where the user may write

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
+#include "platform/alloc.h"
 #include "radio/bus.h"
 #include "radio/channel.h"
 
@@ -237,24 +239,31 @@ std::vector<unit> restore_plan() {
 
 transfer_result read_radio(const transfer_view &view, radio_settings &settings) {
   transfer_result result{};
+  // The table read into stands in for the old one, which comes back should
+  // the Read fail: a pulled cable must not cost the user his table.
+  char *kept[CHANNEL_COUNT];
+  std::copy(std::begin(channel_list), std::end(channel_list), kept);
+  std::fill(std::begin(channel_list), std::end(channel_list), nullptr);
+  int kept_saved = is_saved;
   new_channel_list();
   int end = transfer_end();
-  for (int c = 1; c < end; ++c) {
+  for (int c = 1; c < end && result.outcome == transfer_outcome::done; ++c) {
     view.show(transfer_step::reading, c);
     if (!read_channel(view, c)) {
-      new_channel_list();
       result.outcome = transfer_outcome::failed;
       break;
     }
     result.channels = c;
     view.progress(std::min(1.0, double(c + 1) / double(end)));
     // Stopped by the user: what was read stays, the settings are not taken.
-    if (view.stop()) {
-      result.outcome = transfer_outcome::stopped;
-      return result;
-    }
+    if (view.stop()) result.outcome = transfer_outcome::stopped;
   }
-  take_settings_eep(settings);
+  if (result.outcome == transfer_outcome::failed) {
+    std::swap_ranges(std::begin(kept), std::end(kept), std::begin(channel_list));
+    is_saved = kept_saved;
+  }
+  for (char *&line : kept) heap_free(line);
+  if (result.outcome == transfer_outcome::done) take_settings_eep(settings);
   return result;
 }
 

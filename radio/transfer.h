@@ -10,8 +10,10 @@
 #include "radio/settings.h"
 #include "radio/transfer_view.h"
 
-// Backups kept in the backups folder; older ones are removed.
+// Backups kept in the backups folder: all of the last BACKUP_DAYS_KEPT
+// days, and the newest BACKUPS_KEPT of the older ones; the rest go.
 constexpr int BACKUPS_KEPT = 20;
+constexpr int BACKUP_DAYS_KEPT = 30;
 
 // len bytes from addr by sequential reads, believed only when two reads
 // agree (at most three reads). 1, or 0 when no two agreed.
@@ -20,9 +22,10 @@ int agreed_read(std::uint8_t *buf, std::uint16_t addr, int len);
 // with mode 0700 when missing; empty with errno when it cannot be.
 std::string backup_dir();
 // Keeps image as a new file of the backups folder, named by the local date
-// and time ("radio-2026-05-22_14-30-05.bin"), and removes all but the
-// newest BACKUPS_KEPT. 1 with its path; 0 after the reason and "Backup Not
-// Saved; Nothing Written".
+// and time ("radio-2026-05-22_14-30-05.bin"), unless the newest backup
+// holds it already, and removes those no longer kept. 1 with the path of
+// the backup that holds image; 0 after the reason and "Backup Not Saved;
+// Nothing Written".
 int save_backup(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM_SIZE], std::string &path);
 // A file of exactly 2048 bytes into image. 1, or 0 with why.
 int read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE], std::string &why);
@@ -45,9 +48,9 @@ struct transfer_result {
   std::string backup;       // the backup made, empty for none
 };
 
-// Each after begin_transfer. Read: the channels into channel_list (blank
-// again after a failure) and, unless stopped, the radio's settings into
-// settings.
+// Each after begin_transfer. Read: the channels into channel_list and,
+// unless stopped, the radio's settings into settings; after a failure the
+// table (and whether it is saved) and the settings are as they were.
 transfer_result read_radio(const transfer_view &view, radio_settings &settings);
 // Write of the table and settings: nothing is sent when a channel lies
 // beyond the radio's reach or a line cannot be encoded. Then the backup

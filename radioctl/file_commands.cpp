@@ -40,7 +40,6 @@ struct refusal {
 struct table_file {
   bool read = false;  // the file's text was read
   bool csv = false;
-  int read_errno = 0;
   std::vector<refusal> refused;
   chirp_import_result import{};
   channel_file_contents contents;
@@ -50,9 +49,9 @@ struct table_file {
 table_file read_table_file(const char *path, int skip_bad, bool csv = false) {
   table_file f;
   std::string text;
-  if (!read_input(path, text)) {
-    f.read_errno = errno;
-    f.refused.push_back({0, std::strerror(errno)});
+  std::string why;
+  if (!read_input(path, text, &why)) {
+    f.refused.push_back({0, why});
     return f;
   }
   f.read = true;
@@ -129,12 +128,22 @@ json check_json(const char *path, const table_file &f) {
 
 radio_settings table_settings;
 
-int read_input(const char *path, std::string &text) {
-  if (!is_standard_stream(path)) return file_read_all(path, text);
+int read_input(const char *path, std::string &text, std::string *why) {
+  if (!is_standard_stream(path)) {
+    // Bounded as a table's file is, once (a pipe gives its bytes only once).
+    table_input input = read_table_input(path, true);
+    text = std::move(input.text);
+    if (input.refusal == nullptr && !input.read_failed) return 1;
+    // The system's reason where it has one; a device or a file too large
+    // is told by the reader's own words.
+    if (why != nullptr) *why = input.error != 0 && input.error != EINVAL ? std::strerror(input.error) : input.refusal;
+    return 0;
+  }
   text.clear();
   char chunk[8192];
   long n;
   while ((n = file_read(STDIN_FILENO, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+  if (n != 0 && why != nullptr) *why = std::strerror(errno);
   return n == 0 ? 1 : 0;
 }
 

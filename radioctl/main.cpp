@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/lpt.h"
 #include "platform/process.h"
 #include "platform/program_dir.h"
@@ -139,7 +140,8 @@ const char TOOL_HELP_TAIL[] =
     "is kept in $XDG_STATE_HOME/radioprog/backups (by default\n"
     "~/.local/state/radioprog/backups).\n\n"
     "Exit status: 0 done, 1 a radio or file failure, 2 a usage error, 130\n"
-    "interrupted; verify: 0 the same, 1 different, 3 cannot compare.\n";
+    "interrupted (143 SIGTERM, 129 SIGHUP); verify: 0 the same, 1 different,\n"
+    "3 cannot compare.\n";
 
 void tool_help(std::FILE *out) {
   std::fputs(TOOL_HELP_HEAD, out);
@@ -328,12 +330,6 @@ int parse_line(int argc, char **argv, const subcommand *&c, invocation &inv) {
   return KEEP_GOING;
 }
 
-// The program directory holds EEP.CFG and the help files, as for the editor.
-void find_program_dir(const char *argv0) {
-  char path[PROGRAM_PATH_SIZE];
-  set_program_dir(platform_program_path(path, sizeof path) ? path : argv0);
-}
-
 void say_time_taken(std::chrono::steady_clock::time_point start) {
   std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
   char text[64];
@@ -351,7 +347,9 @@ int radioctl_main(int argc, char **argv) {
   if (status != KEEP_GOING) return status;
   set_verbose(inv.verbose);
 
-  find_program_dir(argv[0]);
+  // The program directory holds EEP.CFG and the help files, as for the editor.
+  if (!find_program_dir("radioctl", argv[0])) return EXIT_FAILED;
+  file_ignore_size_limit();
   // An absent port's message names the remedy of this command line.
   lpt_set_port_option("radioctl", "--port=DEV");
   // The bus is paced by the clock alone: every bus delay is one half

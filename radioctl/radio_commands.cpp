@@ -47,7 +47,30 @@ void note_backup(const invocation &inv, const transfer_result &r) {
 
 int stopped(const std::string &what) {
   say("Stopped; " + what);
-  return EXIT_INTERRUPTED;
+  return interrupted_status();
+}
+
+// A name the shell takes as it is, quoted where it would not.
+std::string shell_word(const std::string &word) {
+  if (word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._-+=:,@%") ==
+      std::string::npos)
+    return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// A Write or restore that did not end leaves a radio that holds neither
+// the old memory nor the new: where the old is kept, and how to put it back.
+void tell_partly_written(const invocation &inv, const transfer_result &r, bool sent) {
+  if (r.outcome == transfer_outcome::done || !sent) return;
+  if (r.backup.empty()) {
+    say("Radio Partly Written; No Backup Kept");
+    return;
+  }
+  say(("Radio Partly Written; Backup In " + r.backup).c_str());
+  std::string port = inv.port != nullptr ? " " + shell_word(std::string("--port=") + inv.port) : "";
+  say(("to put it back: radioctl restore" + port + " " + shell_word(r.backup)).c_str());
 }
 
 // What a stopped Write leaves in the radio.
@@ -339,8 +362,9 @@ int run_write(const invocation &inv) {
   }
   end_progress_line();
   note_backup(inv, r);
-  if (r.outcome == transfer_outcome::stopped) return stopped(write_left(r, end));
-  return outcome_status(r, EXIT_FAILED);
+  int status = r.outcome == transfer_outcome::stopped ? stopped(write_left(r, end)) : outcome_status(r, EXIT_FAILED);
+  tell_partly_written(inv, r, r.info_block);
+  return status;
 }
 
 int run_verify(const invocation &inv) {
@@ -399,12 +423,9 @@ int read_image(const char *file, std::uint8_t image[RADIO_EEPROM_SIZE]) {
     if (read_image_file(file, image, why)) return 1;
   } else {
     std::string bytes;
-    if (!read_input(file, bytes))
-      why = std::strerror(errno);
-    else if (bytes.size() != std::size_t(RADIO_EEPROM_SIZE))
-      why = NOT_AN_IMAGE;
-    else
-      std::memcpy(image, bytes.data(), RADIO_EEPROM_SIZE);
+    bool read = read_input(file, bytes, &why) == 1;
+    if (read && bytes.size() != std::size_t(RADIO_EEPROM_SIZE)) why = NOT_AN_IMAGE;
+    if (read && why.empty()) std::memcpy(image, bytes.data(), RADIO_EEPROM_SIZE);
     if (why.empty()) return 1;
   }
   say_about(file, why);
@@ -444,6 +465,7 @@ int run_restore(const invocation &inv) {
   }
   end_progress_line();
   note_backup(inv, r);
-  if (r.outcome == transfer_outcome::stopped) return stopped(restore_left(r));
-  return outcome_status(r, EXIT_FAILED);
+  int status = r.outcome == transfer_outcome::stopped ? stopped(restore_left(r)) : outcome_status(r, EXIT_FAILED);
+  tell_partly_written(inv, r, r.bytes > 0);
+  return status;
 }

@@ -15,8 +15,8 @@ enum : int {
   EXIT_DONE = 0,
   EXIT_FAILED = 1,  // a radio or file failure (verify: the radio and file differ)
   EXIT_USAGE = 2,
-  EXIT_NO_COMPARE = 3,  // verify could not compare
-  EXIT_INTERRUPTED = 130,
+  EXIT_NO_COMPARE = 3,     // verify could not compare
+  EXIT_INTERRUPTED = 130,  // 128 + the signal: SIGINT; 143 SIGTERM, 129 SIGHUP
 };
 
 // What the command line asked for.
@@ -63,12 +63,14 @@ void say_refusals(const char *file, const std::vector<std::string> &messages);
 
 // The view of a transfer: a progress line on standard error (percent and
 // what is being done, redrawn in place) when it is a terminal, each step
-// and retry with --verbose; Ctrl-C stops the transfer at the next record
-// boundary.
+// and retry with --verbose; Ctrl-C, SIGTERM and SIGHUP stop the transfer
+// at the next record boundary.
 extern const transfer_view LINE_VIEW;
-// Ctrl-C is caught from here on; was_interrupted tells whether it came.
+// Those signals are caught from here on; was_interrupted tells whether one
+// came, interrupted_status gives the exit status for it (128 + signal).
 void catch_interrupt();
 bool was_interrupted();
+int interrupted_status();
 // The progress line is taken off the terminal.
 void end_progress_line();
 
@@ -104,8 +106,9 @@ extern radio_settings table_settings;
 // channel_list; a channel file's settings become table_settings, and
 // with_settings says whether the file had any. 1, or 0 after its messages.
 int load_table(const char *path, bool &with_settings);
-// The whole of a file ("-": standard input). 1, or 0 with errno.
-int read_input(const char *path, std::string &text);
+// The whole of a file ("-": standard input), bounded as a table's file is.
+// 1, or 0 with the reason in why.
+int read_input(const char *path, std::string &text, std::string *why = nullptr);
 // Text to standard output, or into -o's file: a regular file is written
 // beside it and renamed over it, anything else (a device, a FIFO) written
 // directly. 1, or 0 after the reason.

@@ -1,5 +1,6 @@
 // How radioctl speaks: the editor's messages as lines on standard error,
-// a progress line while a transfer runs, and Ctrl-C between records.
+// a progress line while a transfer runs, and Ctrl-C (or SIGTERM, SIGHUP)
+// between records.
 #include <signal.h>
 #include <unistd.h>
 
@@ -22,9 +23,13 @@ transfer_step last_step = transfer_step::reading;
 bool line_shown = false;  // a progress line stands on the terminal
 std::string activity;     // what the progress line says the transfer is doing
 
-volatile sig_atomic_t interrupted = 0;
+volatile sig_atomic_t interrupted = 0;  // the signal that asked to stop, 0 for none
 
-void on_interrupt(int) { interrupted = 1; }
+// Ctrl-C, and the ends of a session or a system: each stops a transfer at
+// the next record, with the port given back and what was done told.
+constexpr int STOPPING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+void on_interrupt(int sig) { interrupted = sig; }
 
 bool progress_wanted() { return isatty(STDERR_FILENO) == 1; }
 
@@ -134,7 +139,9 @@ void catch_interrupt() {
   struct sigaction action {};
   action.sa_handler = on_interrupt;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
+  for (int sig : STOPPING_SIGNALS) sigaction(sig, &action, nullptr);
 }
 
 bool was_interrupted() { return interrupted != 0; }
+
+int interrupted_status() { return 128 + (interrupted != 0 ? int(interrupted) : SIGINT); }

@@ -115,9 +115,9 @@ void move_marked(int step) {
 }
 
 channel_rows rows_of_file(const char *path) {
-  std::string text;
-  if (read_regular_file(path, text) && chirp_is_csv(text)) return rows_of_csv(text, path);
-  channel_file_contents contents = read_channel_file(path);
+  table_input input = read_table_input(path);
+  if (input.refusal == nullptr && input.csv) return rows_of_csv(input.text, path);
+  channel_file_contents contents = read_channel_text(input);
   if (!contents.failures.empty()) return {{}, channel_file_message(contents.failures.front()), ""};
   return rows_of_table(contents.channels);
 }

@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "platform/lpt.h"
+#include "platform/message.h"
 #include "radio/channel.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
+#include "radioprog/questions.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
 
@@ -115,11 +117,33 @@ void window_show(transfer_step step, int number) {
 }
 void window_progress(double fraction) { show_fraction(progress_window, fraction); }
 bool window_stop() { return key_stops_transfer(); }
+// A Write stopped half way leaves a radio that holds neither table: a key
+// asks first.
+bool window_stop_write() {
+  return key_stops_transfer() && confirmation_panel(PROGRESS_Y, CONFIRM_QUESTIONS[QUESTION_STOP_WRITE]);
+}
 void window_beyond(int, int) { capacity_window(); }
 
 void panel_message(const char *text) { error_panel(text); }
 
 const transfer_view WINDOW_VIEW = {window_show, window_progress, window_stop, window_beyond, panel_message};
+const transfer_view WRITE_VIEW = {window_show, window_progress, window_stop_write, window_beyond, panel_message};
+
+// How far a Write that did not end got, and where the radio's old memory
+// is kept. Nothing is said of a Write that sent nothing but was refused or
+// failed: its message said so.
+void tell_partly_written(const transfer_result &r) {
+  if (r.outcome == transfer_outcome::stopped && !r.info_block) error_panel("Write Stopped; Nothing Written");
+  if (r.outcome == transfer_outcome::stopped && r.info_block) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Write Stopped After Channel %d", r.channels);
+    error_panel(text);
+  }
+  if (!r.info_block) return;
+  char text[MESSAGE_COLUMNS + 1] = "Radio Partly Written; No Backup Kept";
+  if (!r.backup.empty()) path_message(text, sizeof text, "Radio Partly Written; Backup In", r.backup.c_str(), " ");
+  error_panel(text);
+}
 
 }  // namespace
 
@@ -144,8 +168,8 @@ void read_all() {
   if (answered) r = read_radio(WINDOW_VIEW, current_settings);
   lpt_end();
   // Stopped by the user, the partly read table counts as saved, as the
-  // blanking left it.
-  if (answered && r.outcome != transfer_outcome::stopped) {
+  // blanking left it; a failed Read left the table and settings as they were.
+  if (answered && r.outcome == transfer_outcome::done) {
     update_status();
     is_saved = 0;
   }
@@ -155,9 +179,11 @@ void read_all() {
 void write_all() {
   dialog_handle *d = open_progress("WRITE");
   progress_window = d;
-  if (begin_transfer(WINDOW_VIEW, true)) write_radio(WINDOW_VIEW, current_settings);
+  transfer_result r{};
+  if (begin_transfer(WRITE_VIEW, true)) r = write_radio(WRITE_VIEW, current_settings);
   lpt_end();
   remove_dialog(d);
+  if (r.outcome != transfer_outcome::done) tell_partly_written(r);
 }
 
 void information() {

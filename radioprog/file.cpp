@@ -82,23 +82,6 @@ unsigned ask_name(const char *title, names &n) {
   return key;
 }
 
-}  // namespace
-
-// Only a regular file is read whole: opening a FIFO would wait for a writer
-// and hang the editor before any message.
-bool read_regular_file(const char *path, std::string &text) {
-  text.clear();
-  int fd = file_open_regular(path, FILE_READ);
-  if (fd < 0) return false;
-  char chunk[8192];
-  long n;
-  while ((n = file_read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
-  file_close(fd);
-  return n == 0;
-}
-
-namespace {
-
 bool exists_as_file(const char *path) {
   file_info info{};
   return file_stat(path, &info) == 0 && !info.is_directory;
@@ -181,15 +164,15 @@ void open_file(const char *file) {
     return;
   }
   if (key == KEY_ESC) return;
-  std::string text;
-  if (read_regular_file(n.file, text) && chirp_is_csv(text)) {
-    open_csv(n, text);
+  table_input input = read_table_input(n.file);
+  if (input.refusal == nullptr && input.csv) {
+    open_csv(n, input.text);
     return;
   }
   // A file that cannot be loaded leaves a blank table, as the reading of
   // it began with one.
   new_channel_list();
-  channel_file_contents contents = read_channel_file(n.file);
+  channel_file_contents contents = read_channel_text(input);
   if (!contents.failures.empty()) {
     show_channel_file_result(contents.failures.front());
     return;

@@ -35,4 +35,3 @@ void show_dropped_columns(const std::string &dropped);
 unsigned choose_file(const char *title, char (&file)[FILE_PATH_SIZE]);
 // The whole of a regular file (nothing else is opened); false when it
 // cannot be read.
-bool read_regular_file(const char *path, std::string &text);

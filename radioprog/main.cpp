@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/lpt.h"
 #include "platform/process.h"
+#include "platform/program_dir.h"
 #include "platform/xdg.h"
 #include "radio/calibration.h"
 #include "radio/channel.h"
@@ -112,11 +113,6 @@ bool configure_ports(const command_line &cl) {
   return true;
 }
 
-void find_program_dir(const char *argv0) {
-  char path[PROGRAM_PATH_SIZE];
-  set_program_dir(platform_program_path(path, sizeof path) ? path : argv0);
-}
-
 // Before the screen is up: the message on standard output, the start ends.
 [[noreturn]] void calibration_failed(const std::string &text) {
   std::fputs(text.c_str(), stdout);
@@ -124,21 +120,36 @@ void find_program_dir(const char *argv0) {
   std::exit(1);
 }
 
+// The speed test's report into clock_file. Emptied only once it is known
+// to be a regular file; anything else ends the start here, before the
+// speed test runs. False when no report could be written there (a full
+// disk, a file-size limit, no permission), with an emptied file removed.
+bool make_clock_report(const char *tachyra) {
+  file_kind kind = FILE_KIND_REGULAR;
+  int fd = file_open_regular(clock_file, FILE_CREATE, &kind);
+  if (fd < 0 && kind != FILE_KIND_REGULAR) calibration_failed(clock_not_open_text(kind, errno));
+  if (fd < 0) return false;
+  // A speed test that did not start has said so; the reading tells the rest.
+  if (!platform_run_to_fd(tachyra, fd)) return true;
+  if (read_clock_report(kind) == 1) return true;
+  file_remove(clock_file);
+  return false;
+}
+
 void run_speed_test() {
   std::fputs("\n\t===== CLOCK DATA MAKE START =====", stdout);
   std::fflush(stdout);
   char tachyra[PROGRAM_PATH_SIZE + 8];
   std::snprintf(tachyra, sizeof tachyra, "%stachyra", program_dir);
-  // Emptied only once it is known to be a regular file; anything else
-  // ends the start here, before the speed test runs. A report that cannot
-  // be made for another reason leaves the old one to be read.
-  file_kind kind = FILE_KIND_REGULAR;
-  int fd = file_open_regular(clock_file, FILE_CREATE, &kind);
-  if (fd < 0 && kind != FILE_KIND_REGULAR) calibration_failed(clock_not_open_text(kind, errno));
-  if (fd < 0)
-    std::fprintf(stderr, "\n%s: %s\n", clock_file, std::strerror(errno));
-  else
-    platform_run_to_fd(tachyra, fd);
+  // Where the report cannot be written, the user's cache takes it; with
+  // no room there either, an old report is still read.
+  char first[sizeof clock_file];
+  std::snprintf(first, sizeof first, "%s", clock_file);
+  if (!make_clock_report(tachyra) &&
+      !(use_cache_clock_file() && std::strcmp(first, clock_file) != 0 && make_clock_report(tachyra))) {
+    std::fprintf(stderr, "\n%s: the speed test's report cannot be written\n", first);
+    std::snprintf(clock_file, sizeof clock_file, "%s", first);
+  }
   std::fputs("\n\t===== CLOCK DATA MAKE END =====", stdout);
   std::fflush(stdout);
 }
@@ -164,12 +175,13 @@ int radioprog_main(int argc, char **argv) {
   int exit_status = parse_command_line(argc, argv, cl);
   if (exit_status != RUN_PROGRAM) return exit_status;
   if (!configure_ports(cl)) return 2;
+  file_ignore_size_limit();
   backup_before_write = cl.backup;
   full_write = cl.full_write;
   byte_write = cl.byte_write;
 
   // The speed test is found beside us, so the directory comes first here.
-  find_program_dir(argv[0]);
+  if (!find_program_dir("radioprog", argv[0])) return 1;
   choose_clock_file();
   run_speed_test();
   clock_call();

@@ -3,13 +3,18 @@
 // words, which F1 in the question finds and highlights there.
 #pragma once
 
-enum : int { QUESTION_NOT_SAVED, QUESTION_BLANK_CHANNEL, QUESTION_OVERWRITE, QUESTION_CSV, QUESTION_COUNT };
+enum : int {
+  QUESTION_NOT_SAVED,
+  QUESTION_BLANK_CHANNEL,
+  QUESTION_OVERWRITE,
+  QUESTION_CSV,
+  QUESTION_STOP_WRITE,
+  QUESTION_COUNT
+};
 
 inline constexpr const char *CONFIRM_QUESTIONS[QUESTION_COUNT] = {
-    "Channel Table Not Saved.  Are You Sure?",
-    "Blank Channel?",
-    "File Exists.  Overwrite?",
-    "CSV Files Hold No Radio Settings.  Save Anyway?",
+    "Channel Table Not Saved.  Are You Sure?",         "Blank Channel?",          "File Exists.  Overwrite?",
+    "CSV Files Hold No Radio Settings.  Save Anyway?", "Stop Writing The Radio?",
 };
 
 // Asked before rows placed by Paste, Insert File or a paste replace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "support/messages.h"
 #include "support/radio.h"
 #include "support/support.h"
+#include "support/tmpfs.h"
 
 namespace {
 
@@ -34,7 +36,8 @@ struct Backup : ::testing::Test {
     for (int i = 0; i < RADIO_EEPROM_SIZE; ++i) image[i] = std::uint8_t(i * 7);
   }
   void TearDown() override { set_error_panel_hook(nullptr); }
-  std::string dir() const { return home + "/state/radioprog/backups"; }
+  std::string dir() const { return dir_in(home + "/state"); }
+  static std::string dir_in(const std::string &state) { return state + "/radioprog/backups"; }
 };
 
 std::vector<std::string> names_in(const std::string &dir) {
@@ -142,6 +145,65 @@ TEST_F(Backup, TheBackupJustMadeStaysWhenOthersHaveLaterNames) {
   want.insert(want.begin(), std::filesystem::path(path).filename());
   EXPECT_EQ(names_in(dir()), want);
   EXPECT_EQ(radio_read(path), radio_image(image, image + RADIO_EEPROM_SIZE));
+}
+
+// One radio programmed long ago keeps its backup however many others come
+// after it: every backup of the last 30 days stays, and the newest 20 of
+// the older ones.
+TEST_F(Backup, BackupsOfTheLastThirtyDaysAllStay) {
+  std::filesystem::create_directories(dir());
+  auto stamp = [](int days_ago, int n) {
+    time_t t = time(nullptr) - time_t(days_ago) * 24 * 3600 + n;
+    struct tm local {};
+    localtime_r(&t, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "radio-%Y-%m-%d_%H-%M-%S.bin", &local);
+    return std::string(name);
+  };
+  std::vector<std::string> recent, old;
+  for (int n = 0; n < 25; ++n) recent.push_back(stamp(29, n * 60));
+  for (int n = 0; n < 3; ++n) old.push_back(stamp(40, n * 60));
+  for (const std::string &name : recent) std::ofstream(dir() + "/" + name) << "recent";
+  for (const std::string &name : old) std::ofstream(dir() + "/" + name) << "old";
+
+  std::string path;
+  ASSERT_EQ(save_backup(MESSAGE_VIEW, image, path), 1);
+
+  std::vector<std::string> want = recent;
+  want.push_back(std::filesystem::path(path).filename());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(names_in(dir()), want);
+}
+
+// A second Write of the same radio keeps no second copy of what it held:
+// the newest backup holds it already and is named.
+TEST_F(Backup, TheSameImageIsNotKeptTwice) {
+  std::string first, second, third;
+  ASSERT_EQ(save_backup(MESSAGE_VIEW, image, first), 1);
+  ASSERT_EQ(save_backup(MESSAGE_VIEW, image, second), 1);
+  EXPECT_EQ(second, first);
+  image[5] ^= 1;
+  ASSERT_EQ(save_backup(MESSAGE_VIEW, image, third), 1);
+  EXPECT_NE(third, first);
+  EXPECT_EQ(names_in(dir()).size(), 2u);
+  EXPECT_TRUE(messages.empty());
+}
+
+// A backup is written whole before it gets its name: a full disk leaves
+// no short file to count among the kept ones.
+TEST_F(Backup, AFullDiskLeavesNoShortBackup) {
+  own_tmpfs disk("size=64k");
+  if (!disk.why_not.empty()) GTEST_SKIP() << disk.why_not;
+  setenv("XDG_STATE_HOME", disk.dir.c_str(), 1);
+  std::filesystem::create_directories(dir_in(disk.dir));
+  ASSERT_TRUE(disk.fill());
+  std::string path;
+  EXPECT_EQ(save_backup(MESSAGE_VIEW, image, path), 0);
+  EXPECT_TRUE(path.empty());
+  EXPECT_EQ(names_in(dir_in(disk.dir)), std::vector<std::string>{});
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("No space left on device"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[1], "Backup Not Saved; Nothing Written");
 }
 
 TEST_F(Backup, FolderThatCannotBeMadeIsTold) {

@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -497,17 +498,28 @@ TEST_F(ChannelFile, LineEndsOfDosAndUnixAndTheDosEndOfFileMark) {
   EXPECT_EQ(is_blank_channel(channel_list[1]), 1);
 }
 
-TEST_F(ChannelFile, LinesAreTakenSeventyNineCharactersAtATime) {
+TEST_F(ChannelFile, LinesOfMoreThanSeventyNineCharactersAreTooLong) {
   std::string line = chan("005", "145.0000", "145.0000");
   std::string full = line + std::string(79 - line.size(), ' ');
+  std::string next = chan("006", "145.0000", "145.0000") + "\r\n";
   // Exactly 79 characters: one line.
-  ASSERT_EQ(read_text(DEFAULT_HEADER + full + "\r\n" + chan("006", "145.0000", "145.0000") + "\r\n").message, nullptr);
+  ASSERT_EQ(read_text(DEFAULT_HEADER + full + "\r\n" + next).message, nullptr);
   EXPECT_EQ(is_blank_channel(channel_list[5]), 0);
-  // One more: the rest is a line of its own, which is no channel line.
-  EXPECT_EQ(refusal(DEFAULT_HEADER + full + "X\r\n"), "Bad Channel Number; Line 11");
-  // Its rest can even be one.
-  EXPECT_EQ(refusal(DEFAULT_HEADER + full + chan("006", "145.0000", "145.0000") + "\r\n"), "");
+  // One more is too long, whatever it holds, and the line after it is the
+  // next line of the file.
+  EXPECT_EQ(refusal(DEFAULT_HEADER + full + "X\r\n"), "Line Too Long; Line 10");
+  EXPECT_EQ(refusal(DEFAULT_HEADER + full + std::string(5000, 'X') + "\r\n" + next), "Line Too Long; Line 10");
+  channel_file_contents file = read_channel_text({DEFAULT_HEADER + full + "X\r\n" + next});
+  ASSERT_EQ(file.failures.size(), 1u);
+  EXPECT_EQ(is_blank_channel(file.channels[5].c_str()), 0);
+}
+
+TEST_F(ChannelFile, AByteOrderMarkAtTheStartIsPassedOver) {
+  std::string next = chan("006", "145.0000", "145.0000") + "\r\n";
+  ASSERT_EQ(read_text("\xEF\xBB\xBF" + DEFAULT_HEADER + next).message, nullptr);
   EXPECT_EQ(is_blank_channel(channel_list[5]), 0);
+  // Only at the start: elsewhere it is a line's own bytes.
+  EXPECT_EQ(refusal(DEFAULT_HEADER + "\xEF\xBB\xBF" + next), "Bad Channel Number; Line 10");
 }
 
 // The reader gives the whole file at once and leaves the table alone: a
@@ -770,6 +782,149 @@ TEST_F(ChannelFile, AFileThePlainUserMayNotWriteIsNotReplaced) {
   if (status < 0) GTEST_SKIP() << "cannot run as a plain user here";
   EXPECT_EQ(status, 0);
   EXPECT_EQ(read_bytes(name), "the old table\r\n");
+}
+
+// ---- failures at any point of a save --------------------------------------
+
+// Whatever one call of a save fails with (a write past the size limit, say),
+// the file is the old one or the new one, never a mix, and the message
+// says which. In place (the directory closed to the user) the old bytes are
+// put back; beside it the new file never replaces the old one.
+TEST_F(ChannelFile, ASaveThatFailsAnywhereLeavesTheOldFileOrTheNew) {
+  std::string name = path("radio.chn");
+  const std::string OLD = "the old table, longer than nothing\r\n";
+  for (int n = 1; n <= CHANNEL_COUNT; ++n) {
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", n);
+    put(n, chan(number, "145.0000", "145.6000", " NONE", " 88.5"));
+  }
+  struct place_case {
+    const char *name;
+    mode_t dir_mode;
+  };
+  for (const place_case &place : {place_case{"in place", 0755}, place_case{"beside", 0777}}) {
+    for (int skip = 0; skip < 40; ++skip) {
+      SCOPED_TRACE(std::string(place.name) + ", call " + std::to_string(skip + 1));
+      write_bytes(name, OLD);
+      ASSERT_EQ(chmod(name.c_str(), 0666), 0);
+      ASSERT_EQ(chmod(dir.c_str(), place.dir_mode), 0);
+      if (geteuid() != 0 && place.dir_mode == 0755) {
+        ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+      }
+      int status = as_plain_user([&] {
+        messages.clear();
+        file_inject_errors(EFBIG, 1, skip);
+        int saved = save_to(name.c_str());
+        if (saved == 1) return 0;
+        return messages == std::vector<std::string>{OLD_FILE_KEPT} ||
+                       messages == std::vector<std::string>{CANNOT_CREATE}
+                   ? 1
+                   : 2;
+      });
+      chmod(dir.c_str(), 0755);
+      if (status < 0) GTEST_SKIP() << "cannot run as a plain user here";
+      ASSERT_NE(status, 2) << "told that the file may be damaged";
+      EXPECT_EQ(read_bytes(name), status == 0 ? text_now() : OLD);
+      EXPECT_EQ(entries(), std::vector<std::string>{"radio.chn"});
+    }
+  }
+}
+
+// A write past the file-size limit is an error the save reports, not a
+// signal that ends the program.
+TEST_F(ChannelFile, TheFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
+  std::string name = path("radio.chn");
+  write_bytes(name, "the old table\r\n");
+  put(5, chan("005", "145.0000", "145.6000", " NONE", " 88.5"));
+  pid_t child = fork();
+  if (child == 0) {
+    file_ignore_size_limit();
+    struct rlimit limit = {64, 64};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    messages.clear();
+    _exit(save_to(name.c_str()) == 0 && messages == std::vector<std::string>{OLD_FILE_KEPT} ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_bytes(name), "the old table\r\n");
+  EXPECT_EQ(entries(), std::vector<std::string>{"radio.chn"});
+}
+
+// What a save killed half way left beside the file goes with the next save.
+TEST_F(ChannelFile, ATemporaryFileOfAKilledSaveIsRemovedByTheNext) {
+  std::string name = path("radio.chn");
+  write_bytes(name, "the old table\r\n");
+  std::string stale;
+  file_close(file_create_temporary(name.c_str(), stale));
+  ASSERT_TRUE(fs::exists(stale));
+  put(5, chan("005", "145.0000", "145.6000", " NONE", " 88.5"));
+  EXPECT_EQ(save_to(name.c_str()), 1);
+  EXPECT_EQ(entries(), std::vector<std::string>{"radio.chn"});
+}
+
+// In a directory where everyone may make files (/tmp), a link planted by
+// another user is not followed, by Save as little as by Save As's check: it
+// could send the table over a file of the user's own.
+TEST_F(ChannelFile, ALinkOfAnotherUserInASharedDirectoryIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  std::string shared = path("tmp");
+  fs::create_directory(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  std::string victim = path("mine.chn");
+  write_bytes(victim, "my own table\r\n");
+  std::string link = shared + "/radio.chn";
+  ASSERT_EQ(symlink(victim.c_str(), link.c_str()), 0);
+  ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+  put(5, chan("005", "145.0000", "145.6000", " NONE", " 88.5"));
+
+  const std::string refused = "Link Not Followed In A Shared Directory: " + link;
+  EXPECT_EQ(save_channel_file(link.c_str(), current_settings), refused);
+  std::string created;
+  EXPECT_EQ(check_output_file(link.c_str(), created), refused);
+  EXPECT_TRUE(created.empty());
+  EXPECT_EQ(read_bytes(victim), "my own table\r\n");
+  // The user's own link there is followed, as the kernel would.
+  ASSERT_EQ(lchown(link.c_str(), 0, 0), 0);
+  EXPECT_EQ(save_channel_file(link.c_str(), current_settings), "");
+  EXPECT_EQ(read_bytes(victim), text_now());
+}
+
+// ---- inputs of any size ------------------------------------------------------
+
+// Only as much is read as the file's kind may hold: a huge file (sparse,
+// so the test stays small) or a device is refused without being read whole.
+TEST_F(ChannelFile, AFileLargerThanATableCanBeIsRefused) {
+  const std::string CSV_HEADER = "Location,Name,Frequency,Duplex,Offset,Tone\r\n";
+  struct size_case {
+    const char *name;
+    std::string start;
+    long long size;
+    const char *refusal;
+    bool csv;
+  };
+  const long long GIB = 1024ll * 1024 * 1024;
+  const size_case cases[] = {
+      {"channel file of 64 KiB", DEFAULT_HEADER, 64 * 1024, nullptr, false},
+      {"channel file one byte over", DEFAULT_HEADER, 64 * 1024 + 1, "File Too Large For A Channel File (Over 64 KiB)",
+       false},
+      {"8 GiB of nothing", "", 8 * GIB, "File Too Large For A Channel File (Over 64 KiB)", false},
+      {"CSV of 16 MiB", CSV_HEADER, 16 * 1024 * 1024, nullptr, true},
+      {"CSV one byte over", CSV_HEADER, 16 * 1024 * 1024 + 1, "File Too Large For A CSV File (Over 16 MiB)", true},
+  };
+  for (const size_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = path("big");
+    write_bytes(name, c.start);
+    fs::resize_file(name, std::uintmax_t(c.size));
+    table_input input = read_table_input(name.c_str());
+    EXPECT_EQ(input.csv, c.csv);
+    EXPECT_EQ(input.refusal == nullptr ? "" : std::string(input.refusal), c.refusal == nullptr ? "" : c.refusal);
+    EXPECT_LE(input.text.size(), c.csv ? CSV_FILE_LIMIT + 1 : CHANNEL_FILE_LIMIT + 1);
+  }
+  EXPECT_EQ(std::string(read_table_input("/dev/zero", true).refusal), "File Not Found or Cannot Open File");
+  EXPECT_EQ(channel_file_message(read_channel_file("/dev/zero").failures.at(0)), "File Not Found or Cannot Open File");
 }
 
 }  // namespace

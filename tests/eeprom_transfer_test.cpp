@@ -15,6 +15,7 @@
 
 #include "platform/lpt.h"
 #include "radio/calibration.h"
+#include "platform/message.h"
 #include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
@@ -518,11 +519,18 @@ TEST_F(WholeRadio, EditorsWriteKeepsABackupAndShowsOneProgress) {
 
   write_all();
 
-  EXPECT_EQ(messages, std::vector<std::string>{"Write Operation Failed; Channel 3"});
+  // The failure, then where the radio's memory is kept, the path cut from
+  // the left to fit the panel.
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0], "Write Operation Failed; Channel 3");
+  EXPECT_EQ(messages[1].rfind("Radio Partly Written; Backup In ...", 0), 0u) << messages[1];
+  EXPECT_EQ(messages[1].size(), std::size_t(MESSAGE_COLUMNS));
   // Eight blocks of backup, the information block and two channels of the
   // fifteen steps (and the one check) are done.
-  EXPECT_EQ(activity_at_message, std::vector<std::string>{"     Writing Channel 003 ...     | 73%"});
+  EXPECT_EQ(activity_at_message.at(0), "     Writing Channel 003 ...     | 73%");
   ASSERT_EQ(files_in(backups()).size(), 1u);
+  std::string backup = files_in(backups())[0];
+  EXPECT_EQ(backup.substr(backup.size() - (messages[1].size() - 35)), messages[1].substr(35));
   EXPECT_EQ(radio_read(files_in(backups())[0]), image);
   EXPECT_EQ(radio_read(path), image);
 }

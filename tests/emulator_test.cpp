@@ -445,12 +445,13 @@ TEST_F(RadioFile, UnusableImageIsRefusedWithOneMessageAndLeftAlone) {
 // A new image is made under another name and renamed into place only when
 // all of it is on the disk: wherever the disk gives up, nothing is left.
 TEST_F(RadioFile, NewImageThatCannotBeMadeLeavesNothingBehind) {
-  // The file calls of making one: look for the image, create the new file,
-  // write it, sync it, close it, rename it.
+  // The file calls of making one: lock the image (there is none), look for
+  // it, create the new file, give it its mode, write it, sync it, close it,
+  // rename it.
   const struct {
     const char *call;
     int skip;
-  } cases[] = {{"create", 1}, {"write", 2}, {"sync", 3}, {"close", 4}, {"rename", 5}};
+  } cases[] = {{"create", 2}, {"mode", 3}, {"write", 4}, {"sync", 5}, {"close", 6}, {"rename", 7}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.call);
     std::string dir = make_temp_dir();

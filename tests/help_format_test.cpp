@@ -6,12 +6,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "help/help.h"
+#include "platform/program_dir.h"
 #include "support/alloc_check.h"
 #include "support/screen.h"
 #include "support/support.h"
@@ -284,6 +286,36 @@ TEST_F(HelpFormat, GlobalsFileIsLookedForHereThenBesideTheHelpFile) {
   std::remove("HELP.GLB");
   load_help_global_file();
   EXPECT_EQ(global_list, nullptr) << "no file, no globals, no message";
+  ASSERT_EQ(chdir(old_dir), 0);
+}
+
+// An installed program's help says what its own globals file says: one
+// planted in whatever directory the user starts it from is not read.
+TEST_F(HelpFormat, AnInstalledProgramReadsOnlyItsOwnGlobalsFile) {
+  std::string here = make_temp_dir();
+  write_help(here, "HELP.GLB", "WHERE,s,planted\n");
+  struct place_case {
+    const char *program_dir;
+    const char *found;
+  };
+  const place_case cases[] = {
+      {"/lib/radioprog/", "installed"},
+      {"/build/bin/", "planted"},  // a build tree or a copy of one's own keeps the search here first
+  };
+  char old_dir[4096];
+  ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  for (const place_case &c : cases) {
+    SCOPED_TRACE(c.program_dir);
+    std::string program = make_temp_dir() + c.program_dir;
+    std::filesystem::create_directories(program);
+    write_help(program, "HELP.GLB", "WHERE,s,installed\n");
+    set_program_dir((program + "radioprog").c_str());
+    std::snprintf(help_file, sizeof help_file, "%sTESMAR.HLP", program.c_str());
+    load_help_global_file();
+    EXPECT_EQ(global("WHERE"), c.found);
+    unload_help_global_file();
+  }
   ASSERT_EQ(chdir(old_dir), 0);
 }
 

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "radio/calibration.h"
+#include "platform/process.h"
 #include "radioprog/main.h"
 #include "support/run.h"
 #include "support/support.h"
+#include "support/tmpfs.h"
 
 namespace {
 
@@ -346,6 +348,66 @@ TEST(StartUp, WithoutATerminalItSaysSoAfterTheCalibration) {
   EXPECT_NE(r.err.find("must be a terminal"), std::string::npos) << r.err;
   EXPECT_EQ(r.out.rfind("\n\t===== CLOCK DATA MAKE START =====", 0), 0u) << r.out;
   std::ifstream clock(dir + "/clock.dat");
+  std::string report((std::istreambuf_iterator<char>(clock)), {});
+  EXPECT_NE(report.find("Ratio to the first PC9801 :"), std::string::npos) << report;
+}
+
+}  // namespace
+
+namespace {
+
+// Where the program's own file cannot be read from /proc, it is found as
+// the shell found it; the current directory, where anyone may have put a
+// program of that name, never counts.
+TEST(ProgramDir, FoundWithoutProcButNeverInTheCurrentDirectory) {
+  std::string here = make_temp_dir();
+  std::string installed = make_temp_dir();
+  for (const std::string &d : {here, installed}) {
+    std::ofstream(d + "/radioprog") << "#!/bin/sh\n";
+    ASSERT_EQ(chmod((d + "/radioprog").c_str(), 0755), 0);
+  }
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  const char *saved_path = std::getenv("PATH");
+  std::string old_path = saved_path != nullptr ? saved_path : "";
+  struct name_case {
+    const char *argv0;
+    std::string path;
+    std::string found;  // empty: not found
+  };
+  const name_case cases[] = {
+      {"radioprog", "", ""},
+      {"radioprog", ":.:relative", ""},
+      {"radioprog", "/nonexistent:" + installed, installed + "/radioprog"},
+      {"radioprog", ":" + installed, installed + "/radioprog"},
+      {"./radioprog", "", here + "/radioprog"},  // a path the user typed himself
+  };
+  for (const name_case &c : cases) {
+    SCOPED_TRACE(std::string(c.argv0) + " with PATH=" + c.path);
+    setenv("PATH", c.path.c_str(), 1);
+    char found[PROGRAM_PATH_SIZE] = "";
+    bool ok = platform_program_path_named(found, sizeof found, c.argv0);
+    EXPECT_EQ(ok, !c.found.empty());
+    if (ok) {
+      EXPECT_EQ(std::string(found), c.found);
+    }
+  }
+  setenv("PATH", old_path.c_str(), 1);
+  ASSERT_EQ(chdir(cwd), 0);
+}
+
+// On a full disk the report goes to the user's cache and the start goes
+// on; the empty clock.dat is not left behind.
+TEST(StartUp, ClockDatOnAFullDiskGoesToTheCache) {
+  own_tmpfs disk("size=64k");
+  if (!disk.why_not.empty()) GTEST_SKIP() << disk.why_not;
+  ASSERT_TRUE(disk.fill());
+  run_result r = run_program(bin_path("radioprog"), {"--lpt1=none"}, disk.dir, 60);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("must be a terminal"), std::string::npos) << r.out << r.err;
+  EXPECT_EQ(access((disk.dir + "/clock.dat").c_str(), F_OK), -1);
+  std::ifstream clock(std::string(std::getenv("XDG_CACHE_HOME")) + "/radioprog/clock.dat");
   std::string report((std::istreambuf_iterator<char>(clock)), {});
   EXPECT_NE(report.find("Ratio to the first PC9801 :"), std::string::npos) << report;
 }

@@ -47,6 +47,13 @@ struct OptionScreen : ScreenTest {
     ScreenTest::TearDown();
   }
   std::string config_path() const { return dir + "/EEP.CFG"; }
+  // What a rewrite left beside EEP.CFG under a temporary name.
+  std::vector<std::string> hidden_files() const {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+      if (e.path().filename().string()[0] == '.') names.push_back(e.path().filename());
+    return names;
+  }
   std::string user_config_path() const { return dir + "/config/radioprog/EEP.CFG"; }
   std::string read_config() const {
     std::ifstream in(config_path(), std::ios::binary);
@@ -438,15 +445,15 @@ TEST_F(OptionScreen, AFailedWriteKeepsTheOldFileAndSaysNothing) {
   std::ofstream(dir + "/config") << "in the way";
   write_config("Default Printer Port: LPT2\r\n");
   printer_port = 2;
-  // The new file cannot be made.
-  file_inject_errors(EACCES, 1);
+  // The new file cannot be made (after the old one is locked).
+  file_inject_errors(EACCES, 1, 2);
   queue_keys({KEY_ALT_3, KEY_ENTER});
   printer_port_panel();
   file_inject_errors(0, 0);
   EXPECT_EQ(printer_port, 3);  // still holds for this run
   EXPECT_EQ(screen_text(5, 70, 4), "LPT3");
   EXPECT_EQ(read_config(), "Default Printer Port: LPT2\r\n");
-  EXPECT_FALSE(std::filesystem::exists(config_path() + ".new"));
+  EXPECT_EQ(hidden_files(), std::vector<std::string>{});
 
   // The new file cannot take the old one's place.
   std::filesystem::remove(config_path());
@@ -526,13 +533,31 @@ TEST_F(OptionScreen, AFirstConfigGoesBesideTheProgramWhereItMayBeWrittenElseToTh
   }
 }
 
+// The new EEP.CFG is made under a name of its own, never through a link
+// planted where a fixed name would have been (a group-writable program
+// directory): the file the link names stays as it was.
+TEST_F(OptionScreen, ALinkPlantedBesideEEPCFGIsNotWrittenThrough) {
+  write_config("Default Printer Port: LPT2\r\n");
+  std::string victim = make_temp_dir() + "/victim";
+  std::ofstream(victim) << "the victim's own";
+  ASSERT_EQ(symlink(victim.c_str(), (config_path() + ".new").c_str()), 0);
+  status();
+  queue_keys({KEY_ALT_3, KEY_ENTER});
+  printer_port_panel();
+  EXPECT_EQ(read_config(), "Default Printer Port: LPT3\r\n");
+  EXPECT_EQ(file_text(victim), "the victim's own");
+  EXPECT_EQ(hidden_files(), std::vector<std::string>{});
+}
+
 TEST_F(OptionScreen, AConfigThatCannotBeRewrittenGivesWayToTheUsersOwn) {
   write_config("Default Printer Port: LPT2\r\n");
   status();
-  // Nothing new can be made beside the old one, as beside an installed program.
-  std::filesystem::create_directories(config_path() + ".new/keep");
+  // Nothing new can be made beside the old one, as beside an installed
+  // program (after the old one is locked).
+  file_inject_errors(EACCES, 1, 2);
   queue_keys({KEY_ALT_3, KEY_ENTER});
   printer_port_panel();
+  file_inject_errors(0, 0);
   EXPECT_EQ(read_config(), "Default Printer Port: LPT2\r\n");
   EXPECT_EQ(file_text(user_config_path()), "Default Printer Port: LPT3\r\n");
   // From now on the user's own is the one.

@@ -5,10 +5,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -446,3 +449,166 @@ TEST_F(PanelHandlerTest, CancelOnThePanelFailsTheWrite) {
 }
 
 }  // namespace
+
+// ===== Temporary files, bounded input, locks ==================================
+
+namespace {
+
+std::vector<std::string> hidden_in(const std::string &dir) {
+  std::vector<std::string> names;
+  for (const auto &e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string()[0] == '.') names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+// Made new beside the target, private, under a name no one can guess: a
+// name planted in advance (a link, a file) is never written through.
+TEST_F(PlatformFileTest, TemporaryFilesAreNewPrivateAndUnguessable) {
+  ::umask(022);
+  std::set<std::string> names;
+  for (int i = 0; i < 20; ++i) {
+    std::string temporary;
+    int fd = file_create_temporary(path("table.chn").c_str(), temporary);
+    ASSERT_GE(fd, 0);
+    struct stat st {};
+    ASSERT_EQ(fstat(fd, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(temporary.rfind(dir + "/.table.chn.", 0), 0u) << temporary;
+    EXPECT_EQ(temporary.size(), (dir + "/.table.chn.").size() + 6);
+    names.insert(temporary);
+    file_close(fd);
+  }
+  EXPECT_EQ(names.size(), 20u);
+  // Written whole with the mode asked for (less the mask), and nothing left.
+  ASSERT_EQ(file_write_whole(path("EEP.CFG").c_str(), "LPT2", 4, 0666), 1);
+  struct stat st {};
+  ASSERT_EQ(stat(path("EEP.CFG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  // Without replacing, a name that is taken stays as it was.
+  EXPECT_EQ(file_write_whole(path("EEP.CFG").c_str(), "LPT3", 4, 0666, false), 0);
+  EXPECT_EQ(errno, EEXIST);
+  std::string text;
+  ASSERT_EQ(file_read_all(path("EEP.CFG").c_str(), text), 1);
+  EXPECT_EQ(text, "LPT2");
+  for (const std::string &name : names) file_remove(name.c_str());
+  EXPECT_EQ(hidden_in(dir), std::vector<std::string>{});
+}
+
+// What a killed writer left goes; a writer still at work (holding its
+// lock), another file's temporaries and files of other names stay.
+TEST_F(PlatformFileTest, StaleTemporariesOfAFileAreRemoved) {
+  std::string killed, busy, other;
+  file_close(file_create_temporary(path("a.chn").c_str(), killed));
+  int working = file_create_temporary(path("a.chn").c_str(), busy);
+  ASSERT_GE(working, 0);
+  file_close(file_create_temporary(path("b.chn").c_str(), other));
+  make_file(".a.chn.notes", "mine");
+  make_file(".a.chn.12345", "mine");  // five letters: no temporary of ours
+
+  // The test's own process holds the busy one's lock: a second process
+  // looks, as the next save would.
+  pid_t child = fork();
+  if (child == 0) {
+    file_remove_stale_temporaries(path("a.chn").c_str());
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  file_close(working);
+
+  std::vector<std::string> want = {".a.chn.12345", ".a.chn.notes", busy.substr(dir.size() + 1),
+                                   other.substr(dir.size() + 1)};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(hidden_in(dir), want);
+}
+
+TEST_F(PlatformFileTest, InputFilesAreReadOnlyAsFarAsAsked) {
+  make_file("big", std::string(100000, 'x'));
+  int fd = file_open_input(path("big").c_str(), false);
+  ASSERT_GE(fd, 0);
+  std::string text;
+  EXPECT_EQ(file_read_upto(fd, text, 1000), 1);
+  EXPECT_EQ(text.size(), 1001u);  // one byte more tells it is larger
+  file_close(fd);
+
+  // A device never; a FIFO only where pipes are taken.
+  file_kind kind = FILE_KIND_REGULAR;
+  EXPECT_LT(file_open_input("/dev/zero", true, &kind), 0);
+  EXPECT_EQ(kind, FILE_KIND_OTHER);
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  EXPECT_LT(file_open_input(path("fifo").c_str(), false, &kind), 0);
+  EXPECT_EQ(kind, FILE_KIND_OTHER);
+  pid_t writer = fork();
+  if (writer == 0) {
+    int w = open(path("fifo").c_str(), O_WRONLY);
+    ssize_t n = write(w, "piped", 5);
+    _exit(n == 5 ? 0 : 1);
+  }
+  fd = file_open_input(path("fifo").c_str(), true);
+  ASSERT_GE(fd, 0);
+  text.clear();
+  EXPECT_EQ(file_read_upto(fd, text, 1000), 1);
+  EXPECT_EQ(text, "piped");
+  file_close(fd);
+  int status = 0;
+  waitpid(writer, &status, 0);
+}
+
+// One program at a time: a second one is refused at once, or waits when
+// it asks to; the lock goes with the descriptor.
+TEST_F(PlatformFileTest, ALockIsHeldAgainstOtherProgramsUntilClosed) {
+  make_file("radio.eep", "image");
+  int lock = file_lock(path("radio.eep").c_str());
+  ASSERT_GE(lock, 0);
+  auto other_program_locks = [this] {
+    pid_t child = fork();
+    if (child == 0) {
+      int fd = file_lock(path("radio.eep").c_str());
+      _exit(fd >= 0 ? 0 : errno == EWOULDBLOCK ? 1 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WEXITSTATUS(status);
+  };
+  EXPECT_EQ(other_program_locks(), 1);
+  file_close(lock);
+  EXPECT_EQ(other_program_locks(), 0);
+  EXPECT_LT(file_lock(path("none").c_str()), 0);
+  EXPECT_EQ(errno, ENOENT);
+}
+
+// The kernel's rule for links in sticky world-writable directories, which
+// a program following links by hand must keep too.
+TEST_F(PlatformFileTest, LinksInSharedDirectoriesAreFollowedOnlyWhereTheKernelWould) {
+  if (geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+  ASSERT_EQ(chmod(dir.c_str(), 01777), 0);
+  constexpr uid_t OTHER = 65534;
+  struct link_case {
+    const char *name;
+    uid_t owner;
+    mode_t dir_mode;
+    int followed;
+  };
+  const link_case cases[] = {
+      {"mine", 0, 01777, 1},
+      {"others", OTHER, 01777, 0},
+      {"not sticky", OTHER, 0777, 1},
+      {"not shared", OTHER, 01755, 1},
+  };
+  for (const link_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(chmod(dir.c_str(), c.dir_mode), 0);
+    std::string link = path("link");
+    unlink(link.c_str());
+    ASSERT_EQ(symlink("target", link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), c.owner, c.owner), 0);
+    EXPECT_EQ(file_link_may_be_followed(link.c_str()), c.followed);
+  }
+  // The directory's owner may place links there for everyone.
+  ASSERT_EQ(chmod(dir.c_str(), 01777), 0);
+  ASSERT_EQ(chown(dir.c_str(), OTHER, OTHER), 0);
+  EXPECT_EQ(file_link_may_be_followed(path("link").c_str()), 1);
+}

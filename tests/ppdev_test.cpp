@@ -404,13 +404,16 @@ TEST_F(RealPort, PortLostMidTransferIsNamedAndGivenBack) {
     const char *name;
     void (*run)();
     long byte;  // the cable is pulled as the radio takes this byte
-    const char *message;
+    std::vector<std::string> messages;
   };
   // The block's two reads are 98 received bytes, a record's two copies 50,
   // and each byte written with its read-back 6.
   const lost_case cases[] = {
-      {"read", read_all, 98 + 50 + 1, "Read Operation Failed; Channel 2"},
-      {"write", write_all, 98 + 16 * 6 + 1, "Write Operation Failed; Channel 1"},
+      {"read", read_all, 98 + 50 + 1, {LOST, "Read Operation Failed; Channel 2"}},
+      {"write",
+       write_all,
+       98 + 16 * 6 + 1,
+       {LOST, "Write Operation Failed; Channel 1", "Radio Partly Written; No Backup Kept"}},
   };
   for (const lost_case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -422,7 +425,7 @@ TEST_F(RealPort, PortLostMidTransferIsNamedAndGivenBack) {
 
     c.run();
 
-    EXPECT_EQ(messages, (std::vector<std::string>{LOST, c.message}));
+    EXPECT_EQ(messages, c.messages);
     EXPECT_EQ(model.opens, 1);
     EXPECT_EQ(model.releases, 1);
     EXPECT_EQ(model.closes, 1);

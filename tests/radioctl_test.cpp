@@ -9,7 +9,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,8 +34,6 @@
 #include "support/reset.h"
 #include "support/run.h"
 #include "support/support.h"
-
-extern char **environ;
 
 namespace {
 
@@ -570,40 +567,8 @@ TEST_F(Radioctl, ProgressLineOnATerminalOnly) {
 
 // ----- Ctrl-C -------------------------------------------------------------------
 
-// Runs radioctl with standard error into a file, so that the test can send
-// it a signal while it works.
-struct background_run {
-  pid_t pid = -1;
-  std::string err_path;
-  int wait(int timeout_s) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -2;
-  }
-};
-
 background_run start_radioctl(const std::string &cwd, const std::vector<std::string> &args) {
-  background_run run;
-  run.err_path = cwd + "/stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, run.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string program = bin_path("radioctl");
-  std::vector<char *> argv{program.data()};
-  std::vector<std::string> copies = args;
-  for (std::string &a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  if (posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) run.pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return run;
+  return start_program(bin_path("radioctl"), args, cwd);
 }
 
 TEST_F(Radioctl, CtrlCStopsAtARecordAndSaysWhatWasWritten) {
@@ -1019,6 +984,53 @@ TEST_F(Radioctl, HelpManualPageAndCompletionNameTheSameCommandsAndOptions) {
       EXPECT_NE(manual.find(escaped, manual.find(".SH OPTIONS")), std::string::npos) << o;
     }
   }
+}
+
+// ----- two programs, one radio ------------------------------------------------------
+
+// An emulated radio is one program's for a command, as a claimed port is: a
+// second command is refused at once and leaves nothing behind, and the
+// first one ends as if alone.
+TEST_F(Radioctl, ASecondCommandOnARadioInUseIsRefusedAtOnce) {
+  plug(radio_factory_image());
+  std::string mine = file("first.chn", channel_file(first(100)));
+  std::string theirs = file("second.chn", channel_file(first(100), 3));
+  background_run bg = start_radioctl(dir, {"write", "--full-write", port, dir + "/" + mine});
+  ASSERT_GT(bg.pid, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::vector<std::uint8_t> want = record_of(sample_line(2), 2);
+  while (std::chrono::steady_clock::now() < deadline && held(now(), 2) != want)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+  for (const char *command : {"write", "verify"}) {
+    SCOPED_TRACE(command);
+    run_result r = run({command, port, theirs});
+    EXPECT_EQ(r.status, command == std::string("write") ? 1 : 3);
+    EXPECT_NE(r.err.find("In Use By Another Program: "), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(bg.wait(60), 0) << read_text(bg.err_path);
+  std::vector<std::string> kept = files_in(backups());
+  EXPECT_EQ(kept.size(), 1u) << "a backup for the first command only";
+  run_result check = run({"verify", port, mine});
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+}
+
+// ----- inputs ---------------------------------------------------------------------
+
+// A channel file through a pipe ("<(...)") is read once, to its end; a
+// device is refused at once instead of being read for ever.
+TEST_F(Radioctl, PipesAreTakenAndDevicesRefused) {
+  std::string fifo = dir + "/table.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string text = channel_file(first(3));
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << text; });
+  run_result piped = run({"check", fifo});
+  writer.join();
+  EXPECT_EQ(piped.status, 0) << piped.err;
+
+  run_result device = run({"check", "/dev/zero"}, 20);
+  EXPECT_EQ(device.status, 1);
+  EXPECT_EQ(device.err, "radioctl: File Not Found or Cannot Open File: /dev/zero\n");
 }
 
 }  // namespace

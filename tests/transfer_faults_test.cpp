@@ -1,24 +1,34 @@
 // Read, Write and Information against every fault of the emulated radio, at
 // the places that matter: the information block, the first and the last
 // record, and a fault that strikes the retry as well. Each row says what the
-// user is told, what becomes of the table and what of the radio.
+// user is told, what becomes of the table and what of the radio. Then
+// radioctl's write and restore stopped by each signal that ends a session.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <tuple>
+#include <thread>
 #include <vector>
 
 #include "platform/lpt.h"
 #include "radio/channel.h"
+#include "radio/channel_file.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 #include "support/radio.h"
+#include "support/run.h"
 #include "support/screen.h"
+#include "support/support.h"
 #include "support/waiting.h"
 
 namespace {
@@ -52,7 +62,7 @@ constexpr long BACK_RECORD_1 = INFO_SENT + 16 + 1;
 constexpr long BACK_RECORD_3 = BACK_RECORD_1 + 2 * 8;
 
 enum class command { read, write, information };
-enum class table_after { full, blank, untouched };
+enum class table_after { full, untouched };
 enum class image_after { unchanged, written, partly };  // written: all the Write sends is there
 
 struct fault_row {
@@ -117,6 +127,8 @@ emulator_faults flip_at(int address, std::uint8_t mask, long first = 1, long eve
 }
 
 const std::vector<std::string> NONE;
+// What a Write that stopped half way adds, without a backup.
+const char PARTLY[] = "Radio Partly Written; No Backup Kept";
 const std::vector<std::string> SILENT = {NOT_RESPONDING};
 
 const fault_row ROWS[] = {
@@ -129,20 +141,20 @@ const fault_row ROWS[] = {
      command::read,
      nack(READ_RECORD_1, 2),
      {"Read Operation Failed; Channel 1"},
-     table_after::blank,
+     table_after::untouched,
      image_after::unchanged},
     {"ReadVanishInfoBlock", command::read, vanish(2), SILENT, table_after::untouched, image_after::unchanged},
     {"ReadVanishFirstRecord",
      command::read,
      vanish(READ_RECORD_1),
      {"Read Operation Failed; Channel 1"},
-     table_after::blank,
+     table_after::untouched,
      image_after::unchanged},
     {"ReadVanishLastRecord",
      command::read,
      vanish(READ_RECORD_3),
      {"Read Operation Failed; Channel 3"},
-     table_after::blank,
+     table_after::untouched,
      image_after::unchanged},
     {"ReadFlipInfoBlock", command::read, flip(5, 0x01), NONE, table_after::full, image_after::unchanged},
     {"ReadFlipFirstRecord", command::read, flip(READ_SENT_RECORD_1, 0x01), NONE, table_after::full,
@@ -153,7 +165,7 @@ const fault_row ROWS[] = {
      command::read,
      flip(READ_SENT_RECORD_1, 0x01, ATTEMPT_SENT),
      {"Invalid Data; Channel 1"},
-     table_after::blank,
+     table_after::untouched,
      image_after::unchanged},
     {"ReadWriteProtect", command::read, protect(), NONE, table_after::full, image_after::unchanged},
     // ----- Write
@@ -165,7 +177,7 @@ const fault_row ROWS[] = {
     {"WriteNackRetry",
      command::write,
      nack(WRITE_RECORD_1, 1),
-     {"Write Operation Failed; Channel 1"},
+     {"Write Operation Failed; Channel 1", PARTLY},
      table_after::untouched,
      image_after::partly},
     {"WriteVanishInfoBlock", command::write, vanish(2), SILENT, table_after::untouched, image_after::unchanged},
@@ -178,13 +190,13 @@ const fault_row ROWS[] = {
     {"WriteVanishFirstRecord",
      command::write,
      vanish(WRITE_RECORD_1),
-     {"Write Operation Failed; Channel 1"},
+     {"Write Operation Failed; Channel 1", PARTLY},
      table_after::untouched,
      image_after::partly},
     {"WriteVanishLastRecord",
      command::write,
      vanish(WRITE_RECORD_3),
-     {"Write Operation Failed; Channel 3"},
+     {"Write Operation Failed; Channel 3", PARTLY},
      table_after::untouched,
      image_after::partly},
     {"WriteFlipInfoBlockRead", command::write, flip(5, 0x01), NONE, table_after::untouched, image_after::written},
@@ -197,7 +209,7 @@ const fault_row ROWS[] = {
     {"WriteFlipReadBackRetry",
      command::write,
      flip(BACK_RECORD_1, 0x01, 1),
-     {"Write Operation Failed; Channel 1"},
+     {"Write Operation Failed; Channel 1", PARTLY},
      table_after::untouched,
      image_after::partly},
     {"WriteProtect",
@@ -230,20 +242,20 @@ const fault_row ADDRESS_ROWS[] = {
      command::read,
      nack_at(RECORD_1, 1, 1),
      {"Read Operation Failed; Channel 1"},
-     table_after::blank,
+     table_after::untouched,
      image_after::unchanged},
     {"ReadVanishInfoBlock", command::read, vanish_at(INFO), SILENT, table_after::untouched, image_after::unchanged},
     {"ReadVanishFirstRecord",
      command::read,
      vanish_at(RECORD_1),
      {"Read Operation Failed; Channel 1"},
-     table_after::blank,
+     table_after::untouched,
      image_after::unchanged},
     {"ReadVanishLastRecord",
      command::read,
      vanish_at(RECORD_3),
      {"Read Operation Failed; Channel 3"},
-     table_after::blank,
+     table_after::untouched,
      image_after::unchanged},
     {"ReadFlipInfoBlock", command::read, flip_at(INFO + 1, 0x01), NONE, table_after::full, image_after::unchanged},
     {"ReadFlipFirstRecord", command::read, flip_at(RECORD_1 + 1, 0x01), NONE, table_after::full,
@@ -253,7 +265,7 @@ const fault_row ADDRESS_ROWS[] = {
      command::read,
      flip_at(RECORD_1 + 1, 0x01, 1, 2),
      {"Invalid Data; Channel 1"},
-     table_after::blank,
+     table_after::untouched,
      image_after::unchanged},
     {"ReadWriteProtect", command::read, protect(), NONE, table_after::full, image_after::unchanged},
     // ----- Write
@@ -265,7 +277,7 @@ const fault_row ADDRESS_ROWS[] = {
     {"WriteNackRetry",
      command::write,
      nack_at(RECORD_1, 1, 1),
-     {"Write Operation Failed; Channel 1"},
+     {"Write Operation Failed; Channel 1", PARTLY},
      table_after::untouched,
      image_after::partly},
     {"WriteVanishInfoBlock", command::write, vanish_at(INFO), SILENT, table_after::untouched, image_after::unchanged},
@@ -278,13 +290,13 @@ const fault_row ADDRESS_ROWS[] = {
     {"WriteVanishFirstRecord",
      command::write,
      vanish_at(RECORD_1),
-     {"Write Operation Failed; Channel 1"},
+     {"Write Operation Failed; Channel 1", PARTLY},
      table_after::untouched,
      image_after::partly},
     {"WriteVanishLastRecord",
      command::write,
      vanish_at(RECORD_3),
-     {"Write Operation Failed; Channel 3"},
+     {"Write Operation Failed; Channel 3", PARTLY},
      table_after::untouched,
      image_after::partly},
     {"WriteFlipInfoBlockRead", command::write, flip_at(INFO + 1, 0x01), NONE, table_after::untouched,
@@ -298,7 +310,7 @@ const fault_row ADDRESS_ROWS[] = {
     {"WriteFlipReadBackRetry",
      command::write,
      flip_at(RECORD_1, 0x01, 1, 1),
-     {"Write Operation Failed; Channel 1"},
+     {"Write Operation Failed; Channel 1", PARTLY},
      table_after::untouched,
      image_after::partly},
     {"WriteProtect",
@@ -415,10 +427,8 @@ void run_row(const fault_row &row, bool bytes) {
   EXPECT_EQ(emulator_timing_violations(radio), 0);
   EXPECT_FALSE(lpt_ready(lpt_bios_port(1)));
 
-  // The table: the radio's, blank after a failed record, or the user's.
-  const std::vector<int> wanted = row.table == table_after::full    ? std::vector<int>{1, 3}
-                                  : row.table == table_after::blank ? std::vector<int>{}
-                                                                    : OWN_TABLE;
+  // The table: the radio's, or the user's (also after a failed Read).
+  const std::vector<int> wanted = row.table == table_after::full ? std::vector<int>{1, 3} : OWN_TABLE;
   EXPECT_EQ(programmed_channels(), wanted);
   if (row.table == table_after::full) {
     for (int n : wanted) EXPECT_EQ(std::string(channel_list[n - 1]), sample_line(n)) << n;
@@ -510,5 +520,115 @@ TEST_F(ScreenTest, EachRetryIsToldAsADetail) {
     EXPECT_EQ(details, row.told);
   }
 }
+
+// ----- signals ---------------------------------------------------------------------
+
+enum class signalled_command { write, restore };
+
+struct signal_row {
+  const char *name;
+  signalled_command run;
+  int sig;
+};
+
+const signal_row SIGNAL_ROWS[] = {
+    {"WriteInterrupt", signalled_command::write, SIGINT},      {"WriteTerminate", signalled_command::write, SIGTERM},
+    {"WriteHangUp", signalled_command::write, SIGHUP},         {"RestoreInterrupt", signalled_command::restore, SIGINT},
+    {"RestoreTerminate", signalled_command::restore, SIGTERM}, {"RestoreHangUp", signalled_command::restore, SIGHUP},
+};
+
+void PrintTo(const signal_row &row, std::ostream *out) { *out << row.name; }
+
+// A 100-channel radio and a table or image that differs from it at every
+// record, so that the command is still sending when the signal comes.
+struct signal_setup {
+  std::string dir;
+  std::string radio;
+  radio_image before;
+  std::vector<std::string> args;
+  std::uint16_t first_sent;  // an address the command writes early on
+  std::vector<std::uint8_t> first_bytes;
+};
+
+signal_setup set_up(signalled_command run) {
+  signal_setup s;
+  s.dir = make_temp_dir();
+  s.radio = s.dir + "/radio.bin";
+  s.before = radio_factory_image();
+  std::ofstream(s.radio, std::ios::binary).write(reinterpret_cast<const char *>(s.before.data()), EEPROM_SIZE);
+  std::string port = "--port=emulator:" + s.radio;
+  if (run == signalled_command::write) {
+    new_channel_list();
+    for (int n = 1; n <= 100; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+    std::ofstream(s.dir + "/table.chn", std::ios::binary) << channel_file_text(radio_settings{});
+    s.args = {"write", port, s.dir + "/table.chn"};
+    s.first_sent = calc_addr(1);
+    s.first_bytes = record_of(2);
+  } else {
+    radio_image image = s.before;
+    for (int a = 0; a < EEPROM_SIZE; ++a)
+      if (a < INFO_BLOCK_ADDRESS || a >= INFO_BLOCK_ADDRESS + INFO_BLOCK_SIZE) image[std::size_t(a)] ^= 0x5A;
+    std::ofstream(s.dir + "/image.bin", std::ios::binary)
+        .write(reinterpret_cast<const char *>(image.data()), EEPROM_SIZE);
+    s.args = {"restore", port, s.dir + "/image.bin"};
+    s.first_sent = 0x010;
+    s.first_bytes.assign(image.begin() + 0x010, image.begin() + 0x020);
+  }
+  return s;
+}
+
+bool holds(const std::string &radio, std::uint16_t addr, const std::vector<std::uint8_t> &bytes) {
+  radio_image now = radio_read(radio);
+  return now.size() == std::size_t(EEPROM_SIZE) &&
+         std::equal(bytes.begin(), bytes.end(), now.begin() + std::ptrdiff_t(addr));
+}
+
+// The words of the restore command the message gives, after "radioctl".
+std::vector<std::string> restore_command(const std::string &err) {
+  const std::string marker = "to put it back: radioctl ";
+  std::size_t at = err.find(marker);
+  if (at == std::string::npos) return {};
+  std::istringstream line(err.substr(at + marker.size(), err.find('\n', at) - at - marker.size()));
+  std::vector<std::string> words;
+  for (std::string w; line >> w;) words.push_back(w);
+  return words;
+}
+
+struct SignalledTransfer : ::testing::TestWithParam<signal_row> {};
+
+// The transfer stops at a record boundary, the port (the image's lock) is
+// given back, the status is 128 + the signal, and the message names the
+// backup with the command that puts it back, which then does.
+TEST_P(SignalledTransfer, StopsCleanlyAndTellsHowToPutTheRadioBack) {
+  const signal_row &row = GetParam();
+  signal_setup s = set_up(row.run);
+  background_run bg = start_program(bin_path("radioctl"), s.args, s.dir);
+  ASSERT_GT(bg.pid, 0);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline && !holds(s.radio, s.first_sent, s.first_bytes))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  kill(bg.pid, row.sig);
+
+  EXPECT_EQ(bg.wait(60), 128 + row.sig);
+  std::ostringstream all;
+  all << std::ifstream(bg.err_path).rdbuf();
+  std::string err = all.str();
+  EXPECT_NE(err.find("\nradioctl: Stopped; "), std::string::npos) << err;
+  std::vector<std::string> command = restore_command(err);
+  ASSERT_EQ(command.size(), 3u) << err;
+  EXPECT_NE(err.find("\nradioctl: Radio Partly Written; Backup In " + command[2] + "\n"), std::string::npos) << err;
+  EXPECT_EQ(command[0], "restore");
+  EXPECT_EQ(command[1], "--port=emulator:" + s.radio);
+  EXPECT_EQ(radio_read(command[2]), s.before);
+  EXPECT_NE(radio_read(s.radio), s.before);
+
+  // The radio is free again, and the command given puts it back as it was.
+  run_result back = run_program(bin_path("radioctl"), command, s.dir, 60);
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(radio_read(s.radio), s.before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalledTransfer, ::testing::ValuesIn(SIGNAL_ROWS),
+                         [](const ::testing::TestParamInfo<signal_row> &info) { return std::string(info.param.name); });
 
 }  // namespace

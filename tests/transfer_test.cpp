@@ -1,8 +1,6 @@
 // The Radio menu's Read, Write and Information commands on emulated radios:
 // what reaches the channel table and the settings, what reaches the radio's
 // EEPROM, the progress window and every failure message.
-#include <sched.h>
-#include <sys/mount.h>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +23,7 @@
 #include "support/radio.h"
 #include "support/screen.h"
 #include "support/support.h"
+#include "support/tmpfs.h"
 #include "support/waiting.h"
 #include "tuix/tuix.h"
 
@@ -257,9 +256,10 @@ TEST_F(Transfer, NoSingleFlippedBitOfARecordReachesTheTable) {
 }
 
 // A record whose check fails twice, and a record the radio does not give
-// twice: the message names the channel, the table is left blank, and the
-// radio's settings are taken over all the same.
-TEST_F(Transfer, ChannelFailuresBlankTheTableAndTakeTheSettings) {
+// twice: the message names the channel, and the table, its settings and
+// whether it is saved are as before the Read (a pulled cable must not leave
+// an empty table under the file's name for the next Save or Write).
+TEST_F(Transfer, ChannelFailuresLeaveTheTableAndSettingsAsTheyWere) {
   byte_write = true;  // the fault strikes at a byte count of the byte-write protocol
   struct failure {
     const char *message;
@@ -283,14 +283,17 @@ TEST_F(Transfer, ChannelFailuresBlankTheTableAndTakeTheSettings) {
       f = vanish_at(INFO_READ_BYTES + (c.channel - 1) * CHANNEL_READ_BYTES + 1);
     plug(image, f);
     new_channel_list();
+    const std::vector<int> own = {c.channel, 150};
+    for (int n : own) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
     use_settings(OWN_SETTINGS);
+    is_saved = 1;
 
     read_all();
 
     ASSERT_EQ(messages, std::vector<std::string>{c.message});
-    expect_table({});
-    EXPECT_EQ(settings_in_use(), RADIO_SETTINGS);
-    EXPECT_EQ(is_saved, 0);
+    expect_table(own);
+    EXPECT_EQ(settings_in_use(), OWN_SETTINGS);
+    EXPECT_EQ(is_saved, 1);
     // Nothing after the failing channel was asked for.
     long records = c.invalid_record ? c.channel + 1 : c.channel - 1;
     EXPECT_EQ(radio->sent, INFO_SENT + records * RECORD_SENT);
@@ -477,23 +480,44 @@ TEST_F(Transfer, ChannelBeyondTheCapacityIsRefusedWithNothingWritten) {
   }
 }
 
-TEST_F(Transfer, WriteStoppedByAKeyKeepsWhatWasWritten) {
-  radio_image image = radio_with_settings(5, 0xFF);
-  plug(image);
-  put_channels({1, 3});
-  queue_keys({KEY_SPACE});
+// A key during a Write asks "Stop Writing The Radio?": Yes stops after the
+// write under way (channels 1 and 2, which share a page) and says how far
+// the Write got, No goes on.
+TEST_F(Transfer, AKeyDuringAWriteAsksBeforeItStops) {
+  struct stop_case {
+    const char *what;
+    unsigned answer;
+    std::vector<std::string> told;
+    std::uint8_t channel_3;  // the first byte of channel 3's record afterwards
+  };
+  const stop_case cases[] = {
+      {"Yes", KEY_ENTER, {"Write Stopped After Channel 2", "Radio Partly Written; No Backup Kept"}, 0xFF},
+      {"No", KEY_ESC, {}, record_of(sample_line(3), 3)[0]},
+  };
+  for (const stop_case &c : cases) {
+    SCOPED_TRACE(c.what);
+    messages.clear();
+    radio_image image = radio_with_settings(5, 0xFF);
+    plug(image);
+    put_channels({1, 3});
+    bool asked = false;
+    when_waiting([&asked, &c] {
+      asked = screen_text(9, 28, 23) == "Stop Writing The Radio?";
+      queue_keys({c.answer});
+    });
+    queue_keys({KEY_SPACE});
 
-  write_all();
+    write_all();
 
-  // The first write (channel 1, with channel 2 of its page) is kept, the
-  // next page is never sent.
-  EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(headless_pending_keys(), 0u);
-  radio_image got = radio_read(path);
-  EXPECT_EQ(std::vector<std::uint8_t>(got.begin() + calc_addr(0), got.begin() + calc_addr(0) + 8),
-            record_of(sample_line(1), 1));
-  EXPECT_EQ(std::vector<std::uint8_t>(got.begin() + calc_addr(2), got.begin() + calc_addr(2) + 8),
-            std::vector<std::uint8_t>(8, 0xFF));
+    EXPECT_TRUE(asked) << screen_dump();
+    EXPECT_EQ(messages, c.told);
+    EXPECT_EQ(headless_pending_keys(), 0u);
+    radio_image got = radio_read(path);
+    EXPECT_EQ(std::vector<std::uint8_t>(got.begin() + calc_addr(0), got.begin() + calc_addr(0) + 8),
+              record_of(sample_line(1), 1));
+    EXPECT_EQ(got[calc_addr(2)], c.channel_3);
+    forget_waiting_checks();
+  }
 }
 
 TEST_F(Transfer, InformationBlockThatCannotBeWrittenStopsTheWrite) {
@@ -520,13 +544,15 @@ TEST_F(Transfer, ChannelThatCannotBeWrittenStopsTheWrite) {
 
   write_all();
 
-  EXPECT_EQ(messages, std::vector<std::string>{"Write Operation Failed; Channel 3"});
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{"Write Operation Failed; Channel 3", "Radio Partly Written; No Backup Kept"}));
   radio_image want = image;
   radio_poke(want, calc_addr(0), record_of(sample_line(1), 1));
   radio_poke(want, calc_addr(1), record_of(sample_line(2), 2));
   expect_same_image(radio_read(path), want);
-  // The progress window was up, counting the two channels written.
-  ASSERT_EQ(screens.size(), 1u);
+  // The progress window was up, counting the two channels written; it is
+  // gone when the Write tells how far it got.
+  ASSERT_EQ(screens.size(), 2u);
   EXPECT_EQ(text_in(screens[0], 9, 23, 33), "     Writing Channel 003 ...     ");
   EXPECT_EQ(text_in(screens[0], 8, 36, 5), "WRITE");
   EXPECT_EQ(text_in(screens[0], 11, 51, 4), " 50%");
@@ -542,12 +568,16 @@ TEST_F(Transfer, PortLostMidTransferIsNamedBeforeTheCommandsMessage) {
     void (*run)();
     long byte;  // the received byte from which the port refuses its registers
     const char *message;
+    std::vector<std::string> after;  // told once the window is gone
   };
   const lost_case cases[] = {
-      {"INFORMATION", information, 2, NOT_RESPONDING},
-      {"READ", read_all, INFO_READ_BYTES + 2 * CHANNEL_READ_BYTES + 2, "Read Operation Failed; Channel 3"},
-      {"WRITE", write_all, INFO_READ_BYTES + (INFO_BLOCK_SIZE + 2 * CHANNEL_EEP_SIZE) * WRITTEN_BYTE_BYTES + 2,
-       "Write Operation Failed; Channel 3"},
+      {"INFORMATION", information, 2, NOT_RESPONDING, {}},
+      {"READ", read_all, INFO_READ_BYTES + 2 * CHANNEL_READ_BYTES + 2, "Read Operation Failed; Channel 3", {}},
+      {"WRITE",
+       write_all,
+       INFO_READ_BYTES + (INFO_BLOCK_SIZE + 2 * CHANNEL_EEP_SIZE) * WRITTEN_BYTE_BYTES + 2,
+       "Write Operation Failed; Channel 3",
+       {"Radio Partly Written; No Backup Kept"}},
   };
   for (const lost_case &c : cases) {
     SCOPED_TRACE(c.title);
@@ -561,12 +591,14 @@ TEST_F(Transfer, PortLostMidTransferIsNamedBeforeTheCommandsMessage) {
 
     c.run();
 
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 2u + c.after.size());
     EXPECT_TRUE(names_path(messages[0], "Stopped answering (Input/output error)", path));
     EXPECT_EQ(messages[1], c.message);
+    EXPECT_EQ(std::vector<std::string>(messages.begin() + 2, messages.end()), c.after);
     std::string title = c.title;
-    for (const std::vector<screen_element> &s : screens)
-      EXPECT_NE(text_in(s, 8, 20, 38).find(title), std::string::npos) << text_in(s, 8, 20, 38);
+    ASSERT_EQ(screens.size(), messages.size());
+    for (std::size_t m = 0; m < 2; ++m)
+      EXPECT_NE(text_in(screens[m], 8, 20, 38).find(title), std::string::npos) << text_in(screens[m], 8, 20, 38);
   }
 }
 
@@ -585,27 +617,6 @@ TEST_F(Transfer, LineTheRecordCannotHoldIsRefusedBeforeAnythingIsWritten) {
 }
 
 // ----- images on file systems that fail ------------------------------------------
-
-// A tmpfs of its own, mounted in a mount namespace of this test's process;
-// gone again when the case ends. Where mounting is not allowed the case is
-// skipped.
-struct own_tmpfs {
-  std::string dir;
-  std::string why_not;  // empty when mounted
-  explicit own_tmpfs(const char *options) {
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-      why_not = std::string("no mount namespace here: ") + std::strerror(errno);
-      return;
-    }
-    dir = make_temp_dir();
-    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options) != 0)
-      why_not = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-  }
-  ~own_tmpfs() {
-    if (why_not.empty()) umount2(dir.c_str(), MNT_DETACH);
-  }
-  bool read_only() { return mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
-};
 
 std::vector<std::string> names_in(const std::string &dir) {
   std::vector<std::string> names;
