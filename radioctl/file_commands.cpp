@@ -20,7 +20,34 @@ constexpr int CHECK_IMPORTED_LINE = 1;
 bool read_csv(const char *path, std::string &text) { return file_read_all(path, text) && chirp_is_csv(text); }
 
 void tell_refusals(const std::vector<chirp_refusal> &refused) {
-  for (const chirp_refusal &r : refused) tell(r.message);
+  for (const std::string &line : chirp_refusal_lines(refused, false)) tell(line);
+}
+
+chirp_placement placement_of(const invocation &inv) {
+  return inv.renumber ? chirp_placement::renumber : chirp_placement::location;
+}
+
+void tell_notes(const invocation &inv, const chirp_import_result &r) {
+  if (inv.quiet) return;
+  for (const std::string *text : {&r.placement_note, &r.note})
+    if (!text->empty()) tell(*text);
+}
+
+// The columns the radio does not hold, from the CSV file a table came from.
+bool read_kept(const invocation &inv, chirp_kept &kept) {
+  if (inv.keep == nullptr) return true;
+  std::string text;
+  if (!file_read_all(inv.keep, text)) {
+    tell(std::string(inv.keep) + ": " + std::strerror(errno));
+    return false;
+  }
+  chirp_import_result r = chirp_import(text, inv.keep, 1, placement_of(inv));
+  if (!chirp_is_csv(text)) {
+    tell(r.refused.front().message);
+    return false;
+  }
+  kept = r.kept;
+  return true;
 }
 
 void take_channels(const std::vector<std::string> &lines) {
@@ -98,8 +125,10 @@ int run_check(const invocation &inv) {
 
 int run_export(const invocation &inv) {
   bool with_settings = true;
+  chirp_kept kept;
+  if (!read_kept(inv, kept)) return EXIT_FAILED;
   if (!load_table(inv.args[0], with_settings)) return EXIT_FAILED;
-  chirp_export_result r = chirp_export(channel_list);
+  chirp_export_result r = chirp_export(channel_list, inv.keep != nullptr ? &kept : nullptr);
   tell_refusals(r.refused);
   if (!r.ok) return EXIT_FAILED;
   if (with_settings) note(inv, std::string(inv.args[0]) + ": the radio settings are not kept in CSV");
@@ -113,11 +142,13 @@ int run_import(const invocation &inv) {
     tell(std::string(path) + ": " + std::strerror(errno));
     return EXIT_FAILED;
   }
-  chirp_import_result r = chirp_import(text, path, inv.skip_bad ? 1 : 0);
+  chirp_import_result r = chirp_import(text, path, inv.skip_bad ? 1 : 0, placement_of(inv));
   tell_refusals(r.refused);
-  if (!r.ok) return EXIT_FAILED;
-  if (!r.note.empty() && !inv.quiet) tell(r.note);
+  // A file of which nothing could be held would only empty the output.
+  if (!r.ok || (r.filled == 0 && !r.refused.empty())) return EXIT_FAILED;
+  tell_notes(inv, r);
   take_channels(r.channels);
   // A CSV file holds no settings: the new file gets the start values.
-  return put_output(inv, channel_file_text(radio_settings{})) ? EXIT_DONE : EXIT_FAILED;
+  if (!put_output(inv, channel_file_text(radio_settings{}))) return EXIT_FAILED;
+  return r.refused.empty() ? EXIT_DONE : EXIT_FAILED;
 }

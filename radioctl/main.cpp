@@ -19,6 +19,8 @@ enum option_bit : unsigned {
   OPT_FULL_WRITE = 0x08,
   OPT_FORCE = 0x10,
   OPT_SKIP_BAD = 0x20,
+  OPT_RENUMBER = 0x40,
+  OPT_KEEP = 0x80,
 };
 
 struct option_spec {
@@ -37,6 +39,10 @@ const option_spec OPTIONS[] = {
     {"--full-write", OPT_FULL_WRITE, false, "  --full-write  send every record, also those the radio holds already\n"},
     {"--force", OPT_FORCE, false, "  --force       restore an image of another radio\n"},
     {"--skip-bad", OPT_SKIP_BAD, false, "  --skip-bad    leave the channels of refused lines blank and go on\n"},
+    {"--renumber", OPT_RENUMBER, false, "  --renumber    place the lines in file order from channel 1\n"},
+    {"--keep", OPT_KEEP, true,
+     "  --keep=CSV    take the names, comments and other columns the radio does\n"
+     "                not hold from CSV, row by row (its channels)\n"},
 };
 
 struct subcommand {
@@ -77,12 +83,18 @@ const subcommand COMMANDS[] = {
      "Refused unless the image's check byte and capacity match the radio's.\n"},
     {"check", run_check, 0, 1, -1, false, "check FILE...", "validate channel files; the first bad line of each",
      "Checks channel files (and CHIRP CSV files) as Open reads them.\n"},
-    {"export", run_export, OPT_OUTPUT, 1, 1, false, "export FILE [-o CSV]", "channel file -> CHIRP CSV",
-     "Writes the channels of a channel file as CHIRP CSV.\n"},
-    {"import", run_import, OPT_OUTPUT | OPT_SKIP_BAD, 1, 1, false, "import [--skip-bad] CSV [-o FILE]",
-     "CHIRP CSV -> channel file",
+    {"export", run_export, OPT_OUTPUT | OPT_KEEP | OPT_RENUMBER, 1, 1, false,
+     "export [--keep=CSV [--renumber]] FILE [-o CSV]", "channel file -> CHIRP CSV",
+     "Writes the channels of a channel file as CHIRP CSV. With --keep each channel\n"
+     "gets back the other columns of its row in the CSV file it was imported from\n"
+     "(read with the same --renumber).\n"},
+    {"import", run_import, OPT_OUTPUT | OPT_SKIP_BAD | OPT_RENUMBER, 1, 1, false,
+     "import [--skip-bad] [--renumber] CSV [-o FILE]", "CHIRP CSV -> channel file",
      "Makes a channel file of a CHIRP CSV file. A line the radio cannot hold is\n"
-     "refused with its reason; names and comments are dropped.\n"},
+     "refused with its reason; names and comments are dropped (export --keep\n"
+     "puts them back). A file that starts at Location 0 is placed one channel up.\n"
+     "With --skip-bad the exit status is 1 when any line was refused, and nothing\n"
+     "is written when no line could be held.\n"},
 };
 
 const char TOOL_HELP_HEAD[] =
@@ -148,6 +160,8 @@ void set_flag(invocation &inv, unsigned bit, const char *value) {
     case OPT_FULL_WRITE: inv.full_write = true; break;
     case OPT_FORCE: inv.force = true; break;
     case OPT_SKIP_BAD: inv.skip_bad = true; break;
+    case OPT_RENUMBER: inv.renumber = true; break;
+    case OPT_KEEP: inv.keep = value; break;
   }
 }
 

@@ -29,6 +29,8 @@ struct invocation {
   bool full_write = false;
   bool force = false;
   bool skip_bad = false;
+  bool renumber = false;           // CSV lines in file order from channel 1
+  const char *keep = nullptr;      // --keep=CSV: the CSV file whose other columns export writes back
   std::vector<const char *> args;  // the names after the options
 };
 
