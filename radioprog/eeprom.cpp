@@ -3,7 +3,9 @@
 #include "radioprog/eeprom.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/lpt.h"
 #include "radio/channel.h"
@@ -117,7 +119,30 @@ void window_progress(double fraction) { show_fraction(progress_window, fraction)
 bool window_stop() { return key_stops_transfer(); }
 void window_beyond(int, int) { capacity_window(); }
 
-void panel_message(const char *text) { error_panel(text); }
+// What went wrong in one transfer is one panel when the command ends, the
+// port's reason over what the command could not do: two panels one after
+// the other read as two failures.
+std::string pending_messages;
+
+void panel_message(const char *text) {
+  if (!pending_messages.empty()) pending_messages += '\n';
+  pending_messages += text;
+}
+
+// 1 when the transfer went without a message.
+bool show_messages() {
+  if (pending_messages.empty()) return true;
+  std::string text;
+  text.swap(pending_messages);
+  error_panel(text.c_str());
+  return false;
+}
+
+std::string count_note(const char *format, int channels) {
+  char text[80];
+  std::snprintf(text, sizeof text, format, channels);
+  return text;
+}
 
 const transfer_view WINDOW_VIEW = {window_show, window_progress, window_stop, window_beyond, panel_message};
 
@@ -149,15 +174,26 @@ void read_all() {
     update_status();
     is_saved = 0;
   }
+  // Over the window, which shows where the transfer stopped.
+  bool quiet = show_messages();
   remove_dialog(d);
+  if (quiet && answered && r.outcome == transfer_outcome::done)
+    show_note(count_note("Read complete: %d channels", r.channels));
 }
 
 void write_all() {
   dialog_handle *d = open_progress("WRITE");
   progress_window = d;
-  if (begin_transfer(WINDOW_VIEW, true)) write_radio(WINDOW_VIEW, current_settings);
+  transfer_result r{};
+  bool began = begin_transfer(WINDOW_VIEW, true) == 1;
+  if (began) r = write_radio(WINDOW_VIEW, current_settings);
   lpt_end();
+  bool quiet = show_messages();
   remove_dialog(d);
+  if (quiet && began && r.outcome == transfer_outcome::done)
+    show_note(count_note(
+        full_write ? "Write complete: %d channels written" : "Write complete: %d channels written and verified",
+        max_channel - 1));
 }
 
 void information() {
@@ -168,6 +204,7 @@ void information() {
   int ok = begin_transfer(WINDOW_VIEW);
   // The port is given back before the user is waited for.
   lpt_end();
+  ok = show_messages() && ok;
   if (ok) {
     printf_dialog(d, 1, 3, "  This radio has %d channels.  ", max_channel - 1);
     button_handle *b = create_button(d, 3, 13, "OK|<ENTER>|");
@@ -175,4 +212,5 @@ void information() {
     remove_button(b);
   }
   remove_dialog(d);
+  if (ok) show_note(count_note("Information complete: this radio has %d channels", max_channel - 1));
 }

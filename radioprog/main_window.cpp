@@ -1,6 +1,7 @@
 // The desktop pieces, the STATUS box and the main window's command loop.
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "platform/file.h"
 #include "radio/channel.h"
@@ -49,6 +50,9 @@ const status_label STATUS_LABELS[] = {
 };
 
 enum class outcome { stay, exit };
+
+// A note on the status line stays until the next key.
+bool note_shown = false;
 
 // What each critical key of the main window does.
 struct main_command {
@@ -113,6 +117,12 @@ outcome run_command(unsigned key) {
 void display_menu_bar() { put_line_text(0, MENU_BAR_TEXT, color_data.menu_text_color, color_data.menu_bold_color); }
 
 void display_status_line() { put_status_line(STATUS_LINE_TEXT); }
+
+void show_note(const std::string &text) {
+  std::string line = " " + text;
+  put_part_text(STATUS_ROW, 0, line.c_str(), SCREEN_COLS, color_data.menu_bold_color, ' ');
+  note_shown = true;
+}
 
 void heading() {
   unsigned char c = color_data.menu_highlight_color;
@@ -187,6 +197,8 @@ void run_app(const char *file) {
   bool is_done = false;
   while (!is_done) {
     unsigned key_pressed = dialog_list(channel_handle);
+    if (note_shown) display_status_line();
+    note_shown = false;
     is_done = run_command(key_pressed) == outcome::exit && are_you_sure_dialog();
   }
   remove_list(channel_handle);

@@ -556,9 +556,10 @@ TEST_F(Transfer, PortLostMidTransferIsNamedBeforeTheCommandsMessage) {
 
     c.run();
 
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_TRUE(names_path(messages[0], "Stopped answering (Input/output error)", path));
-    EXPECT_EQ(messages[1], c.message);
+    std::vector<std::string> panel = one_panel();
+    ASSERT_EQ(panel.size(), 2u);
+    EXPECT_TRUE(names_path(panel[0], "Stopped answering (Input/output error)", path));
+    EXPECT_EQ(panel[1], c.message);
     std::string title = c.title;
     for (const std::vector<screen_element> &s : screens)
       EXPECT_NE(text_in(s, 8, 20, 38).find(title), std::string::npos) << text_in(s, 8, 20, 38);
@@ -625,9 +626,10 @@ TEST_F(Transfer, NewRadioOnAFullDiskLeavesNothingBehind) {
 
   read_all();
 
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_TRUE(names_path(messages[0], "No space left on device, new radio image not made", image));
-  EXPECT_EQ(messages[1], NOT_RESPONDING);
+  std::vector<std::string> panel = one_panel();
+  ASSERT_EQ(panel.size(), 2u);
+  EXPECT_TRUE(names_path(panel[0], "No space left on device, new radio image not made", image));
+  EXPECT_EQ(panel[1], NOT_RESPONDING);
   EXPECT_EQ(names_in(disk.dir), std::vector<std::string>{"filler"});
   expect_table({5});
 
@@ -731,7 +733,7 @@ TEST_F(Transfer, EveryCommandTellsOfARadioThatDoesNotAnswer) {
 
       std::vector<std::string> told = {NOT_RESPONDING};
       if (port_absent) told.insert(told.begin(), "LPT1 is set to none: start radioprog with --lpt1=DEV");
-      EXPECT_EQ(messages, told);
+      EXPECT_EQ(one_panel(), told);
       expect_table({5});
       EXPECT_EQ(settings_in_use(), OWN_SETTINGS);
       EXPECT_EQ(is_saved, 1);
@@ -754,9 +756,10 @@ TEST_F(Transfer, PortThatCannotBeOpenedIsNamedFirst) {
 
   read_all();
 
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_NE(messages[0].find("/nonexistent/parport0"), std::string::npos) << messages[0];
-  EXPECT_EQ(messages[1], NOT_RESPONDING);
+  std::vector<std::string> panel = one_panel();
+  ASSERT_EQ(panel.size(), 2u);
+  EXPECT_NE(panel[0].find("/nonexistent/parport0"), std::string::npos) << panel[0];
+  EXPECT_EQ(panel[1], NOT_RESPONDING);
   expect_table({5});
 }
 
