@@ -3,11 +3,19 @@
 // words, which F1 in the question finds and highlights there.
 #pragma once
 
-enum : int { QUESTION_NOT_SAVED, QUESTION_BLANK_CHANNEL, QUESTION_OVERWRITE, QUESTION_CSV, QUESTION_COUNT };
+enum : int {
+  QUESTION_NOT_SAVED,
+  QUESTION_BLANK_CHANNEL,
+  QUESTION_OVERWRITE,
+  QUESTION_CSV,
+  QUESTION_LOAD_REST,
+  QUESTION_COUNT
+};
 
 inline constexpr const char *CONFIRM_QUESTIONS[QUESTION_COUNT] = {
     "Channel Table Not Saved.  Are You Sure?",
     "Blank Channel?",
     "File Exists.  Overwrite?",
     "CSV Files Hold No Radio Settings.  Save Anyway?",
+    "Some Channels Cannot Be Held.  Load The Rest?",
 };
