@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/file.h"
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
@@ -196,9 +197,13 @@ void run_app(const char *file) {
   if (file != nullptr) open_file(file);
   bool is_done = false;
   while (!is_done) {
+    // Any key takes a note away, also one the list uses itself.
+    if (note_shown) {
+      console_await_key();
+      display_status_line();
+      note_shown = false;
+    }
     unsigned key_pressed = dialog_list(channel_handle);
-    if (note_shown) display_status_line();
-    note_shown = false;
     is_done = run_command(key_pressed) == outcome::exit && are_you_sure_dialog();
   }
   remove_list(channel_handle);

@@ -19,6 +19,7 @@
 #include "platform/lpt.h"
 #include "radio/channel.h"
 #include "radioprog/eeprom.h"
+#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
@@ -702,6 +703,33 @@ TEST_F(Transfer, InformationTellsTheRadiosCapacity) {
     EXPECT_EQ(max_channel, capacity + 1);
     EXPECT_EQ(screen_text(9, 23, 30), std::string(30, ' '));
     expect_same_image(radio_read(path), image);
+  }
+}
+
+// Each command says on the bottom line that it finished; the keys come back
+// there with the next key of the main window.
+TEST_F(Transfer, EachCommandSaysThatItFinished) {
+  const struct {
+    void (*run)();
+    bool full;  // --full-write: nothing is compared afterwards
+    const char *said;
+  } cases[] = {
+      {read_all, false, " Read complete: 3 channels "},
+      {write_all, false, " Write complete: 3 channels written and verified "},
+      {write_all, true, " Write complete: 3 channels written "},
+      {information, false, " Information complete: this radio has 3 channels "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.said);
+    full_write = c.full;
+    plug(radio_with_settings(3));
+    is_saved = 1;
+    display_status_line();
+    if (c.run == information) when_waiting([] { queue_keys({KEY_ENTER}); });
+    c.run();
+    EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(screen_text(STATUS_ROW, 0, int(std::strlen(c.said))), c.said);
   }
 }
 
