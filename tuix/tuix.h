@@ -363,6 +363,11 @@ void put_status_line(const char *text);
 // back and frees the copy (null: nothing to do).
 screen_element *push_status_line(const char *text = nullptr);
 void pop_status_line(screen_element *saved);
+// " WORKING " at row 0, column 69, put on the terminal at once so that it is
+// seen during the slow work that follows; hide_working puts back what it
+// covered (null does nothing).
+screen_element *show_working();
+void hide_working(screen_element *saved);
 // The help line of a panel whose fields Tab and Shift-Tab move between.
 extern const char FIELD_HELP_LINE[];
 
