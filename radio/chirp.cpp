@@ -72,7 +72,31 @@ std::string printable(const std::string &text) {
   return shown;
 }
 
-std::string quoted(const std::string &text) { return "'" + printable(text) + "'"; }
+// A field as CSV needs it: quoted when it holds a comma, a quote or a line end.
+std::string csv_field(const std::string &text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string field = "\"";
+  for (char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return field + "\"";
+}
+
+// Built by appending: GCC 12 takes "'" + text for overlapping copies (-Wrestrict).
+std::string quoted(const std::string &text) {
+  std::string shown = "'";
+  shown += printable(text);
+  shown += '\'';
+  return shown;
+}
+
+// A line of fields, each as CSV needs it.
+std::string joined_fields(const std::vector<std::string> &fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ',';
+    line += csv_field(fields[i]);
+  }
+  return line + CHIRP_LINE_END;
+}
 
 std::string trim(const std::string &text) {
   std::size_t first = text.find_first_not_of(" \t");
@@ -713,14 +737,6 @@ void export_tones(const csv_channel &ch, std::array<std::string, COLUMN_COUNT> &
   if (c != 0) fields[CTONE] = tone_text(dec_list, c);
 }
 
-// A field as CSV needs it: quoted when it holds a comma, a quote or a line end.
-std::string csv_field(const std::string &text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string field = "\"";
-  for (char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return field + "\"";
-}
-
 // The kept column a standard column is written from, -1 for none.
 int kept_index(const chirp_kept *kept, const char *name) {
   if (kept == nullptr) return -1;
@@ -756,20 +772,20 @@ std::string export_row(int number, const csv_channel &ch, const chirp_kept *kept
   fields[LOCATION] = std::to_string(number - (kept != nullptr ? kept->shift : 0));
   fields[FREQUENCY] = hz_text(ch.rev_hz);
   long long offset = ch.send_hz - ch.rev_hz;
-  fields[DUPLEX] = offset > 0 ? "+" : offset < 0 ? "-" : "";
+  // A string made first: GCC 12 warns (-Wrestrict) of assigning the literal.
+  fields[DUPLEX] = std::string(offset > 0 ? "+" : offset < 0 ? "-" : "");
   fields[OFFSET] = hz_text(std::llabs(offset));
   export_tones(ch, fields);
-  std::string row;
-  for (int col = 0; col < COLUMN_COUNT; ++col) row += (col > 0 ? "," : "") + csv_field(fields[col]);
-  for (int i : extra_columns(kept)) row += "," + csv_field(kept_value(kept, number, i, ""));
-  return row + CHIRP_LINE_END;
+  std::vector<std::string> row(fields.begin(), fields.end());
+  for (int i : extra_columns(kept)) row.push_back(kept_value(kept, number, i, ""));
+  return joined_fields(row);
 }
 
 std::string header_row(const chirp_kept *kept) {
-  std::string row;
-  for (int col = 0; col < COLUMN_COUNT; ++col) row += std::string(col > 0 ? "," : "") + COLUMNS[col].name;
-  for (int i : extra_columns(kept)) row += "," + csv_field(kept->columns[std::size_t(i)]);
-  return row + CHIRP_LINE_END;
+  std::vector<std::string> row;
+  for (const column_spec &spec : COLUMNS) row.emplace_back(spec.name);
+  for (int i : extra_columns(kept)) row.push_back(kept->columns[std::size_t(i)]);
+  return joined_fields(row);
 }
 
 }  // namespace
