@@ -14,5 +14,8 @@ extern char default_path[PROGRAM_PATH_SIZE];
 void set_program_dir(const char *program_path);
 // program_dir followed by filename, in the one shared default_path buffer.
 char *default_dir(const char *filename);
+// 1 when the program directory is an installed one (<prefix>/lib/radioprog/),
+// which belongs to the system: nothing is written into it, also by root.
+int program_dir_is_installed();
 // No program directory, as at start-up (between tests).
 void program_dir_reset();

@@ -167,10 +167,12 @@ std::size_t read_text(int fd, unsigned char *buf, std::size_t size) {
 
 void choose_clock_file() {
   std::snprintf(clock_file, sizeof clock_file, "%s", "clock.dat");
-  if (dir_is_writable(".")) return;
-  // Started from / or a read-only mount: the report is made again at every
-  // start, so the user's cache is its place. Without one the current
-  // directory stays, and its failure ends the program as it always did.
+  // A build tree or a portable copy keeps its report where it is started;
+  // an installed program leaves the user's directories alone.
+  if (!program_dir_is_installed() && dir_is_writable(".")) return;
+  // Installed, or started from / or a read-only mount: the report is made
+  // again at every start, so the user's cache is its place. Without one the
+  // current directory stays, and its failure ends the program as it always did.
   std::string cache = xdg_made_program_dir(XDG_CACHE);
   if (!cache.empty() && cache.size() + 10 < sizeof clock_file)
     std::snprintf(clock_file, sizeof clock_file, "%s/clock.dat", cache.c_str());
