@@ -199,6 +199,8 @@ void run_app(const char *file) {
   while (!is_done) {
     // Any key takes a note away, also one the list uses itself.
     if (note_shown) {
+      // The command may have changed the table: it shows while the note does.
+      show_list(channel_handle);
       console_await_key();
       display_status_line();
       note_shown = false;

@@ -343,6 +343,8 @@ list_handle *create_list(const dialog_handle *d, int y, int x, int height, int w
 // The rows at rest; (y, x) is the first text cell, width the text width.
 void put_list(int y, int x, int height, int width, const char *const *list, int count, int start, int selected);
 unsigned dialog_list(list_handle *l);  // focus; returns the key that ended the loop
+// The list's lines as they stand now, while it waits for no key.
+void show_list(const list_handle *l);
 // typed: length of the search text already typed. A count of -1 draws no
 // lines and hides the cursor while it runs.
 unsigned dialog_list_help(int y, int x, int height, int width, const char *const *list, int count, int *start,
