@@ -42,25 +42,6 @@ int peek_byte(help_stream &s) {
   return s.buffer[s.next];
 }
 
-// ---- the " WORKING " sign while a file is searched -------------------------
-
-constexpr int WORKING_ROW = 0;
-constexpr int WORKING_COLUMN = 69;
-constexpr int WORKING_WIDTH = 9;
-
-screen_element *show_working() {
-  screen_element *saved = get_screen(WORKING_ROW, WORKING_COLUMN, 1, WORKING_WIDTH);
-  if (saved != nullptr)
-    put_text(WORKING_ROW, WORKING_COLUMN, " WORKING ", color_data.working_color, color_data.working_color);
-  return saved;
-}
-
-void hide_working(screen_element *saved) {
-  if (saved == nullptr) return;
-  put_screen(saved, WORKING_ROW, WORKING_COLUMN, 1, WORKING_WIDTH);
-  tuix_free(saved);
-}
-
 // ---- the chapter search ---------------------------------------------------------
 
 bool is_header_of(const std::string &line, const char *chapter) {

@@ -243,7 +243,18 @@ void put_plain_centered(int row, const char *text, unsigned char attr) {
   for (int i = 0; i < n; ++i) put_char(row, column + i, static_cast<unsigned char>(text[i]), attr);
 }
 
+// The file's name as the frame has room for it: a long path gives up its
+// left end to "...", as the main window's title does, and the corners stay.
+std::string frame_title(const char *file) {
+  static const char CUT_MARK[] = "...";
+  constexpr std::size_t ROOM = SCREEN_COLS - 2;
+  std::string name = file;
+  if (name.size() <= ROOM) return name;
+  return CUT_MARK + name.substr(name.size() - (ROOM - (sizeof CUT_MARK - 1)));
+}
+
 void draw_chapter_frame(const char *file, const char *title, int lines, int top) {
+  std::string shown = frame_title(file);
   // A destructive window: the frame with the file's name, the inside cleared.
   remove_window(create_window(window_spec{.y = 0,
                                           .x = 0,
@@ -252,7 +263,7 @@ void draw_chapter_frame(const char *file, const char *title, int lines, int top)
                                           .border_attr = color_data.help_border_color,
                                           .title_attr = color_data.help_border_color,
                                           .fill_attr = color_data.help_text_color,
-                                          .title = file,
+                                          .title = shown.c_str(),
                                           .style = FRAME_DIALOG,
                                           .is_destructive = 1}));
   if (has_more_lines(lines))

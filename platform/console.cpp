@@ -280,6 +280,11 @@ void console_delay_ms(unsigned ms) {
 // ---- keyboard -------------------------------------------------------------------
 
 unsigned console_wait_key() {
+  console_await_key();
+  return key_queue_pop();
+}
+
+unsigned console_await_key() {
   console_flush();
   while (key_queue_empty()) {
     switch (bios.active) {
@@ -292,7 +297,7 @@ unsigned console_wait_key() {
         std::abort();
     }
   }
-  return key_queue_pop();
+  return key_queue_front();
 }
 
 unsigned console_peek_key() {

@@ -140,6 +140,8 @@ void console_flush();
 // slip of the caller and aborts with a message.
 unsigned console_wait_key();
 unsigned console_peek_key();
+// Blocks until a key waits, and leaves it in the queue for whoever reads next.
+unsigned console_await_key();
 
 // Speaker: a terminal bell, then the tone's time passes; pitches cannot be
 // heard.

@@ -89,7 +89,7 @@ struct emulator_state {
   bool attached = false;       // plugged in for a command
   int fd = -1;                 // written bytes go through it; -1 while the image is read-only
   int read_only_errno = 0;     // why the image cannot be written; 0 when it can
-  int lock_fd = -1;             // holds the image's lock while plugged in: one command at a time
+  int lock_fd = -1;            // holds the image's lock while plugged in: one command at a time
   std::uint8_t image[EEPROM_SIZE] = {};
   // The part's variant (emulator:PATH,page=N,cycle=MS,rollover=block|chip).
   int page_size = EEPROM_PAGE;            // bytes a write cycle takes: 8, 16 or 32

@@ -29,6 +29,13 @@ char *default_dir(const char *filename) {
   return default_path;
 }
 
+int program_dir_is_installed() {
+  // Where the install step puts the programs; a build tree keeps them in bin/.
+  static const char INSTALLED_DIR[] = "/lib/radioprog/";
+  std::size_t n = std::strlen(program_dir), m = sizeof INSTALLED_DIR - 1;
+  return n >= m && std::strcmp(program_dir + n - m, INSTALLED_DIR) == 0 ? 1 : 0;
+}
+
 void program_dir_reset() {
   program_dir[0] = '\0';
   default_path[0] = '\0';

@@ -23,5 +23,8 @@ int find_program_dir(const char *program, const char *argv0);
 int program_is_installed();
 // program_dir followed by filename, in the one shared default_path buffer.
 char *default_dir(const char *filename);
+// 1 when the program directory is an installed one (<prefix>/lib/radioprog/),
+// which belongs to the system: nothing is written into it, also by root.
+int program_dir_is_installed();
 // No program directory, as at start-up (between tests).
 void program_dir_reset();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/program_dir.h"
 #include "platform/xdg.h"
 
 std::uint32_t delay_time = 0;
@@ -86,10 +87,12 @@ int use_cache_clock_file() {
 
 void choose_clock_file() {
   std::snprintf(clock_file, sizeof clock_file, "%s", "clock.dat");
-  if (dir_is_writable(".")) return;
-  // Started from / or a read-only mount: the report is made again at every
-  // start, so the user's cache is its place. Without one the current
-  // directory stays, and its failure ends the program as it always did.
+  // A build tree or a portable copy keeps its report where it is started;
+  // an installed program leaves the user's directories alone.
+  if (!program_dir_is_installed() && dir_is_writable(".")) return;
+  // Installed, or started from / or a read-only mount: the report is made
+  // again at every start, so the user's cache is its place. Without one the
+  // current directory stays, and its failure ends the program as it always did.
   use_cache_clock_file();
 }
 

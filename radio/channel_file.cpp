@@ -197,6 +197,28 @@ bool next_line(channel_file_reader *r, char (&line)[LINE_SIZE], bool whole = tru
 
 channel_file_result failure(int line, const char *message) { return {line, message}; }
 
+// A UTF-8 editor turns the 0xB3 between the columns into U+2502, and some
+// users type '|' for it: both are read as 0xB3.
+void take_separators(char (&line)[LINE_SIZE]) {
+  static const char BOX_VERTICAL[] = "\xE2\x94\x82";
+  char *to = line;
+  for (const char *from = line; *from != '\0';) {
+    bool box = std::strncmp(from, BOX_VERTICAL, 3) == 0;
+    *to++ = box || *from == '|' ? '\xB3' : *from;
+    from += box ? 3 : 1;
+  }
+  *to = '\0';
+}
+
+// The line of a channel file once its separators are read.
+bool next_file_line(channel_file_reader *r, char (&line)[LINE_SIZE], bool whole = true) {
+  if (!next_line(r, line, whole)) return false;
+  take_separators(line);
+  return true;
+}
+
+bool is_empty_line(const char *line) { return line[std::strspn(line, " ")] == '\0'; }
+
 // ---- channel lines ----------------------------------------------------------
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -265,10 +287,20 @@ namespace {
 void read_channel_lines(channel_file_reader *r, channel_file_contents &file) {
   int previous = -1;
   char text[LINE_SIZE];
-  while (next_line(r, text)) {
+  // Empty lines at the end, which editors leave, hold nothing; before a
+  // channel line each is a bad line.
+  std::vector<int> empty_lines;
+  while (next_file_line(r, text)) {
+    int line = r->line_number;
+    if (is_empty_line(text)) {
+      empty_lines.push_back(line);
+      continue;
+    }
+    for (int empty : empty_lines) file.failures.push_back(failure(empty, MSG_BAD_NUMBER));
+    empty_lines.clear();
     int number = 0;
     if (r->too_long) {
-      file.failures.push_back(failure(r->line_number, MSG_TOO_LONG));
+      file.failures.push_back(failure(line, MSG_TOO_LONG));
       continue;
     }
     char rebuilt[CHANNEL_LINE_SIZE];
@@ -288,7 +320,7 @@ void read_channel_lines(channel_file_reader *r, channel_file_contents &file) {
 bool parse_header(channel_file_reader *reader, channel_file_contents &file) {
   char line[LINE_SIZE];
   for (const header_line &h : HEADER) {
-    if (!next_line(reader, line, false) || !parse_header_line(h, line, file.settings)) {
+    if (!next_file_line(reader, line, false) || !parse_header_line(h, line, file.settings)) {
       file.failures.push_back(reader->failed ? failure(reader->line_number + 1, MSG_CANNOT_READ)
                                              : failure(0, MSG_NOT_EEP));
       return false;
@@ -403,9 +435,9 @@ int is_csv_name(const char *path) {
   return n >= 4 && strcasecmp(path + n - 4, ".csv") == 0 ? 1 : 0;
 }
 
-std::string save_channel_file(const char *path, const radio_settings &settings) {
+std::string save_channel_file(const char *path, const radio_settings &settings, const chirp_kept *kept) {
   if (!is_csv_name(path)) return save_text_file(path, channel_file_text(settings));
-  chirp_export_result csv = chirp_export(channel_list);
+  chirp_export_result csv = chirp_export(channel_list, kept);
   if (!csv.ok) return csv.refused.front().message;
   return save_text_file(path, csv.text);
 }

@@ -72,8 +72,9 @@ std::string channel_file_text(const radio_settings &settings);
 // written through to its target, the permission bits stay; a temporary
 // file that a killed save left beside it goes). A name ending
 // in ".csv" (any case) gets the channels in CHIRP's columns, without the
-// settings.
-std::string save_channel_file(const char *path, const radio_settings &settings);
+// settings, and with kept the other columns of the CSV file they came from.
+struct chirp_kept;
+std::string save_channel_file(const char *path, const radio_settings &settings, const chirp_kept *kept = nullptr);
 // Any text saved as safely as a channel file, with the same messages.
 std::string save_text_file(const char *path, const std::string &text);
 // A name ending in ".csv" (any case) is a CHIRP CSV file. Open knows such a

@@ -22,14 +22,14 @@ const char R_UNCLOSED[] = "a quoted field is not closed before the end of the fi
 const char R_COLUMNS[] = "the line has %d columns but the header names %d";
 const char R_LOCATION_EMPTY[] = "Location is empty";
 const char R_LOCATION_TEXT[] = "Location %s is not a channel number";
-const char R_LOCATION_ZERO[] = "Location 0 is not a channel; channels start at 1";
-const char R_LOCATION_BEYOND[] = "Location %lld is beyond channel %d";
+const char R_BEYOND[] = "%d %s beyond channel %d";
 const char R_LOCATION_TWICE[] = "Location %d appears twice (first on line %d)";
 const char R_FREQUENCY_TEXT[] = "%s %s is not a frequency in MHz";
 const char R_RANGE[] = "%s %s MHz is outside the radio's range of 25.0000 to 519.9950 MHz";
 const char R_GRID[] = "%s %s MHz is not on the radio's 5 kHz or 12.5 kHz grid";
 const char R_OFFSET_RANGE[] = "offset %s MHz is beyond the radio's largest offset of 15.9950 MHz";
 const char R_OFFSET_STEP[] = "offset %s MHz is not a multiple of 5 kHz or of 12.5 kHz";
+const char R_MODE[] = "Mode %s: the radio sends FM only";
 const char R_DUPLEX[] = "Duplex %s is not one of blank, +, -, split and off";
 const char R_DUPLEX_OFF[] = "Duplex off (receive only) is not supported by the radio";
 const char R_TONE_MODE[] = "Tone %s is not one of blank, Tone, TSQL, DTCS, TSQL-R, DTCS-R and Cross";
@@ -46,9 +46,12 @@ const char R_LINE_SEND[] = "its send frequency cannot be read";
 const char R_LINE_DEC[] = "its DEC tone is not in the radio's list";
 const char R_LINE_ENC[] = "its ENC tone is not in the radio's list";
 const char SKIPPED[] = "; line skipped";
+const char SKIPPED_ALL[] = "; skipped";
+const char MORE[] = "and %d more";
 const char EXPORT_REFUSAL[] = "Channel %d: %s";
 const char NOTE_START[] = ": dropped ";
 const char NOTE_END[] = ", which the radio has no room for";
+const char NOTE_SHIFTED[] = ": Location 0 is on channel 1, every Location one channel up";
 
 std::string say(const char *format, ...) {
   char text[256];
@@ -59,14 +62,40 @@ std::string say(const char *format, ...) {
   return text;
 }
 
-// A field of the file as a reason quotes it: printable ASCII only, so that
+// A field of the file as a reason shows it: printable ASCII only, so that
 // no byte of the file can steer the terminal or the panel that shows it.
-std::string quoted(const std::string &text) {
+std::string printable(const std::string &text) {
   constexpr std::size_t SHOWN = 24;
-  std::string shown = "'";
+  std::string shown;
   for (std::size_t i = 0; i < text.size() && i < SHOWN; ++i) shown += text[i] >= ' ' && text[i] <= '~' ? text[i] : '?';
   if (text.size() > SHOWN) shown += "...";
-  return shown + "'";
+  return shown;
+}
+
+// A field as CSV needs it: quoted when it holds a comma, a quote or a line end.
+std::string csv_field(const std::string &text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string field = "\"";
+  for (char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return field + "\"";
+}
+
+// Built by appending: GCC 12 takes "'" + text for overlapping copies (-Wrestrict).
+std::string quoted(const std::string &text) {
+  std::string shown = "'";
+  shown += printable(text);
+  shown += '\'';
+  return shown;
+}
+
+// A line of fields, each as CSV needs it.
+std::string joined_fields(const std::vector<std::string> &fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ',';
+    line += csv_field(fields[i]);
+  }
+  return line + CHIRP_LINE_END;
 }
 
 std::string trim(const std::string &text) {
@@ -115,39 +144,45 @@ enum column {
 
 // CHIRP's columns in the order it writes them. standard is what CHIRP
 // writes for a memory that says nothing of the column, absent what it takes
-// when a file lacks the column; dropped marks what the radio has no room for.
+// when a file lacks the column; dropped marks what the radio has no room
+// for, held what a channel line says (every other column is kept for the
+// file's sake).
 struct column_spec {
   const char *name;
   const char *standard;
   const char *absent;
   bool dropped;
+  bool held;
 };
 
 const column_spec COLUMNS[] = {
-    {"Location", "", "", false},
-    {"Name", "", "", true},
-    {"Frequency", "", "", false},
-    {"Duplex", "", "", false},
-    {"Offset", "0.000000", "0.600000", false},
-    {"Tone", "", "", false},
-    {"rToneFreq", "88.5", "88.5", false},
-    {"cToneFreq", "88.5", "88.5", false},
-    {"DtcsCode", "023", "023", false},
-    {"DtcsPolarity", "NN", "NN", false},
-    {"RxDtcsCode", "023", "023", false},
-    {"CrossMode", "Tone->Tone", "Tone->Tone", false},
-    {"Mode", "FM", "FM", true},
-    {"TStep", "5.00", "5.00", true},
-    {"Skip", "", "", true},
+    {"Location", "", "", false, true},
+    {"Name", "", "", true, false},
+    {"Frequency", "", "", false, true},
+    {"Duplex", "", "", false, true},
+    {"Offset", "0.000000", "0.600000", false, true},
+    {"Tone", "", "", false, true},
+    {"rToneFreq", "88.5", "88.5", false, true},
+    {"cToneFreq", "88.5", "88.5", false, true},
+    {"DtcsCode", "023", "023", false, false},
+    {"DtcsPolarity", "NN", "NN", false, false},
+    {"RxDtcsCode", "023", "023", false, false},
+    {"CrossMode", "Tone->Tone", "Tone->Tone", false, true},
+    {"Mode", "FM", "FM", true, false},
+    {"TStep", "5.00", "5.00", true, false},
+    {"Skip", "", "", true, false},
     // CHIRP refuses a line with a blank Power; 50 W is what it gives a
     // memory that names none.
-    {"Power", "50W", "50W", true},
-    {"Comment", "", "", true},
-    {"URCALL", "", "", true},
-    {"RPT1CALL", "", "", true},
-    {"RPT2CALL", "", "", true},
-    {"DVCODE", "", "", true},
+    {"Power", "50W", "50W", true, false},
+    {"Comment", "", "", true, false},
+    {"URCALL", "", "", true, false},
+    {"RPT1CALL", "", "", true, false},
+    {"RPT2CALL", "", "", true, false},
+    {"DVCODE", "", "", true, false},
 };
+
+// The modes the radio sends and receives: it is an FM radio, wide or narrow.
+const char *const FM_MODES[] = {"", "FM", "NFM"};
 static_assert(sizeof COLUMNS / sizeof COLUMNS[0] == COLUMN_COUNT);
 
 // ---- tone modes and duplex --------------------------------------------------
@@ -409,7 +444,15 @@ bool is_comment(const csv_record &record) { return !record.fields[0].empty() && 
 struct csv_header {
   int width = 0;                     // its number of fields
   std::array<int, COLUMN_COUNT> at;  // the field of each column, -1 when the file lacks it
+  std::vector<int> kept;             // the fields of the columns a channel line does not say
+  std::vector<std::string> kept_names;
 };
+
+bool is_held_field(const csv_header &header, int field) {
+  for (int col = 0; col < COLUMN_COUNT; ++col)
+    if (COLUMNS[col].held && header.at[col] == field) return true;
+  return false;
+}
 
 // The first record that is neither empty nor a comment; true when it names
 // Location and Frequency. A column named twice is the first of them.
@@ -422,6 +465,11 @@ bool read_header(csv_reader &r, csv_header &header) {
     for (int i = header.width - 1; i >= 0; --i)
       for (int col = 0; col < COLUMN_COUNT; ++col)
         if (trim(record.fields[i]) == COLUMNS[col].name) header.at[col] = i;
+    for (int i = 0; i < header.width; ++i) {
+      if (is_held_field(header, i)) continue;
+      header.kept.push_back(i);
+      header.kept_names.push_back(trim(record.fields[i]));
+    }
     return header.at[LOCATION] >= 0 && header.at[FREQUENCY] >= 0;
   }
   return false;
@@ -486,20 +534,59 @@ std::string read_send(const csv_row &row, csv_channel *ch) {
   return "";
 }
 
-std::string read_location(const csv_row &row, const std::vector<int> &first_line, int *number) {
-  std::string text = row.field(LOCATION);
-  if (text.empty()) return R_LOCATION_EMPTY;
-  constexpr std::size_t MAX_DIGITS = 9;
-  if (!is_digits(text) || text.size() > MAX_DIGITS) return say(R_LOCATION_TEXT, quoted(text).c_str());
-  long long location = digits_value(text);
-  if (location == 0) return R_LOCATION_ZERO;
-  if (location > CHANNEL_COUNT) return say(R_LOCATION_BEYOND, location, CHANNEL_COUNT);
-  *number = int(location);
-  if (first_line[*number] != 0) return say(R_LOCATION_TWICE, *number, first_line[*number]);
+// Where the lines go: by Location, one channel up for a file that starts
+// at Location 0, or one after another.
+struct placement {
+  chirp_placement how;
+  int shift = 0;
+  int placed = 0;  // renumbered: the channel of the line placed last
+};
+
+constexpr std::size_t MAX_LOCATION_DIGITS = 9;
+
+bool is_location(const std::string &text) { return is_digits(text) && text.size() <= MAX_LOCATION_DIGITS; }
+
+// A file whose lowest Location is 0 counts from 0, as CHIRP does for most radios.
+int location_shift(const std::string &text, const csv_header &header) {
+  csv_reader reader = open_reader(text);
+  csv_header ignored;
+  read_header(reader, ignored);
+  csv_record record;
+  while (next_record(reader, record)) {
+    if (is_empty(record) || is_comment(record) || int(record.fields.size()) <= header.at[LOCATION]) continue;
+    std::string location = trim(record.fields[header.at[LOCATION]]);
+    if (is_location(location) && digits_value(location) == 0) return 1;
+  }
+  return 0;
+}
+
+// The channel of a line; *beyond when it lies past the last one.
+std::string read_location(const csv_row &row, placement &place, const std::vector<int> &first_line, int *number,
+                          bool *beyond) {
+  long long channel = 0;
+  if (place.how == chirp_placement::renumber) {
+    channel = ++place.placed;
+  } else {
+    std::string text = row.field(LOCATION);
+    if (text.empty()) return R_LOCATION_EMPTY;
+    if (!is_location(text)) return say(R_LOCATION_TEXT, quoted(text).c_str());
+    channel = digits_value(text) + place.shift;
+  }
+  *beyond = channel > CHANNEL_COUNT;
+  if (*beyond) return "beyond";
+  *number = int(channel);
+  if (first_line[*number] != 0) return say(R_LOCATION_TWICE, *number - place.shift, first_line[*number]);
   return "";
 }
 
-enum class row_kind { filled, empty, refused };
+std::string read_mode(const csv_row &row) {
+  std::string mode = row.field(MODE);
+  for (const char *fm : FM_MODES)
+    if (mode == fm) return "";
+  return say(R_MODE, printable(mode).c_str());
+}
+
+enum class row_kind { filled, empty, refused, beyond };
 
 struct row_outcome {
   row_kind kind = row_kind::refused;
@@ -510,7 +597,7 @@ struct row_outcome {
 
 // first_line keeps the line of each Location met, refused lines included,
 // so that a Location given twice is refused whatever became of the first.
-row_outcome import_row(const csv_row &row, std::vector<int> &first_line) {
+row_outcome import_row(const csv_row &row, placement &place, std::vector<int> &first_line) {
   row_outcome out;
   int fields = int(row.record.fields.size());
   if (!row.record.closed) {
@@ -529,10 +616,16 @@ row_outcome import_row(const csv_row &row, std::vector<int> &first_line) {
     out.kind = row_kind::empty;
     return out;
   }
-  out.reason = read_location(row, first_line, &out.number);
+  bool beyond = false;
+  out.reason = read_location(row, place, first_line, &out.number, &beyond);
+  if (beyond) {
+    out.kind = row_kind::beyond;
+    return out;
+  }
   if (out.number != 0 && first_line[out.number] == 0) first_line[out.number] = row.record.line;
   if (out.reason.empty() && !readable) out.reason = say(R_FREQUENCY_TEXT, "Frequency", quoted(frequency).c_str());
   if (out.reason.empty()) out.reason = frequency_refusal("frequency", ch.rev_hz);
+  if (out.reason.empty()) out.reason = read_mode(row);
   if (out.reason.empty()) out.reason = read_send(row, &ch);
   if (out.reason.empty()) out.reason = read_tones(row, &ch);
   if (out.reason.empty()) out.reason = make_line(ch, out.number, out.line);
@@ -559,9 +652,35 @@ std::string name_list(const std::array<bool, COLUMN_COUNT> &chosen) {
   return text;
 }
 
-void refuse(chirp_import_result &result, const std::string &file, int line, const std::string &reason, bool skipped) {
+void refuse(chirp_import_result &result, const std::string &file, int line, const std::string &reason,
+            const char *skipped) {
   std::string where = line > 0 ? file + ":" + std::to_string(line) : file;
-  result.refused.push_back({line, reason, where + ": " + reason + (skipped ? SKIPPED : "")});
+  result.refused.push_back({line, reason, where + ": " + reason + skipped});
+}
+
+// The lines beyond the last channel are one refusal, where the first of
+// them was met: a file for a 1000-channel radio is one line, not 800.
+struct beyond_lines {
+  int count = 0;
+  std::size_t at = 0;  // its place among the refusals
+};
+
+void refuse_beyond(chirp_import_result &result, beyond_lines &beyond) {
+  if (beyond.count++ == 0) {
+    beyond.at = result.refused.size();
+    result.refused.emplace_back();
+  }
+}
+
+void say_beyond(chirp_import_result &result, const beyond_lines &beyond, const std::string &file, bool skip_bad) {
+  if (beyond.count == 0) return;
+  std::string reason = say(R_BEYOND, beyond.count, beyond.count == 1 ? "row" : "rows", CHANNEL_COUNT);
+  result.refused[beyond.at] = {0, reason, file + ": " + reason + (skip_bad ? SKIPPED_ALL : "")};
+}
+
+void keep_row(chirp_kept &kept, const csv_header &header, const csv_record &record, int number) {
+  std::vector<std::string> &values = kept.rows[std::size_t(number - 1)];
+  for (int field : header.kept) values.push_back(record.fields[std::size_t(field)]);
 }
 
 // ---- one channel into one line of the file ------------------------------------
@@ -618,24 +737,55 @@ void export_tones(const csv_channel &ch, std::array<std::string, COLUMN_COUNT> &
   if (c != 0) fields[CTONE] = tone_text(dec_list, c);
 }
 
-std::string export_row(int number, const csv_channel &ch) {
-  std::array<std::string, COLUMN_COUNT> fields;
-  for (int col = 0; col < COLUMN_COUNT; ++col) fields[col] = COLUMNS[col].standard;
-  fields[LOCATION] = std::to_string(number);
-  fields[FREQUENCY] = hz_text(ch.rev_hz);
-  long long offset = ch.send_hz - ch.rev_hz;
-  fields[DUPLEX] = offset > 0 ? "+" : offset < 0 ? "-" : "";
-  fields[OFFSET] = hz_text(std::llabs(offset));
-  export_tones(ch, fields);
-  std::string row;
-  for (int col = 0; col < COLUMN_COUNT; ++col) row += (col > 0 ? "," : "") + fields[col];
-  return row + CHIRP_LINE_END;
+// The kept column a standard column is written from, -1 for none.
+int kept_index(const chirp_kept *kept, const char *name) {
+  if (kept == nullptr) return -1;
+  for (std::size_t i = 0; i < kept->columns.size(); ++i)
+    if (kept->columns[i] == name) return int(i);
+  return -1;
 }
 
-std::string header_row() {
-  std::string row;
-  for (int col = 0; col < COLUMN_COUNT; ++col) row += std::string(col > 0 ? "," : "") + COLUMNS[col].name;
-  return row + CHIRP_LINE_END;
+// The kept columns that CHIRP does not write: they follow its own.
+std::vector<int> extra_columns(const chirp_kept *kept) {
+  std::vector<int> extra;
+  if (kept == nullptr) return extra;
+  for (std::size_t i = 0; i < kept->columns.size(); ++i) {
+    bool standard = false;
+    for (const column_spec &spec : COLUMNS) standard = standard || kept_index(kept, spec.name) == int(i);
+    if (!standard) extra.push_back(int(i));
+  }
+  return extra;
+}
+
+std::string kept_value(const chirp_kept *kept, int number, int index, const std::string &otherwise) {
+  if (kept == nullptr || index < 0 || std::size_t(number) > kept->rows.size()) return otherwise;
+  const std::vector<std::string> &values = kept->rows[std::size_t(number - 1)];
+  return std::size_t(index) < values.size() ? values[std::size_t(index)] : otherwise;
+}
+
+std::string export_row(int number, const csv_channel &ch, const chirp_kept *kept) {
+  std::array<std::string, COLUMN_COUNT> fields;
+  for (int col = 0; col < COLUMN_COUNT; ++col)
+    fields[col] = COLUMNS[col].held
+                      ? COLUMNS[col].standard
+                      : kept_value(kept, number, kept_index(kept, COLUMNS[col].name), COLUMNS[col].standard);
+  fields[LOCATION] = std::to_string(number - (kept != nullptr ? kept->shift : 0));
+  fields[FREQUENCY] = hz_text(ch.rev_hz);
+  long long offset = ch.send_hz - ch.rev_hz;
+  // A string made first: GCC 12 warns (-Wrestrict) of assigning the literal.
+  fields[DUPLEX] = std::string(offset > 0 ? "+" : offset < 0 ? "-" : "");
+  fields[OFFSET] = hz_text(std::llabs(offset));
+  export_tones(ch, fields);
+  std::vector<std::string> row(fields.begin(), fields.end());
+  for (int i : extra_columns(kept)) row.push_back(kept_value(kept, number, i, ""));
+  return joined_fields(row);
+}
+
+std::string header_row(const chirp_kept *kept) {
+  std::vector<std::string> row;
+  for (const column_spec &spec : COLUMNS) row.emplace_back(spec.name);
+  for (int i : extra_columns(kept)) row.push_back(kept->columns[std::size_t(i)]);
+  return joined_fields(row);
 }
 
 }  // namespace
@@ -646,7 +796,7 @@ int chirp_is_csv(const std::string &text) {
   return read_header(reader, header) ? 1 : 0;
 }
 
-chirp_import_result chirp_import(const std::string &text, const char *file, int skip_bad) {
+chirp_import_result chirp_import(const std::string &text, const char *file, int skip_bad, chirp_placement how) {
   chirp_import_result result{};
   std::string name = file != nullptr ? file : "-";
   char line[CHANNEL_LINE_SIZE];
@@ -657,37 +807,59 @@ chirp_import_result chirp_import(const std::string &text, const char *file, int 
   csv_reader reader = open_reader(text);
   csv_header header;
   if (!read_header(reader, header)) {
-    refuse(result, name, 0, R_NOT_CSV, false);
+    refuse(result, name, 0, R_NOT_CSV, "");
     return result;
   }
+  placement place{how};
+  if (how == chirp_placement::location) place.shift = location_shift(text, header);
+  result.kept.columns = header.kept_names;
+  result.kept.rows.resize(CHANNEL_COUNT);
+  result.kept.shift = place.shift;
   std::vector<int> first_line(CHANNEL_COUNT + 1, 0);
   std::array<bool, COLUMN_COUNT> dropped{};
+  beyond_lines beyond;
   csv_record record;
   while (next_record(reader, record)) {
     if (is_empty(record) || is_comment(record)) continue;
     csv_row row{header, record};
-    row_outcome out = import_row(row, first_line);
-    if (out.kind == row_kind::refused) refuse(result, name, record.line, out.reason, skip_bad != 0);
+    row_outcome out = import_row(row, place, first_line);
+    if (out.kind == row_kind::beyond) refuse_beyond(result, beyond);
+    if (out.kind == row_kind::refused) refuse(result, name, record.line, out.reason, skip_bad ? SKIPPED : "");
     if (out.kind != row_kind::filled) continue;
     result.channels[out.number - 1] = out.line;
     ++result.filled;
+    keep_row(result.kept, header, record, out.number);
     note_dropped(row, dropped);
   }
+  say_beyond(result, beyond, name, skip_bad != 0);
   result.ok = result.refused.empty() || skip_bad ? 1 : 0;
   result.dropped = name_list(dropped);
   if (!result.dropped.empty()) result.note = name + NOTE_START + result.dropped + NOTE_END;
+  if (place.shift != 0) result.placement_note = name + NOTE_SHIFTED;
   return result;
 }
 
 std::string chirp_refusal_text(const chirp_refusal &refusal) {
   if (refusal.line <= 0) return refusal.reason;
-  return refusal.reason + "; Line " + std::to_string(refusal.line);
+  return "Line " + std::to_string(refusal.line) + ": " + refusal.reason;
 }
 
-std::string chirp_header() { return header_row(); }
+std::string chirp_header() { return header_row(nullptr); }
 
-chirp_export_result chirp_export(const char *const *channels) {
-  chirp_export_result result{1, header_row(), {}};
+std::vector<std::string> chirp_refusal_lines(const std::vector<chirp_refusal> &refused, bool as_lines) {
+  std::vector<std::string> lines;
+  for (const chirp_refusal &r : refused) {
+    if (lines.size() == CHIRP_SHOWN_REFUSALS) {
+      lines.push_back(say(MORE, int(refused.size()) - CHIRP_SHOWN_REFUSALS));
+      break;
+    }
+    lines.push_back(as_lines ? chirp_refusal_text(r) : r.message);
+  }
+  return lines;
+}
+
+chirp_export_result chirp_export(const char *const *channels, const chirp_kept *kept) {
+  chirp_export_result result{1, header_row(kept), {}};
   for (int number = 1; number <= CHANNEL_COUNT; ++number) {
     const char *line = channels[number - 1];
     if (line == nullptr || is_blank_channel(line)) continue;
@@ -697,7 +869,7 @@ chirp_export_result chirp_export(const char *const *channels) {
     // The editor's rules once more: what goes out is what the radio holds.
     if (why.empty()) why = make_line(ch, number, rebuilt);
     if (why.empty()) {
-      result.text += export_row(number, ch);
+      result.text += export_row(number, ch, kept);
       continue;
     }
     result.ok = 0;

@@ -6,7 +6,8 @@
 // write the files and show the refusals their own way.
 //
 // The file: a header line naming the columns, then one line per memory.
-//   Location   channel number, 1..200
+//   Location   channel number, 1..200; a file whose lowest Location is 0
+//              (most CHIRP exports) is placed one channel up
 //   Frequency  receive frequency in MHz ("146.52", "146.520000", "146.52 MHz")
 //   Duplex     blank (send on Frequency), "+" or "-" (send Offset above or
 //              below), "split" (Offset is the send frequency), "off"
@@ -16,6 +17,7 @@
 //              rToneFreq and decodes cToneFreq, "Tone->" only encodes,
 //              "->Tone" only decodes); "DTCS", "DTCS-R", "TSQL-R" and the
 //              cross modes with DTCS are refused
+//   Mode       blank, "FM" or "NFM"; every other mode is refused
 //   and CHIRP's further columns, of which the radio keeps none.
 // Columns are found by their names, in any order; unknown ones are ignored.
 // Fields may be quoted ("a, b" and "say ""hi"""); lines end in CR LF, LF or
@@ -43,8 +45,17 @@ struct chirp_refusal {
   std::string message;  // import: "file:line: reason"; export: "Channel 5: reason"
 };
 
-// A refusal as the editor tells it: the reason, and "; Line N" for a line.
+// A refusal as the editor tells it: "Line N: " and the reason.
 std::string chirp_refusal_text(const chirp_refusal &refusal);
+
+// The columns of a CSV file that the radio does not hold (Name, Power,
+// Comment, columns unknown to CHIRP ...), kept row by row so that the
+// channels can be written back into the file with them.
+struct chirp_kept {
+  std::vector<std::string> columns;            // their names, in file order
+  std::vector<std::vector<std::string>> rows;  // per channel (i+1 at index i) its row's values; empty for none
+  int shift = 0;                               // 1: the file's Location 0 is channel 1
+};
 
 struct chirp_import_result {
   int ok;                              // 1: channels may replace the table
@@ -53,19 +64,35 @@ struct chirp_import_result {
   std::vector<chirp_refusal> refused;  // every refused line, in file order
   std::string dropped;                 // the columns dropped, "Name, Comment and Power"; empty for none
   std::string note;                    // the one note about them, "file: ..."; empty for none
+  std::string placement_note;          // "file: ..." when the Locations were placed one channel up
+  chirp_kept kept;                     // the other columns of every filled channel
+};
+
+// How the lines of a file find their channels.
+enum class chirp_placement {
+  location,  // by Location (a file starting at Location 0 one channel up)
+  renumber,  // in file order from channel 1, whatever Location says
 };
 
 // Reads a whole CSV file's text. A line the radio cannot hold (a DTCS mode, a
 // frequency off its range or grid, a tone not in its list, Duplex "off", a
-// Location beyond 200 or given twice ...) is never changed to fit: it is
+// Mode other than FM, a Location given twice ...) is never changed to fit: it is
 // refused, and its channel stays blank. Without skip_bad any refusal fails
 // the import (ok 0); with it the refused lines are skipped (their messages
 // say so) and the rest is imported. A Location given twice refuses the later
 // line and keeps the first. What the radio has no room for (Name, Comment,
 // Mode, Power, Skip, TStep, the D-STAR columns) is dropped, and the note
 // names the columns that held more than CHIRP's default on an imported line.
+// The lines beyond channel 200 are refused as one, with their count.
 // file names the file in the messages ("-" when null).
-chirp_import_result chirp_import(const std::string &text, const char *file, int skip_bad);
+chirp_import_result chirp_import(const std::string &text, const char *file, int skip_bad,
+                                 chirp_placement placement = chirp_placement::location);
+
+// What the user is shown of the refusals: at most CHIRP_SHOWN_REFUSALS,
+// then "and N more". as_lines: "Line 34: reason" (the editor's form), else
+// the messages ("file:34: reason").
+constexpr int CHIRP_SHOWN_REFUSALS = 10;
+std::vector<std::string> chirp_refusal_lines(const std::vector<chirp_refusal> &refused, bool as_lines);
 
 // The header line that export writes, with its line end: what rows pasted
 // without one are read under.
@@ -81,5 +108,8 @@ struct chirp_export_result {
 // blank) as CSV with CHIRP's columns and defaults: Name empty, frequencies
 // with six decimals, Duplex "+" or "-" with the offset, and the simplest tone
 // mode that says the same ("Tone", "TSQL", "Cross" with "Tone->Tone", and
-// "Cross" with "->Tone" for a decode tone alone).
-chirp_export_result chirp_export(const char *const *channels);
+// "Cross" with "->Tone" for a decode tone alone). With kept, each channel
+// that has a row there gets that row's other columns back (a channel
+// without one CHIRP's defaults), the columns CHIRP does not know follow
+// CHIRP's own, and the Locations are those of the kept file's placement.
+chirp_export_result chirp_export(const char *const *channels, const chirp_kept *kept = nullptr);

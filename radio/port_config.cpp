@@ -40,7 +40,8 @@ bool replace_config(const std::string &config, const char *line) {
 // Where a first EEP.CFG goes: beside the program where the user may write
 // there (a build tree, a portable copy), else in his own configuration.
 std::string first_config_place() {
-  return dir_is_writable(program_dir) ? std::string(default_dir(CONFIG_NAME)) : std::string();
+  bool beside = !program_dir_is_installed() && dir_is_writable(program_dir);
+  return beside ? std::string(default_dir(CONFIG_NAME)) : std::string();
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ _radioctl_options() {
     restore) echo "--port --no-backup --full-write --force --byte-write" ;;
     show) echo "--port --json --byte-write" ;;
     check) echo "--json" ;;
-    export) echo "--output" ;;
-    import) echo "--output --skip-bad" ;;
+    export) echo "--output --keep --renumber" ;;
+    import) echo "--output --skip-bad --renumber" ;;
     help) echo "" ;;
   esac
 }

@@ -25,6 +25,26 @@ const char MSG_CANNOT_CREATE[] = "Cannot Open File For Output";
 
 std::string system_reason(int err, const std::string &otherwise) { return err != 0 ? std::strerror(err) : otherwise; }
 
+chirp_placement placement_of(const invocation &inv) {
+  return inv.renumber ? chirp_placement::renumber : chirp_placement::location;
+}
+
+// The columns the radio does not hold, from the CSV file a table came from.
+bool read_kept(const invocation &inv, chirp_kept &kept) {
+  if (inv.keep == nullptr) return true;
+  std::string text, why;
+  if (!read_input(inv.keep, text, &why)) {
+    say_about(inv.keep, why);
+    return false;
+  }
+  if (!chirp_is_csv(text)) {
+    say_about(inv.keep, "not a CHIRP CSV file");
+    return false;
+  }
+  kept = chirp_import(text, shown_name(inv.keep), 1, placement_of(inv)).kept;
+  return true;
+}
+
 void take_channels(const std::vector<std::string> &lines) {
   new_channel_list();
   take_channel_lines(lines, MODULE, CHECK_IMPORTED_LINE);
@@ -46,7 +66,8 @@ struct table_file {
 };
 
 // csv: read as a CSV file whatever its first line.
-table_file read_table_file(const char *path, int skip_bad, bool csv = false) {
+table_file read_table_file(const char *path, int skip_bad, chirp_placement placement = chirp_placement::location,
+                           bool csv = false) {
   table_file f;
   std::string text;
   std::string why;
@@ -57,7 +78,7 @@ table_file read_table_file(const char *path, int skip_bad, bool csv = false) {
   f.read = true;
   f.csv = csv || chirp_is_csv(text) != 0;
   if (f.csv) {
-    f.import = chirp_import(text, shown_name(path), skip_bad);
+    f.import = chirp_import(text, shown_name(path), skip_bad, placement);
     for (const chirp_refusal &r : f.import.refused) f.refused.push_back({r.line, r.reason});
     return f;
   }
@@ -187,9 +208,11 @@ int run_check(const invocation &inv) {
 
 int run_export(const invocation &inv) {
   bool with_settings = true;
+  chirp_kept kept;
+  if (!read_kept(inv, kept)) return EXIT_FAILED;
   if (!load_table(inv.args[0], with_settings)) return EXIT_FAILED;
-  chirp_export_result r = chirp_export(channel_list);
-  for (const chirp_refusal &refused : r.refused) say(refused.message);
+  chirp_export_result r = chirp_export(channel_list, inv.keep != nullptr ? &kept : nullptr);
+  for (const std::string &line : chirp_refusal_lines(r.refused, false)) say(line);
   if (!r.ok) return EXIT_FAILED;
   if (with_settings) note(inv, std::string(shown_name(inv.args[0])) + ": the radio settings are not kept in CSV");
   return put_output(inv, r.text) ? EXIT_DONE : EXIT_FAILED;
@@ -197,11 +220,14 @@ int run_export(const invocation &inv) {
 
 int run_import(const invocation &inv) {
   const char *path = inv.args[0];
-  table_file f = read_table_file(path, inv.skip_bad ? 1 : 0, true);
+  table_file f = read_table_file(path, inv.skip_bad ? 1 : 0, placement_of(inv), true);
   say_refused(path, f);
-  if (!loads(f)) return EXIT_FAILED;
-  if (!f.import.note.empty()) note(inv, f.import.note);
+  // A file of which nothing could be held would only empty the output.
+  if (!loads(f) || (f.import.filled == 0 && !f.import.refused.empty())) return EXIT_FAILED;
+  for (const std::string *text : {&f.import.placement_note, &f.import.note})
+    if (!text->empty()) note(inv, *text);
   take_channels(f.import.channels);
   // A CSV file holds no settings: the new file gets the start values.
-  return put_output(inv, channel_file_text(radio_settings{})) ? EXIT_DONE : EXIT_FAILED;
+  if (!put_output(inv, channel_file_text(radio_settings{}))) return EXIT_FAILED;
+  return f.import.refused.empty() ? EXIT_DONE : EXIT_FAILED;
 }

@@ -30,6 +30,8 @@ enum option_bit : unsigned {
   OPT_SKIP_BAD = 0x20,
   OPT_JSON = 0x40,
   OPT_BYTE_WRITE = 0x80,
+  OPT_RENUMBER = 0x100,
+  OPT_KEEP = 0x200,
   // Every command takes these.
   OPT_QUIET = 0x1000,
   OPT_VERBOSE = 0x2000,
@@ -66,6 +68,10 @@ const option_spec OPTIONS[] = {
     {"--force", 0, nullptr, OPT_FORCE, &invocation::force, NO_TEXT, "restore an image of another radio"},
     {"--skip-bad", 0, nullptr, OPT_SKIP_BAD, &invocation::skip_bad, NO_TEXT,
      "leave the channels of refused lines blank and go on"},
+    {"--renumber", 0, nullptr, OPT_RENUMBER, &invocation::renumber, NO_TEXT,
+     "place the lines in file order from channel 1"},
+    {"--keep", 0, "CSV", OPT_KEEP, NO_FLAG, &invocation::keep,
+     "take the names, comments and other columns the radio does not hold from CSV, row by row"},
     {"--json", 0, nullptr, OPT_JSON, &invocation::json, NO_TEXT, "one JSON document on standard output"},
     {"--byte-write", 0, nullptr, OPT_BYTE_WRITE, &invocation::byte_write, NO_TEXT,
      "talk to the radio a byte at a time, a fixed wait after each (for a writer or EEPROM the fast bus fails on)"},
@@ -119,11 +125,16 @@ const subcommand COMMANDS[] = {
     {"check", run_check, OPT_JSON, 1, -1, false, "FILE...", "validate channel files; every bad line of each",
      "Checks channel files (and CHIRP CSV files; '-': standard input) as Open\n"
      "reads them, and lists every bad line of each.\n"},
-    {"export", run_export, OPT_OUTPUT, 1, 1, false, "FILE", "channel file -> CHIRP CSV",
-     "Writes the channels of a channel file ('-': standard input) as CHIRP CSV.\n"},
-    {"import", run_import, OPT_OUTPUT | OPT_SKIP_BAD, 1, 1, false, "CSV", "CHIRP CSV -> channel file",
+    {"export", run_export, OPT_OUTPUT | OPT_KEEP | OPT_RENUMBER, 1, 1, false, "FILE", "channel file -> CHIRP CSV",
+     "Writes the channels of a channel file ('-': standard input) as CHIRP CSV. With\n"
+     "--keep each channel gets back the other columns of its row in the CSV file it\n"
+     "was imported from (read with the same --renumber).\n"},
+    {"import", run_import, OPT_OUTPUT | OPT_SKIP_BAD | OPT_RENUMBER, 1, 1, false, "CSV", "CHIRP CSV -> channel file",
      "Makes a channel file of a CHIRP CSV file ('-': standard input). A line the\n"
-     "radio cannot hold is refused with its reason; names and comments are dropped.\n"},
+     "radio cannot hold is refused with its reason; names and comments are dropped\n"
+     "(export --keep puts them back). A file that starts at Location 0 is placed\n"
+     "one channel up. With --skip-bad the exit status is 1 when any line was\n"
+     "refused, and nothing is written when no line could be held.\n"},
     {"help", run_help, 0, 0, 1, false, "[COMMAND]", "the commands, or one command's options",
      "Shows the commands, or with a command its usage and options.\n"},
 };

@@ -33,6 +33,8 @@ struct invocation {
   bool force = false;
   bool skip_bad = false;
   bool makes_radio = false;        // a missing emulated radio may be made (write, restore)
+  bool renumber = false;           // CSV lines in file order from channel 1
+  const char *keep = nullptr;      // --keep=CSV: the CSV file whose other columns export writes back
   std::vector<const char *> args;  // the names after the options
 };
 

@@ -2,6 +2,7 @@
 // two tone lists, and OK, Cancel and Help; and blanking a channel.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
@@ -225,8 +226,17 @@ int channel_panel(int number, char *rev_frq, int *rev_frq_select, char *send_frq
   int dialog_item = REV_ITEM;
   bool is_done = false;
   unsigned key_pressed = 0;
+  // A new channel sends where it receives until the user types a send
+  // frequency of his own.
+  bool send_follows = is_blank_channel(channel_list[number - 1]);
   while (!is_done) {
+    std::string send_before = send_frq;
     key_pressed = run_item(c, dialog_item, rev_frq, send_frq);
+    if (dialog_item == SEND_ITEM && send_before != send_frq) send_follows = false;
+    if (dialog_item == REV_ITEM && send_follows) {
+      std::snprintf(send_frq, FRQ_TEXT_SIZE, "%s", rev_frq);
+      put_string(c.send_string);
+    }
     dialog_item = next_item(key_pressed, dialog_item, rev_frq, send_frq, &is_done);
   }
 
@@ -249,6 +259,8 @@ void edit_channel(int number) {
   if (!channel_panel(number, rev_frq, &rev_frq_select, send_frq, &send_frq_select, &dec_select, &enc_select)) return;
   char line[CHANNEL_LINE_SIZE];
   merge_channel(line, number, rev_frq, rev_frq_select, send_frq, send_frq_select, dec_select, enc_select);
+  // OK on a channel as it was changes nothing that a Save would keep.
+  if (std::strcmp(line, channel_list[number - 1]) == 0) return;
   store_channel_line(number, line, MODULE, CHECK_EDITED_LINE);
   is_saved = 0;
 }

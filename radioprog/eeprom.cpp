@@ -3,7 +3,9 @@
 #include "radioprog/eeprom.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/lpt.h"
 #include "platform/message.h"
@@ -124,7 +126,30 @@ bool window_stop_write() {
 }
 void window_beyond(int, int) { capacity_window(); }
 
-void panel_message(const char *text) { error_panel(text); }
+// What went wrong in one transfer is one panel when the command ends, the
+// port's reason over what the command could not do: two panels one after
+// the other read as two failures.
+std::string pending_messages;
+
+void panel_message(const char *text) {
+  if (!pending_messages.empty()) pending_messages += '\n';
+  pending_messages += text;
+}
+
+// 1 when the transfer went without a message.
+bool show_messages() {
+  if (pending_messages.empty()) return true;
+  std::string text;
+  text.swap(pending_messages);
+  error_panel(text.c_str());
+  return false;
+}
+
+std::string count_note(const char *format, int channels) {
+  char text[80];
+  std::snprintf(text, sizeof text, format, channels);
+  return text;
+}
 
 const transfer_view WINDOW_VIEW = {window_show, window_progress, window_stop, window_beyond, panel_message};
 const transfer_view WRITE_VIEW = {window_show, window_progress, window_stop_write, window_beyond, panel_message};
@@ -133,16 +158,13 @@ const transfer_view WRITE_VIEW = {window_show, window_progress, window_stop_writ
 // is kept. Nothing is said of a Write that sent nothing but was refused or
 // failed: its message said so.
 void tell_partly_written(const transfer_result &r) {
-  if (r.outcome == transfer_outcome::stopped && !r.info_block) error_panel("Write Stopped; Nothing Written");
-  if (r.outcome == transfer_outcome::stopped && r.info_block) {
-    char text[80];
-    std::snprintf(text, sizeof text, "Write Stopped After Channel %d", r.channels);
-    error_panel(text);
-  }
+  if (r.outcome == transfer_outcome::stopped && !r.info_block) panel_message("Write Stopped; Nothing Written");
+  if (r.outcome == transfer_outcome::stopped && r.info_block)
+    panel_message(count_note("Write Stopped After Channel %d", r.channels).c_str());
   if (!r.info_block) return;
   char text[MESSAGE_COLUMNS + 1] = "Radio Partly Written; No Backup Kept";
   if (!r.backup.empty()) path_message(text, sizeof text, "Radio Partly Written; Backup In", r.backup.c_str(), " ");
-  error_panel(text);
+  panel_message(text);
 }
 
 }  // namespace
@@ -173,17 +195,27 @@ void read_all() {
     update_status();
     is_saved = 0;
   }
+  // Over the window, which shows where the transfer stopped.
+  bool quiet = show_messages();
   remove_dialog(d);
+  if (quiet && answered && r.outcome == transfer_outcome::done)
+    show_note(count_note("Read complete: %d channels", r.channels));
 }
 
 void write_all() {
   dialog_handle *d = open_progress("WRITE");
   progress_window = d;
   transfer_result r{};
-  if (begin_transfer(WRITE_VIEW, true)) r = write_radio(WRITE_VIEW, current_settings);
+  bool began = begin_transfer(WRITE_VIEW, true) == 1;
+  if (began) r = write_radio(WRITE_VIEW, current_settings);
   lpt_end();
-  remove_dialog(d);
   if (r.outcome != transfer_outcome::done) tell_partly_written(r);
+  bool quiet = show_messages();
+  remove_dialog(d);
+  if (quiet && began && r.outcome == transfer_outcome::done)
+    show_note(count_note(
+        full_write ? "Write complete: %d channels written" : "Write complete: %d channels written and verified",
+        max_channel - 1));
 }
 
 void information() {
@@ -194,6 +226,7 @@ void information() {
   int ok = begin_transfer(WINDOW_VIEW);
   // The port is given back before the user is waited for.
   lpt_end();
+  ok = show_messages() && ok;
   if (ok) {
     printf_dialog(d, 1, 3, "  This radio has %d channels.  ", max_channel - 1);
     button_handle *b = create_button(d, 3, 13, "OK|<ENTER>|");
@@ -201,4 +234,5 @@ void information() {
     remove_button(b);
   }
   remove_dialog(d);
+  if (ok) show_note(count_note("Information complete: this radio has %d channels", max_channel - 1));
 }

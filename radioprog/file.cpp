@@ -18,6 +18,7 @@
 char filename[FILE_PATH_SIZE] = "UNTITLED";
 char filespec[FILE_SPEC_SIZE] = "*.*";
 _history_data filename_history = {};
+chirp_kept csv_kept;
 
 namespace {
 
@@ -26,7 +27,8 @@ const char INITIAL_FILESPEC[] = "*.*";
 const char OPEN_TITLE[] = "OPEN FILE";
 const char SAVE_AS_TITLE[] = "SAVE FILE AS";
 const char MSG_NAME_TOO_LONG[] = "File Name Too Long";
-const std::string MSG_DROPPED = "Not Kept, No Room In The Radio: ";
+const std::string MSG_DROPPED = "Not In The Radio, Kept For CSV: ";
+const std::string MSG_SHIFTED = "Location 0 On Channel 1";
 const char FILE_MODULE[] = "FILE";
 constexpr int CHECK_LOADED_LINE = 201;
 constexpr int CHECK_CSV_LINE = 202;
@@ -112,24 +114,46 @@ std::string shown_title(const char *name) {
   return shown;
 }
 
-// A CHIRP CSV file gives the channels alone: the settings stay as they are.
-// A line the radio cannot hold refuses the file, as a bad channel line does.
-void open_csv(const names &n, const std::string &text) {
-  chirp_import_result r = chirp_import(text, n.file, 0);
+// A table that did not load is no file's: no Save may write it over the
+// file that was open.
+void untitled() {
   new_channel_list();
-  if (!r.ok) {
-    error_panel(chirp_refusal_text(r.refused.front()).c_str());
-    return;
+  csv_kept = chirp_kept{};
+  copy_text(filename, INITIAL_FILENAME);
+  update_title();
+}
+
+// What Open says of a CSV file it took, on the status line.
+void note_csv(const chirp_import_result &r) {
+  std::string note;
+  if (r.kept.shift != 0) note = MSG_SHIFTED;
+  if (!r.dropped.empty()) note += (note.empty() ? "" : "; ") + MSG_DROPPED + r.dropped;
+  if (!note.empty()) show_note(note);
+}
+
+// A CHIRP CSV file gives the channels alone: the settings stay as they are.
+// Lines the radio cannot hold are listed, and the rest loads only when the
+// user says so.
+void open_csv(const names &n, const std::string &text) {
+  chirp_import_result r = chirp_import(text, n.file, 1);
+  if (!r.refused.empty()) {
+    const char *question = r.filled > 0 ? CONFIRM_QUESTIONS[QUESTION_LOAD_REST] : nullptr;
+    if (!refusal_panel(chirp_refusal_lines(r.refused, true), question)) {
+      untitled();
+      return;
+    }
   }
+  new_channel_list();
   take_channel_lines(r.channels, FILE_MODULE, CHECK_CSV_LINE);
+  csv_kept = r.kept;
   take_names(n);
-  show_dropped_columns(r.dropped);
+  note_csv(r);
 }
 
 }  // namespace
 
 void show_dropped_columns(const std::string &dropped) {
-  if (!dropped.empty()) error_panel((MSG_DROPPED + dropped).c_str());
+  if (!dropped.empty()) show_note(MSG_DROPPED + dropped);
 }
 
 unsigned choose_file(const char *title, char (&file)[FILE_PATH_SIZE]) {
@@ -140,7 +164,7 @@ unsigned choose_file(const char *title, char (&file)[FILE_PATH_SIZE]) {
 }
 
 int save_it() {
-  std::string message = save_channel_file(filename, current_settings);
+  std::string message = save_channel_file(filename, current_settings, &csv_kept);
   if (!message.empty()) {
     error_panel(message.c_str());
     return 0;
@@ -151,6 +175,10 @@ int save_it() {
 
 void show_channel_file_result(const channel_file_result &result) {
   if (result.message != nullptr) error_panel(channel_file_message(result).c_str());
+}
+
+void new_file() {
+  if (are_you_sure_dialog()) untitled();
 }
 
 void open_file(const char *file) {
@@ -171,12 +199,14 @@ void open_file(const char *file) {
   }
   // A file that cannot be loaded leaves a blank table, as the reading of
   // it began with one.
-  new_channel_list();
   channel_file_contents contents = read_channel_text(input);
   if (!contents.failures.empty()) {
+    untitled();
     show_channel_file_result(contents.failures.front());
     return;
   }
+  new_channel_list();
+  csv_kept = chirp_kept{};
   take_channel_lines(contents.channels, FILE_MODULE, CHECK_LOADED_LINE);
   take_names(n);
   current_settings = contents.settings;
@@ -195,7 +225,7 @@ void saveas_file() {
   if (exists_as_file(n.file) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_OVERWRITE])) return;
   std::string created;
   std::string message = check_output_file(n.file, created);
-  if (message.empty()) message = save_channel_file(n.file, current_settings);
+  if (message.empty()) message = save_channel_file(n.file, current_settings, &csv_kept);
   if (!message.empty()) {
     // What this command made for the save goes again with it.
     if (!created.empty()) file_remove(created.c_str());
@@ -227,4 +257,5 @@ void file_reset() {
   copy_text(filename, INITIAL_FILENAME);
   copy_text(filespec, INITIAL_FILESPEC);
   free_history(&filename_history);
+  csv_kept = chirp_kept{};
 }

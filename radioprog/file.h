@@ -2,14 +2,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "radio/channel_file.h"
+#include "radio/chirp.h"
 #include "stdpanel/stdpanel.h"
 
 // Names keep their case and may be as long as Linux allows.
 extern char filename[FILE_PATH_SIZE];   // current channel file, also the main window's title
 extern char filespec[FILE_SPEC_SIZE];   // pattern last used in the file selection panel
 extern _history_data filename_history;  // names accepted by Open and Save As
+// The columns the radio does not hold of the CSV file opened last, which a
+// save as CSV writes back; empty for any other table.
+extern chirp_kept csv_kept;
+
+// New: a blank table, UNTITLED, once the user may give up the old one.
+void new_file();
 
 void open_file(const char *file);  // null: ask with the file selection panel
 void save_file();
@@ -33,5 +41,7 @@ void show_dropped_columns(const std::string &dropped);
 // The file selection panel under title, from the current file as Open
 // starts: the key that closed it, the chosen name in file.
 unsigned choose_file(const char *title, char (&file)[FILE_PATH_SIZE]);
-// The whole of a regular file (nothing else is opened); false when it
-// cannot be read.
+
+// The reasons why lines cannot be held, in a list to scroll, with question
+// (Yes and No; 1 for Yes) or, when null, with OK alone (0).
+int refusal_panel(const std::vector<std::string> &reasons, const char *question);

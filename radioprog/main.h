@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/program_dir.h"
 #include "radio/bus.h"
@@ -42,6 +43,9 @@ extern const char CHANNEL_LIST_HEADER[];
 
 void display_menu_bar();
 void display_status_line();
+// text on the status line, in place of the keys, until the next key of the
+// main window; that key then does what it always does.
+void show_note(const std::string &text);
 void heading();
 // Reads the printer port from EEP.CFG, draws the STATUS box and its values.
 void status();

@@ -1,7 +1,9 @@
 // The desktop pieces, the STATUS box and the main window's command loop.
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
+#include "platform/console.h"
 #include "platform/file.h"
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
@@ -57,6 +59,9 @@ outcome stay_after() {
   command();
   return outcome::stay;
 }
+
+// A note on the status line stays until the next key.
+bool note_shown = false;
 
 // What each critical key of the main window does.
 struct main_command {
@@ -135,6 +140,12 @@ void display_menu_bar() { put_line_text(0, MENU_BAR_TEXT, color_data.menu_text_c
 
 void display_status_line() { put_status_line(STATUS_LINE_TEXT); }
 
+void show_note(const std::string &text) {
+  std::string line = " " + text;
+  put_part_text(STATUS_ROW, 0, line.c_str(), SCREEN_COLS, color_data.menu_bold_color, ' ');
+  note_shown = true;
+}
+
 void heading() {
   unsigned char c = color_data.menu_highlight_color;
   draw_box({.y = 15,
@@ -210,6 +221,14 @@ void run_app(const char *file) {
   undo_reset();
   bool is_done = false;
   while (!is_done) {
+    // Any key takes a note away, also one the list uses itself.
+    if (note_shown) {
+      // The command may have changed the table: it shows while the note does.
+      show_list(channel_handle);
+      console_await_key();
+      display_status_line();
+      note_shown = false;
+    }
     unsigned key_pressed = dialog_list(channel_handle);
     is_done = run_command(key_pressed) == outcome::exit && are_you_sure_dialog();
     undo_checkpoint();

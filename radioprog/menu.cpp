@@ -256,16 +256,12 @@ int pull_down(int title) {
   return result;
 }
 
-void new_table() {
-  if (are_you_sure_dialog()) new_channel_list();
-}
-
 struct command {
   int value;
   void (*run)();
 };
 const command COMMANDS[] = {
-    {CMD_NEW, new_table},
+    {CMD_NEW, new_file},
     {CMD_OPEN, [] { open_file(nullptr); }},
     {CMD_SAVE, save_file},
     {CMD_SAVE_AS, saveas_file},

@@ -9,12 +9,17 @@ enum : int {
   QUESTION_OVERWRITE,
   QUESTION_CSV,
   QUESTION_STOP_WRITE,
+  QUESTION_LOAD_REST,
   QUESTION_COUNT
 };
 
 inline constexpr const char *CONFIRM_QUESTIONS[QUESTION_COUNT] = {
-    "Channel Table Not Saved.  Are You Sure?",         "Blank Channel?",          "File Exists.  Overwrite?",
-    "CSV Files Hold No Radio Settings.  Save Anyway?", "Stop Writing The Radio?",
+    "Channel Table Not Saved.  Are You Sure?",
+    "Blank Channel?",
+    "File Exists.  Overwrite?",
+    "CSV Files Hold No Radio Settings.  Save Anyway?",
+    "Stop Writing The Radio?",
+    "Some Channels Cannot Be Held.  Load The Rest?",
 };
 
 // Asked before rows placed by Paste, Insert File or a paste replace

@@ -1,6 +1,9 @@
-// ERROR: the one-line message that waits for a key.
+// ERROR: the message that waits for a key.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
@@ -14,7 +17,9 @@ constexpr int CHECK_MESSAGE_COPY = 30;
 constexpr int MIN_LENGTH = 29;  // room for the prompt below the message
 constexpr int MAX_LENGTH = 68;
 constexpr int TOP_ROW = 9;
-constexpr int WINDOW_HEIGHT = 4;
+constexpr int FRAME_ROWS = 3;  // the top, the prompt and the bottom
+// The panel grows downwards, and upwards once it would reach the status line.
+constexpr int MAX_LINES = STATUS_ROW - 1 - FRAME_ROWS;
 constexpr unsigned BEEP_HZ = 100;
 constexpr unsigned BEEP_MS = 250;
 
@@ -27,6 +32,32 @@ bool interface_up() { return screen != nullptr && console_active() != console_ki
 int clamp_length(int length) {
   if (length < MIN_LENGTH) return MIN_LENGTH;
   return length > MAX_LENGTH ? MAX_LENGTH : length;
+}
+
+// The message in lines of at most MAX_LENGTH characters: each line end
+// begins a line, and a longer line is broken after its last blank that
+// fits (a word longer than a line is broken where the line ends), so that
+// nothing of it is lost.
+std::vector<std::string> wrapped(const char *message) {
+  std::vector<std::string> lines;
+  std::string rest;
+  for (const char *p = message;; ++p) {
+    if (*p != '\n' && *p != '\0') {
+      rest += *p;
+      continue;
+    }
+    while (rest.size() > std::size_t(MAX_LENGTH)) {
+      std::size_t blank = rest.rfind(' ', MAX_LENGTH);
+      std::size_t cut = blank == std::string::npos || blank == 0 ? MAX_LENGTH : blank;
+      lines.push_back(rest.substr(0, cut));
+      rest.erase(0, rest[cut] == ' ' ? cut + 1 : cut);
+    }
+    lines.push_back(rest);
+    rest.clear();
+    if (*p == '\0') break;
+  }
+  if (lines.size() > std::size_t(MAX_LINES)) lines.resize(MAX_LINES);
+  return lines;
 }
 }  // namespace
 
@@ -48,13 +79,18 @@ int error_panel(const char *message) {
   unsigned shape = my_getcursor();
   my_setcursor(CURSOR_HIDDEN);
 
-  if (std::strlen(copy) > MAX_LENGTH) copy[MAX_LENGTH] = '\0';
-  int length = clamp_length(static_cast<int>(std::strlen(copy)));
+  std::vector<std::string> lines = wrapped(copy);
+  std::size_t longest = 0;
+  for (const std::string &line : lines) longest = std::max(longest, line.size());
+  int length = clamp_length(static_cast<int>(longest));
   int x = (SCREEN_COLS - (length + 2)) / 2;
+  int rows = static_cast<int>(lines.size());
+  int height = rows + FRAME_ROWS;
+  int top = std::min(TOP_ROW, STATUS_ROW - 1 - height);
   unsigned char attr = color_data.error_color;
-  window_handle *win = create_window({.y = TOP_ROW,
+  window_handle *win = create_window({.y = top,
                                       .x = x,
-                                      .height = WINDOW_HEIGHT,
+                                      .height = height,
                                       .width = length + 2,
                                       .border_attr = attr,
                                       .title_attr = attr,
@@ -64,12 +100,12 @@ int error_panel(const char *message) {
                                       .mode = opening_mode(),
                                       .is_shadow = 1});
   // The message is plain text: a '|' in a file name is shown, not taken as markup.
-  put_part_text(TOP_ROW + 1, x + 1, copy, length, attr, ' ');
+  for (int i = 0; i < rows; ++i) put_part_text(top + 1 + i, x + 1, lines[std::size_t(i)].c_str(), length, attr, ' ');
   my_beep(BEEP_HZ, BEEP_MS);
-  center_text(TOP_ROW + 2, x + 1, length + 1, PROMPT, attr, attr);
+  center_text(top + 1 + rows, x + 1, length + 1, PROMPT, attr, attr);
   // A click on the message is a key too; one beside it reaches nothing below.
   click_open_layer(win);
-  click_key(TOP_ROW, x, WINDOW_HEIGHT, length + 2, KEY_ENTER);
+  click_key(top, x, height, length + 2, KEY_ENTER);
   my_getch();
   click_close_layer(win);
 

@@ -34,9 +34,6 @@ constexpr int TITLE_ROOM = FLIST_WIDTH - 2;
 const char FILE_LABEL[] = "|F|ile:";
 const char DIRS_TITLE[] = "|D|irectories";
 
-constexpr int WORKING_ROW = 0, WORKING_COLUMN = 69, WORKING_WIDTH = 9;
-const char WORKING[] = " WORKING ";
-
 enum : int {
   ITEM_FILE = 1,
   ITEM_FILES = 2,
@@ -147,18 +144,6 @@ struct panel_pass {
 };
 
 enum class pass_end { close, enter_dir, parent, apply_text };
-
-screen_element *show_working() {
-  screen_element *saved = get_screen(WORKING_ROW, WORKING_COLUMN, 1, WORKING_WIDTH);
-  put_part_text(WORKING_ROW, WORKING_COLUMN, WORKING, WORKING_WIDTH, color_data.working_color, ' ');
-  return saved;
-}
-
-void hide_working(screen_element *saved) {
-  if (saved == nullptr) return;
-  put_screen(saved, WORKING_ROW, WORKING_COLUMN, 1, WORKING_WIDTH);
-  tuix_free(saved);
-}
 
 // The process's directory; the root when it has gone.
 void start_dir(char *dir) {
@@ -292,6 +277,11 @@ pass_end run_pass(panel_call &c, panel_pass &p, unsigned &key) {
       return pass_end::close;
     }
     if (key == KEY_ENTER || key == KEY_KEYPAD_ENTER) {
+      // A pattern typed is a filter for the list, never a name to create.
+      if (c.item == ITEM_FILE && std::strpbrk(c.text, "*?") != nullptr) {
+        c.item = ITEM_FILES;
+        return pass_end::apply_text;
+      }
       if (c.item == ITEM_DIRS) {
         if (p.read && p.dirs.count > 0) return pass_end::enter_dir;
       } else if (p.chosen_too_long) {

@@ -194,7 +194,7 @@ constexpr attribute_letter attribute_letters[] = {
 };
 
 // The name in 12 columns (what fits of it), the size, the date with the
-// year as years since 1900, the time in 12-hour form (a up to 12 o'clock,
+// year in two digits (26 for 2026), the time in 12-hour form (a up to 12 o'clock,
 // p after), the attribute letters.
 std::string file_line(const file_entry &e) {
   std::string name = shown(e.name);
@@ -209,7 +209,7 @@ std::string file_line(const file_entry &e) {
     if ((e.attributes & a.bit) != 0) letters += a.letter;
   char rest[96];
   std::snprintf(rest, sizeof rest, " %9lld  %02d-%02d-%02d %02d:%02d%c %s", e.size, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_year, hour, tm.tm_min, half, letters.c_str());
+                tm.tm_year % 100, hour, tm.tm_min, half, letters.c_str());
   return name + rest;
 }
 

@@ -326,7 +326,10 @@ TEST_F(ChannelFile, HeaderValuesAreReadOrRefused) {
       {9, with_separators("Channel | Rev_Frq  | Send_Frq | DEC   | EN"), true, tot_of, 0},
       {9, with_separators("Channel | Rev_Frq  | Send_Frq | DEC   | E"), false, nullptr, 0},
       {9, with_separators("Channel | Rev_Frq  | Send_Frq | DEC   X ENC"), false, nullptr, 0},
-      {9, "Channel | Rev_Frq  | Send_Frq | DEC   | ENC", false, nullptr, 0},  // '|' is not the separator byte
+      // What UTF-8 editors and users put for the separator byte.
+      {9, "Channel | Rev_Frq  | Send_Frq | DEC   | ENC", true, tot_of, 0},
+      {9, "Channel \u2502 Rev_Frq  \u2502 Send_Frq \u2502 DEC   \u2502 ENC", true, tot_of, 0},
+      {9, "Channel + Rev_Frq  + Send_Frq + DEC   + ENC", false, nullptr, 0},
   };
   for (const header_case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -400,7 +403,13 @@ TEST_F(ChannelFile, ChannelLinesAreCheckedInOrderAndTheFirstFaultIsReported) {
       {{chan("0A5", "145.0000", "145.0000")}, "Bad Channel Number; Line 10"},
       {{chan(" 05", "145.0000", "145.0000")}, "Bad Channel Number; Line 10"},
       {{"  01"}, "Bad Channel Number; Line 10"},
-      {{ok, ""}, "Bad Channel Number; Line 11"},
+      // Empty lines at the end hold nothing; before a channel they are bad lines.
+      {{ok, ""}, ""},
+      {{ok, "", "   ", ""}, ""},
+      {{ok, "", chan("006", "145.0000", "145.0000")}, "Bad Channel Number; Line 11"},
+      {{"", ok}, "Bad Channel Number; Line 10"},
+      {{ok, "  006   \u2502 145.0000 \u2502 145.0000 \u2502  NONE \u2502  NONE"}, ""},
+      {{ok, "  006   | 145.0000 | 145.0000 |  NONE |  NONE"}, ""},
       {{chan("000", "145.0000", "145.0000")}, "Bad Channel Number; Line 10"},
       {{ok, chan("000", "145.0000", "145.0000")}, "Channels Found Out Of Sequence; Line 11"},
       {{"  005"}, "Bad Receive Frequency; Line 10"},

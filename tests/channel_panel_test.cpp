@@ -121,15 +121,39 @@ TEST_F(ChannelPanelScreen, BlankChannelOpensWithDefaultsAndEnterStoresIt) {
   EXPECT_TRUE(screen_is(before)) << "the screen and row 24 are put back\n" << screen_dump();
 }
 
+// On a blank channel the send frequency follows the receive frequency.
 TEST_F(ChannelPanelScreen, TabNormalisesTheReceiveTextAndMovesToTheSendField) {
   type(strokes({"146.52", KEY_TAB}));
   key_rounds({{[] {
                  EXPECT_EQ(screen_text(REV_ROW, FIELD_COL, 8), "146.5200");
+                 EXPECT_EQ(screen_text(SEND_ROW, FIELD_COL, 8), "146.5200");
                  EXPECT_EQ(my_wherey(), SEND_ROW);
                },
                {KEY_ENTER}}});
   edit_channel(5);
-  EXPECT_EQ(channel_list[4], filled_line(5, "146.5200", "145.0000", " NONE", " NONE"));
+  EXPECT_EQ(channel_list[4], filled_line(5, "146.5200", "146.5200", " NONE", " NONE"));
+}
+
+TEST_F(ChannelPanelScreen, OnAFilledChannelTheSendFrequencyStaysAsItWas) {
+  fill(5, filled_line(5, "145.0000", "145.6000", " NONE", " NONE"));
+  type(strokes({"146.52", KEY_ENTER}));
+  edit_channel(5);
+  EXPECT_EQ(channel_list[4], filled_line(5, "146.5200", "145.6000", " NONE", " NONE"));
+}
+
+TEST_F(ChannelPanelScreen, OkWithNothingChangedLeavesTheTableSaved) {
+  fill(5, filled_line(5, "145.0000", "145.6000", " 67.0", " NONE"));
+  is_saved = 1;
+  const std::string line = channel_list[4];
+  for (const std::vector<unsigned> &keys : {strokes({KEY_ENTER}), strokes({"145", KEY_TAB, KEY_ENTER})}) {
+    type(keys);
+    edit_channel(5);
+    EXPECT_EQ(channel_list[4], line);
+    EXPECT_EQ(is_saved, 1);
+  }
+  type(strokes({"145.5", KEY_ENTER}));
+  edit_channel(5);
+  EXPECT_EQ(is_saved, 0);
 }
 
 TEST_F(ChannelPanelScreen, ConfirmedTextsAreNormalised) {
@@ -139,7 +163,9 @@ TEST_F(ChannelPanelScreen, ConfirmedTextsAreNormalised) {
     const char *rev, *send;
     int rev_select, send_select;
   } cases[] = {
-      {"receive left unchecked with Alt-S", strokes({"146.52", KEY_ALT_S, KEY_ENTER}), "146.5200", "145.0000", 1, 1},
+      {"receive left unchecked with Alt-S", strokes({"146.52", KEY_ALT_S, KEY_ENTER}), "146.5200", "146.5200", 1, 1},
+      {"a send frequency typed stops following", strokes({"146.52", KEY_TAB, "146.0", KEY_SHIFT_TAB, "147", KEY_ENTER}),
+       "147.0000", "146.0000", 1, 1},
       {"send left unchecked with Alt-F", strokes({KEY_ALT_S, "145.6", KEY_ALT_F, KEY_ENTER}), "145.0000", "145.6000", 1,
        1},
       {"send confirmed from a button",
@@ -273,7 +299,7 @@ TEST_F(ChannelPanelScreen, AltSLeavesTheReceiveFieldUncheckedForTheSendField) {
   key_rounds({{in_send_field_with("1x5"), strokes({KEY_ALT_F, "146.52", KEY_ALT_S})},
               {in_send_field_with("146.52"), {KEY_ENTER}}});
   edit_channel(5);
-  EXPECT_EQ(channel_list[4], filled_line(5, "146.5200", "145.0000", " NONE", " NONE"));
+  EXPECT_EQ(channel_list[4], filled_line(5, "146.5200", "146.5200", " NONE", " NONE"));
   EXPECT_EQ(is_saved, 0);
 }
 

@@ -218,10 +218,15 @@ const row_case ROW_CASES[] = {
     {"zero frequency is an empty memory", {.frequency = "0.000000"}, "", nullptr},
     // locations
     {"last channel", {.location = "200"}, "146.5200 146.5200 NONE NONE", nullptr},
-    {"beyond the last channel", {.location = "201"}, nullptr, "Location 201 is beyond channel 200"},
-    {"channel 0", {.location = "0"}, nullptr, "Location 0 is not a channel; channels start at 1"},
     {"no location", {.location = ""}, nullptr, "Location is empty"},
     {"location that is no number", {.location = "A1"}, nullptr, "Location 'A1' is not a channel number"},
+    // modes: the radio is an FM radio
+    {"narrow FM", {.mode = "NFM"}, "146.5200 146.5200 NONE NONE", nullptr},
+    {"no mode", {.mode = ""}, "146.5200 146.5200 NONE NONE", nullptr},
+    {"DMR", {.mode = "DMR"}, nullptr, "Mode DMR: the radio sends FM only"},
+    {"D-STAR", {.mode = "DV"}, nullptr, "Mode DV: the radio sends FM only"},
+    {"AM", {.mode = "AM"}, nullptr, "Mode AM: the radio sends FM only"},
+    {"broadcast FM", {.mode = "WFM"}, nullptr, "Mode WFM: the radio sends FM only"},
     // what a reason quotes cannot steer a terminal
     {"control bytes", {.duplex = "\x1b[2J\x07"}, nullptr, "Duplex '?[2J?' is not one of blank, +, -, split and off"},
     {"long field",
@@ -379,7 +384,7 @@ TEST(ChirpImport, OneNoteNamesTheColumnsThatHeldMoreThanTheirDefault) {
       {"everything",
        {row({.name = "A", .mode = "NFM", .tstep = "12.50", .skip = "S", .power = "5.0W", .comment = "c"})},
        "Name, Mode, TStep, Skip, Power and Comment"},
-      {"only what was imported", {row({.name = "A", .tone = "DTCS"}), row({.location = "2", .mode = "AM"})}, "Mode"},
+      {"only what was imported", {row({.name = "A", .tone = "DTCS"}), row({.location = "2", .mode = "NFM"})}, "Mode"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -523,6 +528,131 @@ TEST(ChirpExport, ALineTheRadioCannotHoldIsRefusedNotWritten) {
   EXPECT_EQ(result.text, HEADER + "\r\n1,,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W,,,,,\r\n");
 }
 
+// ===== Import: files as radio owners export them ============================
+
+std::string fixture(const char *name) { return read_text(source_path(std::string("tests/data/") + name)); }
+
+std::vector<std::string> shown_lines(const std::vector<chirp_refusal> &refused) {
+  return chirp_refusal_lines(refused, true);
+}
+
+std::vector<std::string> lines_like(const char *format, int first, int count) {
+  std::vector<std::string> lines;
+  for (int i = first; i < first + count; ++i) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, i);
+    lines.emplace_back(text);
+  }
+  return lines;
+}
+
+std::vector<std::string> pmr_lines() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 10; ++i) {
+    char text[160];
+    std::snprintf(text, sizeof text, "Line %d: frequency 446.%05d MHz is not on the radio's 5 kHz or 12.5 kHz grid",
+                  i + 2, 625 + i * 1250);
+    lines.emplace_back(text);
+  }
+  lines.emplace_back("and 6 more");
+  return lines;
+}
+
+TEST(ChirpImport, ExportsAsRadioOwnersHaveThem) {
+  struct {
+    const char *file;
+    chirp_placement how;
+    int filled;
+    std::vector<std::string> shown;  // the refusals as the editor lists them
+    bool shifted;
+    std::vector<std::pair<int, std::string>> channels;  // some of what was filled
+  } cases[] = {
+      {"chirp_location0.csv",
+       chirp_placement::location,
+       5,
+       {},
+       true,
+       {{1, "146.5200 146.5200 NONE NONE"}, {2, "146.9400 146.3400 NONE 100.0"}, {5, "442.1000 447.1000 NONE 123.0"}}},
+      {"chirp_437.csv",
+       chirp_placement::location,
+       200,
+       {"237 rows beyond channel 200"},
+       true,
+       {{1, "144.0000 144.0000 NONE NONE"}, {200, "144.9950 144.9950 NONE NONE"}}},
+      {"chirp_437.csv", chirp_placement::renumber, 200, {"237 rows beyond channel 200"}, false, {}},
+      {"chirp_digital.csv",
+       chirp_placement::location,
+       3,
+       {"Line 3: Mode DMR: the radio sends FM only", "Line 4: Mode DV: the radio sends FM only",
+        "Line 5: Mode DN: the radio sends FM only", "Line 6: Mode P25: the radio sends FM only",
+        "Line 7: Mode AM: the radio sends FM only", "Line 8: Mode WFM: the radio sends FM only"},
+       false,
+       {{1, "145.6500 145.0500 NONE 88.5"}, {8, "446.5000 446.5000 NONE NONE"}, {9, "145.5000 145.5000 NONE NONE"}}},
+      {"pmr446.csv", chirp_placement::location, 0, pmr_lines(), false, {}},
+      {"chirp_dtcs.csv",
+       chirp_placement::location,
+       2,
+       {"Line 3: DTCS is not supported by the radio",
+        "Line 4: DTCS is not supported by the radio (CrossMode Tone->DTCS)",
+        "Line 5: DTCS-R (reverse DTCS) is not supported by the radio"},
+       false,
+       {{1, "146.7000 146.1000 NONE 103.5"}, {5, "147.1200 147.7200 146.2 146.2"}}},
+      {"mac_cr.csv",
+       chirp_placement::location,
+       3,
+       {},
+       false,
+       {{1, "145.6000 145.0000 NONE 77.0"}, {2, "433.1000 434.7000 NONE NONE"}, {3, "145.5000 145.5000 NONE NONE"}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    chirp_import_result result = chirp_import(fixture(c.file), c.file, 1, c.how);
+    EXPECT_EQ(result.filled, c.filled);
+    EXPECT_EQ(shown_lines(result.refused), c.shown);
+    EXPECT_EQ(result.placement_note,
+              c.shifted ? std::string(c.file) + ": Location 0 is on channel 1, every Location one channel up" : "");
+    for (const auto &[number, words] : c.channels) EXPECT_EQ(result.channels[number - 1], channel(number, words));
+  }
+}
+
+TEST(ChirpImport, RenumberedLinesTakeTheChannelsInFileOrder) {
+  std::string text = file_of({row({.location = "40"}), row({.location = "", .frequency = "145.5"}),
+                              row({.location = "7", .name = "empty", .frequency = ""}),
+                              row({.location = "40", .mode = "DMR"}), row({.location = "x", .frequency = "146.0"})});
+  chirp_import_result result = chirp_import(text, "r.csv", 1, chirp_placement::renumber);
+  std::vector<std::string> expected = blank_table();
+  expected[0] = channel(1, "146.5200 146.5200 NONE NONE");
+  expected[1] = channel(2, "145.5000 145.5000 NONE NONE");
+  // The refused line keeps its place: the next one stays where it would be.
+  expected[3] = channel(4, "146.0000 146.0000 NONE NONE");
+  EXPECT_EQ(result.channels, expected);
+  EXPECT_EQ(shown_lines(result.refused), std::vector<std::string>{"Line 5: Mode DMR: the radio sends FM only"});
+}
+
+TEST(ChirpImport, AFileFromLocationZeroNamesItsOwnLocationsInItsReasons) {
+  std::string text = file_of({row({.location = "0"}), row({.location = "3"}), row({.location = "3"})});
+  chirp_import_result result = chirp_import(text, "z.csv", 1);
+  EXPECT_EQ(result.channels[3], channel(4, "146.5200 146.5200 NONE NONE"));
+  EXPECT_EQ(shown_lines(result.refused),
+            std::vector<std::string>{"Line 4: Location 3 appears twice (first on line 3)"});
+  // Without Location 0 the file counts from 1 as it always did.
+  EXPECT_EQ(chirp_import(file_of({row({.location = "3"})}), "z.csv", 1).placement_note, "");
+}
+
+TEST(ChirpImport, AtMostTenReasonsAreShownThenHowManyMore) {
+  for (int count : {9, 10, 11, 30}) {
+    SCOPED_TRACE(count);
+    std::vector<chirp_refusal> refused;
+    for (int i = 1; i <= count; ++i) refused.push_back({i, "why", "f.csv:" + std::to_string(i) + ": why"});
+    std::vector<std::string> shown = chirp_refusal_lines(refused, false);
+    std::vector<std::string> expected = lines_like("f.csv:%d: why", 1, std::min(count, 10));
+    if (count > 10) expected.push_back("and " + std::to_string(count - 10) + " more");
+    EXPECT_EQ(shown, expected);
+  }
+  EXPECT_EQ(chirp_refusal_lines({{0, "a whole-file reason", "f.csv: a whole-file reason"}}, true),
+            std::vector<std::string>{"a whole-file reason"});
+}
+
 // ===== Round trips ===========================================================
 
 TEST(ChirpRoundTrip, ExportThenImportGivesTheSameTable) {
@@ -607,6 +737,35 @@ TEST(ChirpRoundTrip, GeneratedTablesSurviveExportAndImport) {
     ASSERT_EQ(back.ok, 1) << round;
     ASSERT_EQ(back.channels, table) << round;
   }
+}
+
+TEST(ChirpRoundTrip, TheColumnsTheRadioDoesNotHoldComeBackRowByRow) {
+  chirp_import_result first = chirp_import(fixture("mac_cr.csv"), "mac_cr.csv", 1);
+  std::vector<std::string> table = first.channels;
+  table[1] = channel(2, "433.1250 434.7250 NONE NONE");   // edited: its row's columns stay
+  table[2] = blank(3);                                    // blanked: its row goes
+  table[9] = channel(10, "145.2500 145.2500 NONE NONE");  // new: CHIRP's defaults
+  chirp_export_result out = chirp_export(pointers(table).data(), &first.kept);
+  ASSERT_EQ(out.ok, 1);
+  EXPECT_EQ(out.text,
+            HEADER + ",Region,Last Checked\r\n" +
+                "1,\"Hill, North\",145.600000,-,0.600000,Tone,77.0,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W,"
+                "\"Open, 24 h\",,,,,North,2024-05-01\r\n"
+                "2,\"The \"\"Club\"\"\",433.125000,+,1.600000,,88.5,88.5,023,NN,023,Tone->Tone,NFM,5.00,,50W,,,,,,"
+                "South,2023-12-12\r\n"
+                "10,,145.250000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W,,,,,,,\r\n");
+  // Read again, the file gives the same channels and the same columns.
+  chirp_import_result again = chirp_import(out.text, "again.csv", 0);
+  EXPECT_EQ(again.channels, table);
+  EXPECT_EQ(chirp_export(pointers(table).data(), &again.kept).text, out.text);
+}
+
+TEST(ChirpRoundTrip, AFileFromLocationZeroIsWrittenBackFromLocationZero) {
+  std::string text = fixture("chirp_location0.csv");
+  chirp_import_result first = chirp_import(text, "l0.csv", 0);
+  ASSERT_EQ(first.ok, 1);
+  chirp_export_result out = chirp_export(pointers(first.channels).data(), &first.kept);
+  EXPECT_EQ(out.text, text);
 }
 
 }  // namespace

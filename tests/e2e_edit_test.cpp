@@ -27,9 +27,11 @@ TEST_F(EditInTerminal, EditedChannelShowsAndLeavingAsksAboutTheTable) {
   tmux_send_text(term, "146.52");
   tmux_send_keys(term, {"Tab"});
   ASSERT_TRUE(shows("Rev_Frq.:  146.5200"));
+  // A new channel sends where it receives until a send frequency is typed.
+  ASSERT_TRUE(shows("Send_Frq.: 146.5200"));
   tmux_send_keys(term, {"Enter"});
 
-  ASSERT_TRUE(shows(line_of("005", "146.5200", "145.0000", " NONE", " NONE")));
+  ASSERT_TRUE(shows(line_of("005", "146.5200", "146.5200", " NONE", " NONE")));
   std::string seen = tmux_capture(term);
   EXPECT_EQ(seen.find("Channel Number:"), std::string::npos) << "the dialog is gone\n" << seen;
 

@@ -108,6 +108,28 @@ TEST_F(InstalledEditor, StartsThroughItsLinkAndKeepsTheUsersFilesInHisHome) {
   end_program();
 }
 
+// Where the user may write everywhere (root, or a prefix of his own), the
+// installed program still leaves its program directory and the current
+// directory alone: a package removed leaves nothing of it behind.
+TEST_F(InstalledEditor, WhereItMayWriteItStillWritesNothingBesideItself) {
+  program = prefix + "/bin/radioprog";
+  ASSERT_TRUE(start(NO_PORTS, {"HOME=" + home, "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=", "XDG_STATE_HOME="}));
+  ASSERT_TRUE(shows("Blank Channel"));
+  tmux_send_keys(term, {"M-o"});
+  ASSERT_TRUE(shows("Printer Port..."));
+  tmux_send_text(term, "p");
+  ASSERT_TRUE(shows("Select the MZT-4 printer port:"));
+  tmux_send_keys(term, {"M-2", "Enter"});
+  ASSERT_TRUE(shows("Printer Port: LPT2"));
+  end_program();
+
+  EXPECT_EQ(file_text(home + "/.config/radioprog/EEP.CFG"), "Default Printer Port: LPT2\r\n");
+  EXPECT_NE(file_text(home + "/.cache/radioprog/clock.dat").find("Ratio to the first PC9801"), std::string::npos);
+  EXPECT_FALSE(fs::exists(program_dir + "/EEP.CFG"));
+  EXPECT_FALSE(fs::exists(program_dir + "/clock.dat"));
+  EXPECT_FALSE(fs::exists(dir + "/clock.dat"));
+}
+
 TEST(InstalledRadioctl, InfoOnAnEmulatedRadio) {
   std::string root = make_temp_dir();
   scoped_env env({{"HOME", (root + "/home").c_str()}, {"XDG_CONFIG_HOME", nullptr}, {"XDG_STATE_HOME", nullptr}});

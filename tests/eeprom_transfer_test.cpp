@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/lpt.h"
-#include "radio/calibration.h"
 #include "platform/message.h"
+#include "radio/calibration.h"
 #include "radio/channel.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
@@ -521,16 +521,20 @@ TEST_F(WholeRadio, EditorsWriteKeepsABackupAndShowsOneProgress) {
 
   // The failure, then where the radio's memory is kept, the path cut from
   // the left to fit the panel.
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0], "Write Operation Failed; Channel 3");
-  EXPECT_EQ(messages[1].rfind("Radio Partly Written; Backup In ...", 0), 0u) << messages[1];
-  EXPECT_EQ(messages[1].size(), std::size_t(MESSAGE_COLUMNS));
+  // One panel, a line each.
+  ASSERT_EQ(messages.size(), 1u);
+  std::size_t end = messages[0].find('\n');
+  ASSERT_NE(end, std::string::npos) << messages[0];
+  std::vector<std::string> panel = {messages[0].substr(0, end), messages[0].substr(end + 1)};
+  EXPECT_EQ(panel[0], "Write Operation Failed; Channel 3");
+  EXPECT_EQ(panel[1].rfind("Radio Partly Written; Backup In ...", 0), 0u) << panel[1];
+  EXPECT_EQ(panel[1].size(), std::size_t(MESSAGE_COLUMNS));
   // Eight blocks of backup, the information block and two channels of the
   // fifteen steps (and the one check) are done.
   EXPECT_EQ(activity_at_message.at(0), "     Writing Channel 003 ...     | 73%");
   ASSERT_EQ(files_in(backups()).size(), 1u);
   std::string backup = files_in(backups())[0];
-  EXPECT_EQ(backup.substr(backup.size() - (messages[1].size() - 35)), messages[1].substr(35));
+  EXPECT_EQ(backup.substr(backup.size() - (panel[1].size() - 35)), panel[1].substr(35));
   EXPECT_EQ(radio_read(files_in(backups())[0]), image);
   EXPECT_EQ(radio_read(path), image);
 }

@@ -2,6 +2,7 @@
 // the seam that logic tests of other modules use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,10 @@ struct geometry_case {
 };
 
 TEST_F(ErrorPanelTest, Geometry) {
-  const std::string eighty(80, 'm');
   const geometry_case cases[] = {
       {"File Is Not An EEP Type File", 24, 31},  // 28 characters: the minimum 29 applies
       {"Expecting <digit><digit><digit>.<digit><digit><digit><digit>", 9, 62},
-      {eighty, 5, 70},  // cut to 68
+      {std::string(68, 'm'), 5, 70},  // the widest
   };
   for (const geometry_case &c : cases) {
     SCOPED_TRACE(c.message);
@@ -54,6 +54,44 @@ TEST_F(ErrorPanelTest, Geometry) {
     });
     error_panel(c.message.c_str());
     EXPECT_EQ(headless_pending_keys(), 0u);
+  }
+}
+
+// Nothing of a long message is lost: it goes on in the rows below, broken
+// after a blank where it can be, and a line end begins a line.
+TEST_F(ErrorPanelTest, ALongMessageGoesOnInMoreLines) {
+  const std::string reason =
+      "/home/owner/radios/club/list.csv:34: frequency 446.00625 MHz is not on the radio's 5 kHz or 12.5 kHz grid";
+  const struct {
+    std::string message;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {reason,
+       {"/home/owner/radios/club/list.csv:34: frequency 446.00625 MHz is not",
+        "on the radio's 5 kHz or 12.5 kHz grid"}},
+      {"LPT2: no /dev/parport1 (load ppdev, or start with --lpt2=DEV)\nThe Unit is Not Responding",
+       {"LPT2: no /dev/parport1 (load ppdev, or start with --lpt2=DEV)", "The Unit is Not Responding"}},
+      {std::string(80, 'm'), {std::string(68, 'm'), std::string(12, 'm')}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.message);
+    screen_state before = backdrop(2, 7, 0x0007);
+    when_waiting([&c] {
+      std::size_t longest = 29;
+      for (const std::string &line : c.lines) longest = std::max(longest, line.size());
+      int width = int(longest) + 2, x = (80 - width) / 2, rows = int(c.lines.size());
+      EXPECT_EQ(screen_char(9, x), 0xDA);
+      for (int i = 0; i < rows; ++i) {
+        const std::string &line = c.lines[std::size_t(i)];
+        EXPECT_EQ(screen_text(10 + i, x + 1, int(longest)), line + std::string(longest - line.size(), ' '));
+      }
+      EXPECT_EQ(screen_text(10 + rows, x + 1 + (width - 2 + 1 - 27) / 2, 27), PROMPT);
+      EXPECT_EQ(screen_char(11 + rows, x), 0xD4) << "the frame grows downwards";
+      queue_keys({0x1E61});
+    });
+    error_panel(c.message.c_str());
+    EXPECT_EQ(headless_pending_keys(), 0u) << "one key closes it";
+    EXPECT_TRUE(screen_state_is(before));
   }
 }
 

@@ -107,6 +107,26 @@ TEST_F(FilePanel, TypedTextAppliedOnTabIntoTheFileList) {
   EXPECT_TRUE(messages.empty());
 }
 
+// Enter on a pattern filters the list as Tab does; no file is named "*.eep".
+TEST_F(FilePanel, EnterOnAPatternFiltersTheListInsteadOfClosing) {
+  for (const char *pattern : {"*.EEP", "alph?.eep"}) {
+    SCOPED_TRACE(pattern);
+    set_path(t.dir);
+    std::strcpy(spec, "*.*");
+    const std::string want = t.dir + "alpha.eep";
+    key_rounds({{[&] { headless_push_text(pattern); }, {KEY_ENTER}},
+                {[&] {
+                   EXPECT_EQ(field_text(want.size()), want);
+                   EXPECT_NE(files_title().find(pattern), std::string::npos) << files_title();
+                 },
+                 {KEY_ENTER}}});
+    EXPECT_EQ(run(), KEY_ENTER);
+    EXPECT_EQ(path, want);
+    EXPECT_EQ(spec, std::string(pattern));
+    EXPECT_EQ(key_rounds_left(), 0);
+  }
+}
+
 TEST_F(FilePanel, ClimbingAboveTheRootIsRefusedAndTheFocusReturnsToTheField) {
   set_path(t.dir);
   std::string climb;

@@ -49,6 +49,12 @@ std::string chan(const char *number, const char *rev, const char *send, const ch
   return with_separators(std::string("  ") + number + "   | " + rev + " | " + send + " | " + dec + " | " + enc);
 }
 
+std::string blank_line(int number) {
+  char line[CHANNEL_LINE_SIZE];
+  make_blank_channel(line, number);
+  return line;
+}
+
 bool screen_shows(const std::string &text) { return screen_dump().find(text) != std::string::npos; }
 
 // Answers the question that comes next, after checking it is the overwrite question.
@@ -149,22 +155,23 @@ TEST_F(FileCommands, TitleShowsNamesInCodePage437AndNeverAsMarkup) {
   }
 }
 
-TEST_F(FileCommands, AFailedOpenLeavesABlankTableAndKeepsNameAndSettings) {
-  open_file(sample.c_str());
+// The blank table a failed Open leaves is no file's: a Save cannot write it
+// over the file that was open before.
+TEST_F(FileCommands, AFailedOpenLeavesABlankUntitledTableAndKeepsTheSettings) {
   std::string bad = path("bad.chn");
   write_bytes(bad, read_bytes(sample) + chan("020", "145.0000", "145.0000", " 66.6", " NONE") + "\r\n");
-  std::string title = title_row();
-  open_file(bad.c_str());
-  EXPECT_EQ(messages, std::vector<std::string>{"Bad DEC; Line 21"});
-  EXPECT_EQ(is_blank_channel_list(), 1);
-  EXPECT_STREQ(filename, sample.c_str());
-  EXPECT_EQ(title_row(), title);
-  EXPECT_EQ(current_settings.tot, 6) << "the settings of the file opened before";
-
-  messages.clear();
-  open_file(path("missing.chn").c_str());
+  for (const std::string &file : {bad, path("missing.chn")}) {
+    SCOPED_TRACE(file);
+    open_file(sample.c_str());
+    messages.clear();
+    open_file(file.c_str());
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(is_blank_channel_list(), 1);
+    EXPECT_STREQ(filename, "UNTITLED");
+    EXPECT_NE(title_row().find("UNTITLED"), std::string::npos) << title_row();
+    EXPECT_EQ(current_settings.tot, 6) << "the settings of the file opened before";
+  }
   EXPECT_EQ(messages, std::vector<std::string>{"File Not Found or Cannot Open File"});
-  EXPECT_STREQ(filename, sample.c_str());
 }
 
 TEST_F(FileCommands, OpenOfAFifoSaysItCannotOpenInsteadOfWaiting) {
@@ -410,7 +417,8 @@ TEST_F(FileCommands, OpenTakesACsvFileByItsHeaderAndKeepsTheSettings) {
                        "5,\"Hill, North\",145.600000,-,0.600000,Tone,88.5,88.5\r\n");
   current_settings.tot = 5;
   open_file(csv.c_str());
-  EXPECT_EQ(messages, std::vector<std::string>{"Not Kept, No Room In The Radio: Name"});
+  EXPECT_TRUE(messages.empty()) << "a note, not an error";
+  EXPECT_EQ(screen_text(STATUS_ROW, 0, 39), " Not In The Radio, Kept For CSV: Name  ");
   EXPECT_EQ(std::string(channel_list[0]), chan("001", "146.5200", "146.5200"));
   EXPECT_EQ(std::string(channel_list[4]), chan("005", "145.6000", "145.0000", " NONE", " 88.5"));
   EXPECT_TRUE(is_blank_channel(channel_list[1]));
@@ -419,14 +427,66 @@ TEST_F(FileCommands, OpenTakesACsvFileByItsHeaderAndKeepsTheSettings) {
   EXPECT_EQ(is_saved, 1);
 }
 
-TEST_F(FileCommands, OpenRefusesACsvLineTheRadioCannotHold) {
+// Lines the radio cannot hold are listed with their lines; the rest loads
+// only on Yes, and No is a failed Open.
+TEST_F(FileCommands, OpenListsTheCsvLinesTheRadioCannotHoldAndAsksAboutTheRest) {
   std::string csv = path("dtcs.csv");
   write_bytes(csv, std::string(CSV_HEADER) + "1,,146.520000,,0.000000,,88.5,88.5\r\n" +
                        "2,,146.940000,-,0.600000,DTCS,88.5,88.5\r\n");
+  for (const char *answer : {"n", "y"}) {
+    SCOPED_TRACE(answer);
+    open_file(sample.c_str());
+    when_waiting([answer] {
+      EXPECT_TRUE(screen_shows("CANNOT BE HELD")) << screen_dump();
+      EXPECT_TRUE(screen_shows("Line 3: DTCS is not supported by the radio")) << screen_dump();
+      EXPECT_TRUE(screen_shows("Some Channels Cannot Be Held.  Load The Rest?")) << screen_dump();
+      queue_text(answer);
+    });
+    open_file(csv.c_str());
+    EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    bool loaded = answer[0] == 'y';
+    EXPECT_STREQ(filename, loaded ? csv.c_str() : "UNTITLED");
+    EXPECT_EQ(std::string(channel_list[0]), loaded ? chan("001", "146.5200", "146.5200") : blank_line(1));
+    EXPECT_TRUE(is_blank_channel(channel_list[1]));
+  }
+}
+
+TEST_F(FileCommands, ACsvFileOfWhichNothingCanBeHeldIsAFailedOpen) {
+  std::string csv = path("pmr446.csv");
+  write_bytes(csv, read_bytes(source_path("tests/data/pmr446.csv")));
+  open_file(sample.c_str());
+  when_waiting([] {
+    EXPECT_TRUE(screen_shows("No Channel Of This File Can Be Held")) << screen_dump();
+    EXPECT_TRUE(screen_shows("Line 2: frequency 446.00625 MHz is not on")) << screen_dump();
+    queue_keys({KEY_ENTER});
+  });
   open_file(csv.c_str());
-  EXPECT_EQ(messages, std::vector<std::string>{"DTCS is not supported by the radio; Line 3"});
+  EXPECT_EQ(forget_waiting_checks(), 0);
   EXPECT_TRUE(is_blank_channel_list());
   EXPECT_STREQ(filename, "UNTITLED");
+}
+
+// A CSV file saved again keeps the names, comments and columns of its own
+// that the radio has no room for.
+TEST_F(FileCommands, SaveOfAnOpenedCsvFileWritesItsOtherColumnsBack) {
+  std::string csv = path("mac.csv");
+  std::string original = read_bytes(source_path("tests/data/mac_cr.csv"));
+  write_bytes(csv, original);
+  open_file(csv.c_str());
+  answer_overwrite("y");
+  save_file();
+  std::string saved = read_bytes(csv);
+  EXPECT_NE(saved.find(",Region,Last Checked\r\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\r\n1,\"Hill, North\",145.600000,"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(",\"Open, 24 h\",,,,,North,2024-05-01\r\n"), std::string::npos) << saved;
+  // A channel file opened afterwards has none of them.
+  open_file(sample.c_str());
+  std::string other = path("other.csv");
+  choose_in_panel(other);
+  when_waiting([] { queue_text("y"); });
+  saveas_file();
+  EXPECT_EQ(read_bytes(other).find("Hill"), std::string::npos);
 }
 
 TEST_F(FileCommands, SaveAsCsvAsksFirstThenWritesChirpsColumns) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -217,14 +218,19 @@ TEST_F(HelpFiles, ContentsLeadToEveryChapterAndTheIndexHasQuickKeys) {
     }
 
   std::set<std::string> indexed;
+  std::vector<std::string> entries;  // as the page shows them, in order
   located index = locate("INDEX", help_file, "*");
   for (int top = 0; top < index.lines; top += HELP_PAGE_LINES) {
     put_help(help_file, index.offset, index.lines, top);
     for (link_node *n = start_link; n != nullptr; n = n->next) {
       EXPECT_NE(n->quick_key, 0) << n->target;
       indexed.insert(locate(n->target, help_file, "INDEX").chapter);
+      std::string text = screen_text(n->row, n->column, n->width);
+      for (char &c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+      entries.push_back(text);
     }
   }
+  EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end())) << "the index is in alphabetical order";
   for (const std::string &chapter : chapters_of(help_file))
     if (chapter != "*" && chapter != "INDEX") {
       EXPECT_TRUE(indexed.count(chapter)) << chapter << " is not indexed";

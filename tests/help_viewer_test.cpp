@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -100,6 +101,26 @@ TEST_F(HelpViewer, EmptyLinkOpensTheContentsAndEscGivesAllBack) {
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(global_list, nullptr);
   EXPECT_EQ(start_link, nullptr);
+}
+
+// A path longer than the frame gives up its left end, and the corners stay.
+TEST_F(HelpViewer, ALongPathIsCutInTheFrameAsTheMainWindowsTitleIs) {
+  std::string deep = dir;
+  while (deep.size() < 100) {
+    deep += "/a-rather-long-folder-name";
+    std::filesystem::create_directory(deep);
+  }
+  std::string file = deep + "/TESMAR.HLP";
+  std::ofstream(file, std::ios::binary) << chapter("*", "Contents", 3);
+  std::snprintf(help_file, sizeof help_file, "%s", file.c_str());
+  when_waiting([file] {
+    EXPECT_EQ(screen_char(0, 0), box_data[FRAME_DIALOG][0]);
+    EXPECT_EQ(screen_char(0, 79), box_data[FRAME_DIALOG][2]);
+    EXPECT_EQ(screen_text(0, 1, 78), "..." + file.substr(file.size() - 75));
+    press({KEY_ESC});
+  });
+  help_system("");
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(HelpViewer, MissingFileChapterOrSearchTextIsReportedAndTheCallerGoesOn) {

@@ -33,6 +33,7 @@ struct installed_file {
 };
 const installed_file INSTALLED[] = {
     {"bin/radioprog", "../lib/radioprog/radioprog"},
+    {"bin/tachyra", "../lib/radioprog/tachyra"},
     {"lib/radioprog/radioprog", nullptr},
     {"lib/radioprog/tachyra", nullptr},
     {"lib/radioprog/TESMAR.HLP", nullptr},
@@ -88,6 +89,10 @@ TEST(InstalledTree, ProgramsDataLinksManualPagesAndDocuments) {
     EXPECT_EQ(tool.status, 0) << tool.err;
     EXPECT_EQ(tool.out, version_line("radioctl"));
   }
+  // The speed test runs by its link too, as its manual page promises.
+  run_result speed = run_program(prefix + "/bin/tachyra", {}, make_temp_dir());
+  EXPECT_EQ(speed.status, 0) << speed.err;
+  EXPECT_NE(speed.out.find(':'), std::string::npos) << speed.out;
 }
 
 // ---- manual pages ---------------------------------------------------------

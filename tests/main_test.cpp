@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "radio/calibration.h"
 #include "platform/process.h"
+#include "radio/calibration.h"
 #include "radioprog/main.h"
 #include "support/run.h"
 #include "support/support.h"

@@ -173,4 +173,28 @@ TEST_F(MainWindowScreen, F1AsksForTheContentsAndTheLoopGoesOn) {
   EXPECT_EQ(headless_pending_keys(), 0u);
 }
 
+// A note stays on the bottom line until the next key, which then does what
+// it always does and brings the keys back.
+TEST_F(MainWindowScreen, ANoteStaysUntilTheNextKeyWhichActsAsUsual) {
+  display_status_line();
+  show_note("Read complete: 100 channels");
+  EXPECT_EQ(screen_text(STATUS_ROW, 0, 29), " Read complete: 100 channels ");
+  channel_select = 1;
+  channel_start = 1;
+  static std::string after_down;
+  headless_set_empty_hook([] {
+    static int waits = 0;
+    if (waits++ == 0) {
+      EXPECT_EQ(screen_text(STATUS_ROW, 1, 27), "Read complete: 100 channels") << "still there before a key";
+      headless_push_key(KEY_DOWN);
+      return;
+    }
+    after_down = screen_text(STATUS_ROW, 0, 9);
+    headless_push_key(KEY_ALT_X);
+  });
+  run_app(nullptr);
+  EXPECT_EQ(channel_select, 2);
+  EXPECT_EQ(after_down, " F1 Help ");
+}
+
 }  // namespace

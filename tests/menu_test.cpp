@@ -433,7 +433,9 @@ TEST_F(MenuBarScreen, NewAsksOnlyAboutUnsavedChannels) {
   EXPECT_EQ(headless_pending_keys(), 0u);
 }
 
-TEST_F(MenuBarScreen, NewKeepsTheFileNameAndTheSettings) {
+// New gives a table of no file's, so that no Save can write it over the
+// file that was open.
+TEST_F(MenuBarScreen, NewIsUntitledAndKeepsTheSettings) {
   const char LINE[] = "  005   \xB3 146.5200 \xB3 146.5200 \xB3  NONE \xB3  NONE";
   std::snprintf(filename, sizeof filename, "%s", "REPEATER.CHN");
   current_settings.tot = 5;
@@ -443,7 +445,7 @@ TEST_F(MenuBarScreen, NewKeepsTheFileNameAndTheSettings) {
   queue_keys({KEY_N_, KEY_Y_});
   EXPECT_EQ(menu_system(1), 1);
   EXPECT_EQ(is_blank_channel_list(), 1);
-  EXPECT_STREQ(filename, "REPEATER.CHN");
+  EXPECT_STREQ(filename, "UNTITLED");
   EXPECT_EQ(current_settings.tot, 5);
   EXPECT_TRUE(current_settings.bclo);
 }

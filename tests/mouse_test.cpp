@@ -619,7 +619,7 @@ TEST_F(MenuClicks, AFrequencyPastedFromAWebPageLandsInTheField) {
     queue({KEY_ENTER});
   });
   edit_channel(5);
-  EXPECT_STREQ(channel_list[4], "  005   \xB3 146.5200 \xB3 145.0000 \xB3  NONE \xB3  NONE");
+  EXPECT_STREQ(channel_list[4], "  005   \xB3 146.5200 \xB3 146.5200 \xB3  NONE \xB3  NONE");
 }
 
 // ---- help pages ---------------------------------------------------------------------------

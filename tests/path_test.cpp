@@ -191,11 +191,11 @@ TEST(PathLists, DateTimeAndAttributesInTheLine) {
   ASSERT_EQ(load_file_list((dir + "*.*").c_str(), &files), 1);
   ASSERT_EQ(files.count, 7);
   std::vector<std::string> lines = lines_of(files);
-  EXPECT_EQ(lines[0], ".e_hidden            1  01-01-100 09:00a HA");
+  EXPECT_EQ(lines[0], ".e_hidden            1  01-01-00 09:00a HA");
   EXPECT_EQ(lines[1], "a_noon.eep        1234  03-15-93 12:30a A");
   EXPECT_EQ(lines[2], "b_one.eep            1  03-15-93 01:05p A");
-  EXPECT_EQ(lines[3], "c_night.eep          1  12-01-101 00:10a A");
-  EXPECT_EQ(lines[4], "d_locked.eep         1  07-04-124 11:59p RA");
+  EXPECT_EQ(lines[3], "c_night.eep          1  12-01-01 00:10a A");
+  EXPECT_EQ(lines[4], "d_locked.eep         1  07-04-24 11:59p RA");
   EXPECT_EQ(lines[5].substr(0, 12), "f_dangling  ");
   EXPECT_EQ(lines[5].back(), 'S');
   EXPECT_EQ(lines[6].substr(lines[6].size() - 2), " S");

@@ -383,7 +383,7 @@ TEST_F(RealPort, FailuresAreToldAndThePortIsGivenBack) {
 
       c.run();
 
-      EXPECT_EQ(messages, f.read_messages);
+      EXPECT_EQ(one_panel(), f.read_messages);
       EXPECT_EQ(model.opens, f.opened ? 1 : 0);
       EXPECT_FALSE(model.claimed);
       EXPECT_EQ(model.fd, -1);
@@ -425,7 +425,7 @@ TEST_F(RealPort, PortLostMidTransferIsNamedAndGivenBack) {
 
     c.run();
 
-    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(one_panel(), c.messages);
     EXPECT_EQ(model.opens, 1);
     EXPECT_EQ(model.releases, 1);
     EXPECT_EQ(model.closes, 1);

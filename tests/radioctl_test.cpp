@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -535,12 +536,82 @@ TEST_F(Radioctl, ImportRefusesWhatTheRadioCannotHold) {
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("dtcs.csv:3: DTCS is not supported by the radio"), std::string::npos) << r.err;
 
+  // Written all the same, but a script sees that something was left out.
   run_result skipped = run({"import", "--skip-bad", "dtcs.csv", "-o", "kept.chn"});
-  EXPECT_EQ(skipped.status, 0) << skipped.err;
+  EXPECT_EQ(skipped.status, 1) << skipped.err;
   EXPECT_NE(skipped.err.find("dtcs.csv:3:"), std::string::npos) << skipped.err;
   std::string kept = read_text(dir + "/kept.chn");
   EXPECT_NE(kept.find("  001   \xB3 146.5200"), std::string::npos) << kept;
   EXPECT_EQ(kept.find("  002   \xB3"), std::string::npos) << kept;
+}
+
+std::string fixture(const char *name) { return read_text(source_path(std::string("tests/data/") + name)); }
+
+std::size_t lines_in(const std::string &text) { return std::size_t(std::count(text.begin(), text.end(), '\n')); }
+
+TEST_F(Radioctl, ImportTakesExportsAsOwnersHaveThem) {
+  // From Location 0: one channel up, and said once.
+  file("l0.csv", fixture("chirp_location0.csv"));
+  run_result r = run({"import", "l0.csv", "-o", "l0.chn"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("l0.csv: Location 0 is on channel 1, every Location one channel up\n"), std::string::npos)
+      << r.err;
+  std::string table = read_text(dir + "/l0.chn");
+  EXPECT_NE(table.find("  001   \xB3 146.5200 \xB3 146.5200"), std::string::npos) << table;
+  EXPECT_NE(table.find("  005   \xB3 442.1000 \xB3 447.1000"), std::string::npos) << table;
+  EXPECT_EQ(run({"import", "--quiet", "l0.csv", "-o", "l0.chn"}).err, "");
+
+  // A 1000-channel radio's export: the rows beyond 200 are one line.
+  file("big.csv", fixture("chirp_437.csv"));
+  r = run({"import", "--skip-bad", "big.csv", "-o", "big.chn"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("radioctl: 237 rows beyond channel 200: big.csv\n"), std::string::npos) << r.err;
+  EXPECT_EQ(lines_in(r.err), 3u) << r.err;  // and the notes about Location 0 and the names
+  EXPECT_NE(read_text(dir + "/big.chn").find("  200   \xB3 144.9950"), std::string::npos);
+
+  // Nothing the radio can hold: ten reasons, how many more, and no file.
+  file("pmr.csv", fixture("pmr446.csv"));
+  r = run({"import", "--skip-bad", "pmr.csv", "-o", "pmr.chn"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(lines_in(r.err), 11u) << r.err;
+  EXPECT_NE(r.err.find("pmr.csv:11: frequency 446.11875 MHz"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\nradioctl: and 6 more: pmr.csv\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/pmr.chn"));
+}
+
+TEST_F(Radioctl, RenumberPlacesTheLinesInFileOrder) {
+  file("sparse.csv",
+       "Location,Frequency\r\n"
+       "17,146.520000\r\n"
+       "3,145.500000\r\n"
+       "900,145.600000\r\n");
+  run_result r = run({"import", "--renumber", "sparse.csv"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char *line : {"  001   \xB3 146.5200", "  002   \xB3 145.5000", "  003   \xB3 145.6000"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
+}
+
+// A CSV file imported and exported again under its own name keeps its
+// names, comments and other columns, row by row.
+TEST_F(Radioctl, ExportKeepsTheColumnsOfTheFileItCameFrom) {
+  for (const char *name : {"chirp_location0.csv", "mac_cr.csv"}) {
+    SCOPED_TRACE(name);
+    std::string original = fixture(name);
+    file("list.csv", original);
+    ASSERT_EQ(run({"import", "list.csv", "-o", "list.chn"}).status, 0);
+    run_result r = run({"export", "--keep=list.csv", "list.chn", "-o", "list.csv"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string back = read_text(dir + "/list.csv");
+    if (std::string(name) == "chirp_location0.csv") {
+      EXPECT_EQ(back, original);
+    } else {
+      EXPECT_NE(back.find("\r\n1,\"Hill, North\",145.600000,"), std::string::npos) << back;
+      EXPECT_NE(back.find(",North,2024-05-01\r\n"), std::string::npos) << back;
+    }
+  }
+  run_result missing = run({"export", "--keep=none.csv", "list.chn"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("radioctl: No such file or directory: none.csv"), std::string::npos) << missing.err;
 }
 
 // On a terminal the transfer shows its progress on one line, redrawn in

@@ -226,7 +226,7 @@ TEST(TableOps, PastedTextOfChannelLinesOrCsvRows) {
       {"a CSV row the radio cannot hold, its line without the header counted",
        csv_rows_of({{1, A}}) + bad_row,
        {},
-       "; Line 2"},
+       "Line 2: "},
   };
   for (const auto &c : cases) {
     channel_rows r = rows_of_text(c.text);

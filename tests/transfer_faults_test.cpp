@@ -14,8 +14,8 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/lpt.h"
@@ -423,7 +423,8 @@ void run_row(const fault_row &row, bool bytes) {
   }
   set_error_panel_hook(nullptr);
 
-  EXPECT_EQ(messages, row.told);
+  // What one command says comes as one panel, a line each.
+  EXPECT_EQ(messages.empty() ? messages : one_panel(), row.told);
   EXPECT_EQ(emulator_timing_violations(radio), 0);
   EXPECT_FALSE(lpt_ready(lpt_bios_port(1)));
 

@@ -17,6 +17,7 @@
 #include "platform/lpt.h"
 #include "radio/channel.h"
 #include "radioprog/eeprom.h"
+#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
@@ -510,7 +511,7 @@ TEST_F(Transfer, AKeyDuringAWriteAsksBeforeItStops) {
     write_all();
 
     EXPECT_TRUE(asked) << screen_dump();
-    EXPECT_EQ(messages, c.told);
+    EXPECT_EQ(messages.empty() ? messages : one_panel(), c.told);
     EXPECT_EQ(headless_pending_keys(), 0u);
     radio_image got = radio_read(path);
     EXPECT_EQ(std::vector<std::uint8_t>(got.begin() + calc_addr(0), got.begin() + calc_addr(0) + 8),
@@ -544,7 +545,7 @@ TEST_F(Transfer, ChannelThatCannotBeWrittenStopsTheWrite) {
 
   write_all();
 
-  EXPECT_EQ(messages,
+  EXPECT_EQ(one_panel(),
             (std::vector<std::string>{"Write Operation Failed; Channel 3", "Radio Partly Written; No Backup Kept"}));
   radio_image want = image;
   radio_poke(want, calc_addr(0), record_of(sample_line(1), 1));
@@ -552,7 +553,7 @@ TEST_F(Transfer, ChannelThatCannotBeWrittenStopsTheWrite) {
   expect_same_image(radio_read(path), want);
   // The progress window was up, counting the two channels written; it is
   // gone when the Write tells how far it got.
-  ASSERT_EQ(screens.size(), 2u);
+  ASSERT_EQ(screens.size(), 1u);
   EXPECT_EQ(text_in(screens[0], 9, 23, 33), "     Writing Channel 003 ...     ");
   EXPECT_EQ(text_in(screens[0], 8, 36, 5), "WRITE");
   EXPECT_EQ(text_in(screens[0], 11, 51, 4), " 50%");
@@ -591,14 +592,14 @@ TEST_F(Transfer, PortLostMidTransferIsNamedBeforeTheCommandsMessage) {
 
     c.run();
 
-    ASSERT_EQ(messages.size(), 2u + c.after.size());
-    EXPECT_TRUE(names_path(messages[0], "Stopped answering (Input/output error)", path));
-    EXPECT_EQ(messages[1], c.message);
-    EXPECT_EQ(std::vector<std::string>(messages.begin() + 2, messages.end()), c.after);
+    std::vector<std::string> panel = one_panel();
+    ASSERT_EQ(panel.size(), 2u + c.after.size());
+    EXPECT_TRUE(names_path(panel[0], "Stopped answering (Input/output error)", path));
+    EXPECT_EQ(panel[1], c.message);
+    EXPECT_EQ(std::vector<std::string>(panel.begin() + 2, panel.end()), c.after);
     std::string title = c.title;
-    ASSERT_EQ(screens.size(), messages.size());
-    for (std::size_t m = 0; m < 2; ++m)
-      EXPECT_NE(text_in(screens[m], 8, 20, 38).find(title), std::string::npos) << text_in(screens[m], 8, 20, 38);
+    for (const std::vector<screen_element> &s : screens)
+      EXPECT_NE(text_in(s, 8, 20, 38).find(title), std::string::npos) << text_in(s, 8, 20, 38);
   }
 }
 
@@ -641,9 +642,10 @@ TEST_F(Transfer, NewRadioOnAFullDiskLeavesNothingBehind) {
 
   read_all();
 
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_TRUE(names_path(messages[0], "No space left on device, new radio image not made", image));
-  EXPECT_EQ(messages[1], NOT_RESPONDING);
+  std::vector<std::string> panel = one_panel();
+  ASSERT_EQ(panel.size(), 2u);
+  EXPECT_TRUE(names_path(panel[0], "No space left on device, new radio image not made", image));
+  EXPECT_EQ(panel[1], NOT_RESPONDING);
   EXPECT_EQ(names_in(disk.dir), std::vector<std::string>{"filler"});
   expect_table({5});
 
@@ -719,6 +721,33 @@ TEST_F(Transfer, InformationTellsTheRadiosCapacity) {
   }
 }
 
+// Each command says on the bottom line that it finished; the keys come back
+// there with the next key of the main window.
+TEST_F(Transfer, EachCommandSaysThatItFinished) {
+  const struct {
+    void (*run)();
+    bool full;  // --full-write: nothing is compared afterwards
+    const char *said;
+  } cases[] = {
+      {read_all, false, " Read complete: 3 channels "},
+      {write_all, false, " Write complete: 3 channels written and verified "},
+      {write_all, true, " Write complete: 3 channels written "},
+      {information, false, " Information complete: this radio has 3 channels "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.said);
+    full_write = c.full;
+    plug(radio_with_settings(3));
+    is_saved = 1;
+    display_status_line();
+    if (c.run == information) when_waiting([] { queue_keys({KEY_ENTER}); });
+    c.run();
+    EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(screen_text(STATUS_ROW, 0, int(std::strlen(c.said))), c.said);
+  }
+}
+
 // Nothing answers (no radio on the writer, or no port at all): the radio is
 // reported silent, a missing port named first, and nothing changed.
 TEST_F(Transfer, EveryCommandTellsOfARadioThatDoesNotAnswer) {
@@ -747,7 +776,7 @@ TEST_F(Transfer, EveryCommandTellsOfARadioThatDoesNotAnswer) {
 
       std::vector<std::string> told = {NOT_RESPONDING};
       if (port_absent) told.insert(told.begin(), "LPT1 is set to none: start radioprog with --lpt1=DEV");
-      EXPECT_EQ(messages, told);
+      EXPECT_EQ(one_panel(), told);
       expect_table({5});
       EXPECT_EQ(settings_in_use(), OWN_SETTINGS);
       EXPECT_EQ(is_saved, 1);
@@ -770,9 +799,10 @@ TEST_F(Transfer, PortThatCannotBeOpenedIsNamedFirst) {
 
   read_all();
 
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_NE(messages[0].find("/nonexistent/parport0"), std::string::npos) << messages[0];
-  EXPECT_EQ(messages[1], NOT_RESPONDING);
+  std::vector<std::string> panel = one_panel();
+  ASSERT_EQ(panel.size(), 2u);
+  EXPECT_NE(panel[0].find("/nonexistent/parport0"), std::string::npos) << panel[0];
+  EXPECT_EQ(panel[1], NOT_RESPONDING);
   expect_table({5});
 }
 

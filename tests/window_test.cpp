@@ -121,6 +121,20 @@ TEST_F(WindowTest, StatusLineComesBackAfterAPanelsHelpLine) {
   EXPECT_EQ(differing_cells(before, snapshot()), 0);
 }
 
+// The sign goes out to the terminal at once: the slow work after it would
+// otherwise end before anything was seen.
+TEST_F(WindowTest, WorkingIsOnTheTerminalBeforeTheWorkAndGoesAfter) {
+  put_text(0, 60, "under the sign here", 0x1E, 0x1E);
+  std::string before = screen_text(0, 69, 9);
+  unsigned long flushes = headless_flush_count();
+  screen_element *saved = show_working();
+  EXPECT_EQ(screen_text(0, 69, 9), " WORKING ");
+  EXPECT_EQ(screen_attr(0, 70), color_data.working_color);
+  EXPECT_GT(headless_flush_count(), flushes);
+  hide_working(saved);
+  EXPECT_EQ(screen_text(0, 69, 9), before);
+}
+
 TEST_F(WindowTest, GetScreenCopiesAndClipsLikePutScreen) {
   paint_pattern();
   screen_element *row = get_screen(24, 0, 1, 80);

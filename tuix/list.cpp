@@ -298,12 +298,25 @@ unsigned dialog_list_help(int y, int x, int height, int width, const char *const
   return key;
 }
 
+namespace {
+// The text rows inside the list's bars.
+list_view view_of(const list_handle *l) {
+  return {l->win->y + 1, l->win->x + 1, l->win->height - 2, l->win->width - 2};
+}
+}  // namespace
+
 unsigned dialog_list(list_handle *l) {
   if (is_help_line) put_widget_help_line(LIST_HELP_LINE);
-  unsigned key = dialog_list_help(l->win->y + 1, l->win->x + 1, l->win->height - 2, l->win->width - 2, l->list,
-                                  l->count, l->start, l->element_selected, l->view_x, l->anchor);
+  const list_view v = view_of(l);
+  unsigned key = dialog_list_help(v.y, v.x, v.rows, v.width, l->list, l->count, l->start, l->element_selected,
+                                  l->view_x, l->anchor);
   l->view_x = 0;
   return key;
+}
+
+void show_list(const list_handle *l) {
+  const list_view v = view_of(l);
+  put_list(v.y, v.x, v.rows, v.width, l->list, l->count, *l->start, *l->element_selected);
 }
 
 void remove_list(list_handle *l) {

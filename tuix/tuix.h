@@ -365,6 +365,8 @@ list_handle *create_list(const dialog_handle *d, int y, int x, int height, int w
 void put_list(int y, int x, int height, int width, const char *const *list, int count, int start, int selected,
               int mark_first = 0, int mark_last = 0);
 unsigned dialog_list(list_handle *l);  // focus; returns the key that ended the loop
+// The list's lines as they stand now, while it waits for no key.
+void show_list(const list_handle *l);
 // typed: length of the search text already typed. A count of -1 draws no
 // lines and hides the cursor while it runs. anchor: as list_handle's.
 unsigned dialog_list_help(int y, int x, int height, int width, const char *const *list, int count, int *start,
@@ -385,6 +387,11 @@ void put_status_line(const char *text);
 // back and frees the copy (null: nothing to do).
 screen_element *push_status_line(const char *text = nullptr);
 void pop_status_line(screen_element *saved);
+// " WORKING " at row 0, column 69, put on the terminal at once so that it is
+// seen during the slow work that follows; hide_working puts back what it
+// covered (null does nothing).
+screen_element *show_working();
+void hide_working(screen_element *saved);
 // The help line of a panel whose fields Tab and Shift-Tab move between.
 extern const char FIELD_HELP_LINE[];
 

@@ -145,6 +145,24 @@ void pop_status_line(screen_element *saved) {
   tuix_free(saved);
 }
 
+namespace {
+constexpr int WORKING_ROW = 0, WORKING_COLUMN = 69, WORKING_WIDTH = 9;
+}  // namespace
+
+screen_element *show_working() {
+  screen_element *saved = get_screen(WORKING_ROW, WORKING_COLUMN, 1, WORKING_WIDTH);
+  if (saved == nullptr) return nullptr;
+  put_part_text(WORKING_ROW, WORKING_COLUMN, " WORKING ", WORKING_WIDTH, color_data.working_color, ' ');
+  console_flush();
+  return saved;
+}
+
+void hide_working(screen_element *saved) {
+  if (saved == nullptr) return;
+  put_screen(saved, WORKING_ROW, WORKING_COLUMN, 1, WORKING_WIDTH);
+  tuix_free(saved);
+}
+
 void remove_window(window_handle *win) {
   if (win == nullptr) return;
   if (!win->is_destructive) {

@@ -4,6 +4,19 @@ std::vector<std::string> messages;
 
 void keep_message(const char *message) { messages.emplace_back(message); }
 
+std::vector<std::string> one_panel() {
+  if (messages.size() != 1) {
+    ADD_FAILURE() << messages.size() << " panels";
+    return messages;
+  }
+  std::vector<std::string> lines;
+  std::string rest = messages.front();
+  for (std::size_t end; (end = rest.find('\n')) != std::string::npos; rest.erase(0, end + 1))
+    lines.push_back(rest.substr(0, end));
+  lines.push_back(rest);
+  return lines;
+}
+
 const transfer_view MESSAGE_VIEW = {[](transfer_step, int) {}, [](double) {}, [] { return false; }, [](int, int) {},
                                     keep_message};
 

@@ -12,6 +12,9 @@
 // is installed with set_error_panel_hook.
 extern std::vector<std::string> messages;
 void keep_message(const char *message);
+// The lines of the one panel a radio command of the editor showed: what
+// went wrong in one transfer is told in one panel.
+std::vector<std::string> one_panel();
 // A transfer's view that keeps its messages there and shows nothing else.
 extern const transfer_view MESSAGE_VIEW;
 
