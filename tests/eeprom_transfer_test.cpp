@@ -242,12 +242,16 @@ TEST_F(WholeRadio, FullWriteSendsEveryByteAndReadsNothingFirst) {
     // sequential read-back.
     constexpr long BYTES = INFO_BLOCK_SIZE + MAP_CHANNELS * CHANNEL_EEP_SIZE;
     EXPECT_EQ(radio->sent, BYTES);
-    if (bytes) EXPECT_EQ(radio->received, 6 * BYTES);
+    if (bytes) {
+      EXPECT_EQ(radio->received, 6 * BYTES);
+    }
     std::vector<int> all(MAP_CHANNELS);
     std::iota(all.begin(), all.end(), 1);
     std::set<int> every = record_addresses(all);
     for (int a = 0; a < INFO_BLOCK_SIZE; ++a) every.insert(INFO_BLOCK_ADDRESS + a);
-    if (!bytes) EXPECT_EQ(written_addresses(radio), every);
+    if (!bytes) {
+      EXPECT_EQ(written_addresses(radio), every);
+    }
     EXPECT_TRUE(r.backup.empty());
     EXPECT_EQ(emulator_timing_violations(radio), 0);
     EXPECT_EQ(steps, (std::vector<transfer_step>{transfer_step::writing, transfer_step::resetting}));

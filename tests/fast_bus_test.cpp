@@ -178,7 +178,11 @@ TEST_F(FastBus, OtherMismatchesAreRewrittenAndSilencePastTheLimitFails) {
     int result;
     int one_byte_writes;
   } cases[] = {
-      {"flipped read-back", "", {.flip_read = 3, .flip_mask = 0x01}, 1, 16},
+      {"flipped read-back",
+       "",
+       {.flip_read = 3, .flip_mask = 0x01, .nack_at = {}, .vanish_at = {}, .flip_at = {}},
+       1,
+       16},
       {"write cycle of 60 ms", "cycle=60", {}, 0, 0},
       {"write cycle of 45 ms", "cycle=45", {}, 1, 0},
   };
