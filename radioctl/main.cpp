@@ -89,6 +89,9 @@ const subcommand COMMANDS[] = {
      "CHIRP CSV -> channel file",
      "Makes a channel file of a CHIRP CSV file. A line the radio cannot hold is\n"
      "refused with its reason; names and comments are dropped.\n"},
+    {"ports", run_ports, 0, 0, 0, false, "ports", "printer ports, I2C adapters and CH341As on this machine",
+     "Lists what can reach the radio here, each as --port names it, and whether\n"
+     "you may use it; if not, why and what to do.\n"},
 };
 
 const char TOOL_HELP_HEAD[] =

@@ -137,19 +137,30 @@ int list_setting_differences(const std::uint8_t *radio, const std::uint8_t *file
 
 int choose_port(const invocation &inv) {
   byte_write = inv.byte_write;
-  if (inv.port == nullptr) {
+  const char *p = inv.port;
+  bool by_name = p != nullptr && std::strlen(p) == 4 && std::tolower(p[0]) == 'l' && std::tolower(p[1]) == 'p' &&
+                 std::tolower(p[2]) == 't' && p[3] >= '1' && p[3] <= '3';
+  // LPTn is the device the user's ports file gives it, as in the editor.
+  if (p == nullptr || by_name) {
+    const bool named[3] = {};
+    std::string problem;
+    if (!read_port_devices(named, problem)) {
+      say(problem.c_str());
+      return 0;
+    }
+  }
+  if (p == nullptr) {
     read_printer_port_config();
     return 1;
   }
-  const char *p = inv.port;
-  if (std::strlen(p) == 4 && std::tolower(p[0]) == 'l' && std::tolower(p[1]) == 'p' && std::tolower(p[2]) == 't' &&
-      p[3] >= '1' && p[3] <= '3') {
+  if (by_name) {
     printer_port = p[3] - '0';
     return 1;
   }
   char message[LPT_MESSAGE_SIZE] = "";
   if (std::strcmp(p, "none") == 0 || !lpt_configure(1, p, message, sizeof message)) {
-    say((std::string("--port: unknown port '") + p + "' (use lpt1, lpt2, lpt3, /dev/parportN or emulator:PATH)")
+    say((std::string("--port: unknown port '") + p +
+         "' (use lpt1, lpt2, lpt3, /dev/parportN, i2c:/dev/i2c-N, ch341a[:BUS-ADDRESS] or emulator:PATH)")
             .c_str());
     return 0;
   }
