@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "radio/bus.h"
 #include "radio/calibration.h"
 #include "radio/channel.h"
+#include "radio/port_config.h"
 #include "radioctl/radioctl.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
@@ -425,6 +429,90 @@ TEST_P(Ch341a, TheOneNamedByBusAndAddressIsUsed) {
   information_acknowledged();
   EXPECT_EQ(messages,
             (std::vector<std::string>{"No CH341A there (radioctl ports lists them): ch341a:009-009", NOT_RESPONDING}));
+}
+
+// ----- what the machine has ---------------------------------------------------------
+
+void put_text(const std::string &path, const std::string &text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Each device as --port names it, with whether it can be taken and if not
+// why; the adapters in the order of their numbers.
+TEST_P(Ch341a, PortsListsWhatCanReachTheRadio) {
+  std::string root = make_temp_dir();
+  for (const char *node : {"i2c-10", "i2c-2", "i2c-x", "tty0"}) put_text(root + "/dev/" + node, "");
+  adapter.path = root + "/dev/i2c-2";
+  put_text(root + "/sys/class/i2c-dev/i2c-2/name", "bcm2835 (i2c@7e804000)\n");
+  programmer.devices.push_back({});
+  programmer.devices[1].bus = 3;
+  programmer.devices[1].address = 17;
+  programmer.devices[1].open_error = LIBUSB_ERROR_ACCESS;
+
+  run_result r = run_in_child(
+      [&] {
+        reset_modules();
+        use_models();
+        port_list_use_roots((root + "/dev").c_str(), (root + "/sys").c_str());
+        char name[] = "radioctl", command[] = "ports";
+        char *argv[] = {name, command, nullptr};
+        return radioctl_main(2, argv);
+      },
+      root);
+
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string i2c2 = "i2c:" + root + "/dev/i2c-2";
+  std::string i2c10 = "i2c:" + root + "/dev/i2c-10";
+  std::size_t at2 = r.out.find(i2c2 + "  I2C adapter: bcm2835 (i2c@7e804000)\n  usable: --port=" + i2c2 + "\n");
+  std::size_t at10 = r.out.find(i2c10 + "  I2C adapter\n  No such device (load i2c-dev");
+  EXPECT_NE(at2, std::string::npos) << r.out;
+  EXPECT_NE(at10, std::string::npos) << r.out;
+  EXPECT_LT(at2, at10);
+  EXPECT_EQ(r.out.find("i2c-x"), std::string::npos);
+  EXPECT_EQ(r.out.find("tty0"), std::string::npos);
+  EXPECT_NE(r.out.find("ch341a:001-004  CH341A USB programmer\n  usable: --port=ch341a:001-004\n"), std::string::npos);
+  EXPECT_NE(r.out.find("ch341a:003-017  CH341A USB programmer\n"
+                       "  No permission (install the udev rule, replug): ch341a:003-017\n"),
+            std::string::npos);
+}
+
+// The devices set up once in the user's ports file stand behind LPTn,
+// unless the command line names one.
+TEST_P(Ch341a, ThePortsFileGivesEachLptItsDevice) {
+  const char *before = std::getenv("XDG_CONFIG_HOME");
+  std::string kept = before != nullptr ? before : "";
+  std::string config = make_temp_dir();
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  std::string ports = config + "/radioprog/ports";
+  put_text(ports, "# set up once\n\n  LPT2 = ch341a   # the clip\nlpt3=i2c:/dev/i2c-1\n");
+
+  run_result r = radioctl({"info", "--port=lpt2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("This radio has 4 channels."), std::string::npos) << r.out;
+
+  const bool named[3] = {false, false, true};
+  ASSERT_EQ(lpt_configure(3, "none"), 1);
+  std::string problem;
+  EXPECT_EQ(read_port_devices(named, problem), 1) << problem;
+  EXPECT_EQ(lpt_device(2), lpt_kind::ch341);
+  EXPECT_EQ(lpt_device(3), lpt_kind::absent);  // the command line's
+
+  for (const char *bad : {"lpt4=ch341a\n", "lpt1 ch341a\n", "lpt1=usb\n"}) {
+    SCOPED_TRACE(bad);
+    put_text(ports, std::string("\n") + bad);
+    const bool none[3] = {};
+    problem.clear();
+    EXPECT_EQ(read_port_devices(none, problem), 0);
+    EXPECT_EQ(problem.rfind(ports + ":2: ", 0), 0u) << problem;
+    r = radioctl({"info", "--port=lpt1"});
+    EXPECT_EQ(r.status, EXIT_USAGE);
+    EXPECT_NE(r.err.find(ports + ":2: "), std::string::npos) << r.err;
+  }
+  if (before != nullptr)
+    setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 // ----- naming the devices -----------------------------------------------------------
