@@ -326,8 +326,10 @@ void ch341_close(ch341_device *device) {
 
 i2c_result ch341_transfer(ch341_device *device, const i2c_message *messages, int count, int *err) {
   stream s{device};
-  // Bytes after one that was not acknowledged are not sent: the STOP
-  // follows at once and frees the bus.
+  // The chip carries a packet out whole; once one shows a byte not
+  // acknowledged, the rest of the transaction is not sent and a STOP
+  // frees the bus. A part that refused a byte is deaf until the next
+  // START, so it takes nothing from the rest of that packet.
   for (int i = 0; i < count && !s.stopped(); i++) {
     const i2c_message &m = messages[i];
     s.command(CH341_START);
