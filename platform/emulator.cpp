@@ -528,6 +528,45 @@ std::uint8_t emulator_read_data(const emulator_state *e) { return e->data_regist
 
 std::uint8_t emulator_read_status(const emulator_state *e) { return STATUS_IDLE | (line_sda(e) ? SDA_IN_BIT : 0); }
 
+void emulator_bus_start(emulator_state *e) {
+  record(e, emulator_event_kind::start);
+  device_start(e, monotonic_ns());
+}
+
+bool emulator_bus_send(emulator_state *e, std::uint8_t byte) {
+  bool ack = false;
+  if (receiving(e)) {
+    e->shift = byte;
+    ack = take_byte(e);
+  }
+  record(e, emulator_event_kind::byte, byte, false, ack);
+  if (!ack) {
+    go_idle(e);
+  } else if (e->start_reading) {
+    e->start_reading = false;
+    e->phase = emulator_phase::read_data;
+    send_next(e);
+  }
+  return ack;
+}
+
+// A part that is not sending leaves the line to its pull-up.
+std::uint8_t emulator_bus_receive(emulator_state *e, bool more) {
+  std::uint8_t value = e->phase == emulator_phase::read_data ? e->shift : 0xFF;
+  record(e, emulator_event_kind::byte, value, true, more);
+  if (e->phase != emulator_phase::read_data) return value;
+  if (more)
+    send_next(e);
+  else
+    go_idle(e);
+  return value;
+}
+
+void emulator_bus_stop(emulator_state *e) {
+  record(e, emulator_event_kind::stop);
+  device_stop(e, monotonic_ns());
+}
+
 void emulator_set_faults(emulator_state *e, const emulator_faults &faults) {
   e->faults = faults;
   e->received = 0;

@@ -179,6 +179,16 @@ void emulator_write_data_at(emulator_state *e, std::uint8_t value, std::int64_t 
 std::uint8_t emulator_read_data(const emulator_state *e);
 std::uint8_t emulator_read_status(const emulator_state *e);
 
+// The same part for a port that makes the bus itself (an I2C adapter):
+// a START (repeated or not), a byte from the master with whether the part
+// acknowledged it, a byte from the part with the master's acknowledge
+// (more: another byte is wanted), a STOP. The engine, faults, trace and
+// image are the bit-level model's; time is the monotonic clock.
+void emulator_bus_start(emulator_state *e);
+bool emulator_bus_send(emulator_state *e, std::uint8_t byte);
+std::uint8_t emulator_bus_receive(emulator_state *e, bool more);
+void emulator_bus_stop(emulator_state *e);
+
 // Faults from now on; the byte counts start again.
 void emulator_set_faults(emulator_state *e, const emulator_faults &faults);
 // The port_error_byte fault has struck: the port layer refuses the registers.

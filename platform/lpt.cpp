@@ -9,7 +9,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ch341.h"
 #include "platform/emulator.h"
+#include "platform/i2cdev.h"
+#include "platform/port_list.h"
 
 namespace {
 
@@ -17,6 +20,7 @@ namespace {
 // its data register at port and its status register at port + 1.
 constexpr std::uint16_t BASES[LPT_COUNT] = {0x378, 0x278, 0x3BC};
 constexpr char EMULATOR_PREFIX[] = "emulator:";
+constexpr char I2C_PREFIX[] = "i2c:";
 constexpr std::size_t DEVICE_SIZE = 256;
 
 struct lpt_entry {
@@ -32,8 +36,11 @@ emulator_state emulators[LPT_COUNT];
 struct taken_port {
   int lpt = 0;  // 1..3, 0 = none
   int ppdev_fd = -1;
-  int lost_errno = 0;     // why a register access failed; 0 while none has
-  bool shadowed = false;  // the data register is read from data_shadow
+  int i2c_fd = -1;
+  ch341_device *ch341 = nullptr;
+  char name[DEVICE_SIZE] = "";  // the device as the user knows it, for messages
+  int lost_errno = 0;           // why a register access failed; 0 while none has
+  bool shadowed = false;        // the data register is read from data_shadow
   std::uint8_t data_shadow = 0;
 };
 taken_port taken;
@@ -66,6 +73,73 @@ int lpt_of_base(std::uint16_t base) {
 }
 
 bool failed() { return taken.lost_errno != 0; }
+
+// "ch341a" or "ch341a:BUS-ADDRESS".
+bool ch341_device_name(const char *dev, ch341_found *where) {
+  std::size_t n = std::strlen(CH341_NAME);
+  if (std::strncmp(dev, CH341_NAME, n) != 0) return false;
+  if (dev[n] == '\0') return ch341_parse("", where) != 0;
+  return dev[n] == ':' && dev[n + 1] != '\0' && ch341_parse(dev + n + 1, where) != 0;
+}
+
+// The kind a device name gives; false for a form the table does not know.
+bool device_kind(const char *dev, lpt_kind *kind) {
+  std::size_t emulator = std::strlen(EMULATOR_PREFIX);
+  std::size_t i2c = std::strlen(I2C_PREFIX);
+  ch341_found where{};
+  if (std::strcmp(dev, "none") == 0)
+    *kind = lpt_kind::absent;
+  else if (std::strncmp(dev, EMULATOR_PREFIX, emulator) == 0 && dev[emulator] != '\0' && dev[emulator] != ',')
+    *kind = lpt_kind::emulator;
+  else if (std::strncmp(dev, I2C_PREFIX, i2c) == 0 && dev[i2c] == '/')
+    *kind = lpt_kind::i2c;
+  else if (ch341_device_name(dev, &where))
+    *kind = lpt_kind::ch341;
+  else if (dev[0] == '/')
+    *kind = lpt_kind::ppdev;
+  else
+    return false;
+  return true;
+}
+
+// Each kind taken for the command as its device wants: a printer port
+// opened and claimed, an I2C adapter opened, a CH341A claimed, an
+// emulated radio plugged in. false with the message.
+bool take(lpt_kind kind, int lpt, const char *device, char *text, std::size_t size) {
+  std::snprintf(taken.name, sizeof taken.name, "%s", device);
+  switch (kind) {
+    case lpt_kind::ppdev: taken.ppdev_fd = ppdev_open(device, text, size); return taken.ppdev_fd >= 0;
+    case lpt_kind::i2c: taken.i2c_fd = i2cdev_open(device, text, size); return taken.i2c_fd >= 0;
+    case lpt_kind::ch341: {
+      ch341_found where{};
+      ch341_device_name(device, &where);
+      taken.ch341 = ch341_open(where, text, size, taken.name, sizeof taken.name);
+      return taken.ch341 != nullptr;
+    }
+    case lpt_kind::emulator: return emulator_attach(&emulators[lpt - 1], device, text, size) != 0;
+    case lpt_kind::absent: return false;
+  }
+  return false;
+}
+
+// Gives back whatever of the kind was taken, also after a failed take.
+void lpt_end_kind(lpt_kind kind, int lpt) {
+  if (taken.ppdev_fd >= 0) ppdev_close(taken.ppdev_fd);
+  if (taken.i2c_fd >= 0) i2cdev_close(taken.i2c_fd);
+  if (taken.ch341 != nullptr) ch341_close(taken.ch341);
+  if (kind == lpt_kind::emulator && lpt != 0) emulator_detach(&emulators[lpt - 1]);
+  taken = {};
+}
+
+void failure_message(char *message, std::size_t size) {
+  lpt_kind kind = table[taken.lpt - 1].kind;
+  if (kind == lpt_kind::i2c)
+    i2cdev_message(message, size, taken.name, i2cdev_step::transfer, taken.lost_errno);
+  else if (kind == lpt_kind::ch341)
+    ch341_open_message(message, size, taken.name, taken.lost_errno);
+  else
+    ppdev_message(message, size, taken.name, ppdev_step::transfer, taken.lost_errno);
+}
 
 // A refused register access in the middle of a transfer: the cable was
 // pulled or the driver went away. The port stays failed for the command,
@@ -119,28 +193,31 @@ int lpt_configure(int lpt, const char *dev, char *message, std::size_t size) {
   lpt_entry entry;
   entry.configured = true;
   std::string variant;
-  std::size_t prefix = std::strlen(EMULATOR_PREFIX);
   bool fits = true;
-  if (std::strcmp(dev, "none") == 0) {
-    entry.kind = lpt_kind::absent;
-  } else if (std::strncmp(dev, EMULATOR_PREFIX, prefix) == 0 && dev[prefix] != '\0' && dev[prefix] != ',') {
-    entry.kind = lpt_kind::emulator;
+  if (!device_kind(dev, &entry.kind)) {
+    std::snprintf(text, sizeof text,
+                  "LPT%d: unknown device \"%.24s\" (use /dev/parportN, i2c:/dev/i2c-N, ch341a[:BUS-ADDRESS], "
+                  "emulator:PATH or none)",
+                  lpt, dev);
+    put_message(message, size, text);
+    return 0;
+  }
+  if (entry.kind == lpt_kind::emulator) {
     // The part's variant follows the image path after a comma.
-    std::string path = dev + prefix;
+    std::string path = dev + std::strlen(EMULATOR_PREFIX);
     std::size_t comma = path.find(',');
     if (comma != std::string::npos) {
       variant = path.substr(comma + 1);
       path.resize(comma);
     }
     fits = absolute_path(path.c_str(), entry.device, sizeof entry.device);
-  } else if (dev[0] == '/') {
-    entry.kind = lpt_kind::ppdev;
-    fits = std::snprintf(entry.device, sizeof entry.device, "%s", dev) < int(sizeof entry.device);
-  } else {
-    std::snprintf(text, sizeof text, "LPT%d: unknown device \"%.60s\" (use /dev/parportN, emulator:PATH or none)", lpt,
-                  dev);
-    put_message(message, size, text);
-    return 0;
+  } else if (entry.kind == lpt_kind::ch341) {
+    ch341_found where{};
+    ch341_device_name(dev, &where);
+    ch341_name(where, entry.device, sizeof entry.device);
+  } else if (entry.kind != lpt_kind::absent) {
+    const char *path = entry.kind == lpt_kind::i2c ? dev + std::strlen(I2C_PREFIX) : dev;
+    fits = std::snprintf(entry.device, sizeof entry.device, "%s", path) < int(sizeof entry.device);
   }
   if (!fits) {
     std::snprintf(text, sizeof text, "LPT%d: device path too long", lpt);
@@ -160,6 +237,11 @@ int lpt_configure(int lpt, const char *dev, char *message, std::size_t size) {
   }
   table[lpt - 1] = entry;
   return 1;
+}
+
+bool lpt_known_device(const char *dev) {
+  lpt_kind kind;
+  return dev != nullptr && device_kind(dev, &kind);
 }
 
 lpt_kind lpt_device(int lpt, char *device, std::size_t size) {
@@ -199,18 +281,20 @@ int lpt_begin(std::uint16_t base, char *message, std::size_t size) {
   char text[LPT_MESSAGE_SIZE];
   lpt_kind kind = lpt_device(lpt, device, sizeof device);
   if (kind == lpt_kind::absent) return 0;
-  int fd = kind == lpt_kind::ppdev ? ppdev_open(device, text, sizeof text) : -1;
-  bool opened =
-      kind == lpt_kind::ppdev ? fd >= 0 : emulator_attach(&emulators[lpt - 1], device, text, sizeof text) != 0;
-  if (!opened) {
+  taken = {};
+  if (!take(kind, lpt, device, text, sizeof text)) {
+    lpt_end_kind(kind, lpt);
     put_message(message, size, text);
     return 0;
   }
+  // A lock of the device against a second command (another program's
+  // radio command on the same adapter or image) belongs here.
   // The device the command works with is the one it opened, even if the
   // default device appears or vanishes meanwhile.
   std::snprintf(table[lpt - 1].device, sizeof table[lpt - 1].device, "%s", device);
   if (!table[lpt - 1].configured) table[lpt - 1].kind = kind;
-  taken = {.lpt = lpt, .ppdev_fd = fd};
+  taken.lpt = lpt;
+  int fd = taken.ppdev_fd;
   // The data register holds only what we wrote, so it is read once: every
   // line change then costs one call into the driver, not two.
   if (fd >= 0 && shadow_wanted) {
@@ -222,9 +306,7 @@ int lpt_begin(std::uint16_t base, char *message, std::size_t size) {
 
 void lpt_end() {
   if (taken.lpt == 0) return;
-  if (taken.ppdev_fd >= 0) ppdev_close(taken.ppdev_fd);
-  if (table[taken.lpt - 1].kind == lpt_kind::emulator) emulator_detach(taken_emulator());
-  taken = {};
+  lpt_end_kind(table[taken.lpt - 1].kind, taken.lpt);
 }
 
 void lpt_use_register_shadow(bool on) { shadow_wanted = on; }
@@ -258,9 +340,19 @@ bool lpt_read_only(char *message, std::size_t size) {
 
 bool lpt_failure(char *message, std::size_t size) {
   if (taken.lpt == 0 || !failed()) return false;
-  if (message != nullptr && size > 0)
-    ppdev_message(message, size, table[taken.lpt - 1].device, ppdev_step::transfer, taken.lost_errno);
+  if (message != nullptr && size > 0) failure_message(message, size);
   return true;
+}
+
+lpt_kind lpt_taken_kind() { return taken.lpt == 0 ? lpt_kind::absent : table[taken.lpt - 1].kind; }
+
+i2c_result lpt_transfer(const i2c_message *messages, int count) {
+  if (taken.lpt == 0 || failed() || (taken.i2c_fd < 0 && taken.ch341 == nullptr)) return i2c_result::failed;
+  int err = 0;
+  i2c_result r = taken.i2c_fd >= 0 ? i2cdev_transfer(taken.i2c_fd, messages, count, &err)
+                                   : ch341_transfer(taken.ch341, messages, count, &err);
+  if (r == i2c_result::failed) taken.lost_errno = err != 0 ? err : EIO;
+  return r;
 }
 
 std::uint8_t lpt_inp(std::uint16_t address) {
@@ -284,6 +376,9 @@ emulator_state *lpt_emulator(int lpt) {
 void lpt_reset() {
   lpt_end();
   ppdev_use_calls(nullptr);
+  i2cdev_use_calls(nullptr);
+  ch341_use_calls(nullptr);
+  port_list_use_roots(nullptr, nullptr);
   shadow_wanted = true;
   for (lpt_entry &entry : table) entry = lpt_entry{};
   for (emulator_state &e : emulators) emulator_reset(&e);

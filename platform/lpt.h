@@ -2,7 +2,9 @@
 // table of printer port base addresses, and the registers behind it.
 //
 // Each port is a Linux parallel port through ppdev, the emulated writer
-// with a radio (emulator.h), or absent. A command that talks to the radio
+// with a radio (emulator.h), an I2C adapter through i2c-dev (i2cdev.h), a
+// CH341A USB programmer (ch341.h), or absent. The last two reach the
+// EEPROM in whole transactions (lpt_transfer), not through the registers. A command that talks to the radio
 // takes the port with lpt_begin and gives it back with lpt_end; in between
 // lpt_inp and lpt_outp reach its data register (base) and status register
 // (base + 1), as the PC's I/O ports did.
@@ -12,20 +14,26 @@
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "platform/device_calls.h"
+#include "platform/i2c.h"
 
 struct emulator_state;
 struct stat;
 
 constexpr int LPT_COUNT = 3;
 
-enum class lpt_kind { absent, ppdev, emulator };
+enum class lpt_kind { absent, ppdev, emulator, i2c, ch341 };
 
 // Sets LPTn (1..3) from a command-line device: "/dev/parportN" (any
-// absolute device path), "emulator:PATH" or "none". 1 on success; 0 for an
+// absolute device path), "i2c:/dev/i2c-N", "ch341a" (the only one
+// plugged in), "ch341a:BUS-ADDRESS", "emulator:PATH" or "none". 1 on success; 0 for an
 // unknown form, with a one-line message in message when one is given.
 int lpt_configure(int lpt, const char *dev, char *message = nullptr, std::size_t size = 0);
+// A device in one of the forms lpt_configure takes (its variant unchecked).
+bool lpt_known_device(const char *dev);
 // What LPTn is now: the configured device, else /dev/parport(n-1) when that
-// exists, else absent. device gets the device or image path ("" if absent).
+// exists, else absent. device gets the device or image path ("" if absent;
+// the i2c-dev node without its prefix; "ch341a" or "ch341a:BBB-DDD").
 lpt_kind lpt_device(int lpt, char *device = nullptr, std::size_t size = 0);
 
 // The table's word for LPTn: the port's base address, 0 when absent (as the
@@ -36,8 +44,9 @@ std::uint16_t lpt_bios_port(int lpt);
 constexpr std::size_t LPT_MESSAGE_SIZE = 160;
 
 // Takes the port with this base address for one command: a ppdev port is
-// opened and claimed exclusively, an emulated radio is plugged in (its
-// image loaded or created). 1 on success. 0 with message "" for base 0 or
+// opened and claimed exclusively, an I2C adapter opened, a CH341A's
+// interface claimed, an emulated radio is plugged in (its image loaded or
+// created). 1 on success. 0 with message "" for base 0 or
 // a port the table has as absent; 0 for a port that cannot be taken, with
 // a one-line message naming the device and the usual mend. Saying it is
 // the caller's business.
@@ -63,6 +72,13 @@ bool lpt_read_only(char *message, std::size_t size);
 // message naming the device and the cause, once a register access was
 // refused (the cable pulled, the driver gone). Cleared by lpt_end.
 bool lpt_failure(char *message, std::size_t size);
+
+// The kind of the port the command has taken; absent when none is.
+lpt_kind lpt_taken_kind();
+// One transaction on a taken port of a transaction kind (i2c, ch341). A
+// failure of the adapter fails the port for the rest of the command, as a
+// refused register access does.
+i2c_result lpt_transfer(const i2c_message *messages, int count);
 
 // The registers of the taken port. Reads of anything else give 0xFF (an
 // empty bus floats high); writes to anything else go nowhere. A register
@@ -92,16 +108,9 @@ enum class ppdev_step { open, not_ppdev, claim, transfer };
 void ppdev_message(char *message, std::size_t size, const char *path, ppdev_step step, int err,
                    const char *group = "lp");
 
-// The system calls the ppdev code makes, each as the system has it (-1 with
-// errno on failure), so that a test can put a model of the driver behind
-// them. group_name gives the name of group gid: 1, or 0 when there is none.
-struct ppdev_calls {
-  int (*stat)(const char *path, struct stat *st);
-  int (*group_name)(unsigned gid, char *name, std::size_t size);
-  int (*open)(const char *path, int flags);
-  int (*ioctl)(int fd, unsigned long request, void *arg);
-  int (*close)(int fd);
-};
+// The system calls the ppdev code makes (platform/device_calls.h), so that
+// a test can put a model of the driver behind them.
+using ppdev_calls = device_calls;
 // Uses these calls from now on; null: the system's own again.
 void ppdev_use_calls(const ppdev_calls *replacement);
 

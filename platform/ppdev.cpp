@@ -1,7 +1,6 @@
 // A real printer port through Linux ppdev: the MZT-4 writer hangs on the
 // data and status lines, which only ppdev lets a program drive one by one.
 #include <fcntl.h>
-#include <grp.h>
 #include <linux/major.h>
 #include <linux/ppdev.h>
 #include <sys/ioctl.h>
@@ -13,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/device_calls.h"
 #include "platform/lpt.h"
 #include "platform/message.h"
 
@@ -53,29 +53,7 @@ const failure_text *text_for(ppdev_step step, int err) {
   return nullptr;
 }
 
-// The system's own calls, or what a test put in their place.
-int system_stat(const char *path, struct stat *st) { return stat(path, st); }
-
-int system_group_name(unsigned gid, char *name, std::size_t size) {
-  struct group entry;
-  struct group *found = nullptr;
-  char buffer[1024];
-  if (getgrgid_r(gid_t(gid), &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr) return 0;
-  std::snprintf(name, size, "%s", found->gr_name);
-  return 1;
-}
-
-int system_open(const char *path, int flags) { return open(path, flags); }
-int system_ioctl(int fd, unsigned long request, void *arg) { return ioctl(fd, request, arg); }
-int system_close(int fd) { return close(fd); }
-
-constexpr ppdev_calls SYSTEM_CALLS = {system_stat, system_group_name, system_open, system_ioctl, system_close};
-const ppdev_calls *calls = &SYSTEM_CALLS;
-
-// The group that owns the device node: the one the user has to join.
-void group_of(const struct stat &st, char *name, std::size_t size) {
-  if (st.st_gid == 0 || !calls->group_name(unsigned(st.st_gid), name, size)) std::snprintf(name, size, "lp");
-}
+const ppdev_calls *calls = &SYSTEM_DEVICE_CALLS;
 
 void fail(char *message, std::size_t size, const char *path, ppdev_step step, int err, const char *group = "lp") {
   if (message != nullptr && size > 0) ppdev_message(message, size, path, step, err, group);
@@ -93,7 +71,9 @@ void ppdev_message(char *message, std::size_t size, const char *path, ppdev_step
   path_message(message, size, reason, path);
 }
 
-void ppdev_use_calls(const ppdev_calls *replacement) { calls = replacement != nullptr ? replacement : &SYSTEM_CALLS; }
+void ppdev_use_calls(const ppdev_calls *replacement) {
+  calls = replacement != nullptr ? replacement : &SYSTEM_DEVICE_CALLS;
+}
 
 int ppdev_open(const char *path, char *message, std::size_t size) {
   struct stat st;
@@ -108,7 +88,7 @@ int ppdev_open(const char *path, char *message, std::size_t size) {
     return -1;
   }
   char group[64];
-  group_of(st, group, sizeof group);
+  device_group(*calls, st, "lp", group, sizeof group);
   int fd = calls->open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     fail(message, size, path, ppdev_step::open, errno, group);

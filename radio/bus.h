@@ -154,8 +154,24 @@ struct lpt_lines final : bus_lines {
   std::uint16_t base;
 };
 
-// The port the free functions talk through: the kind behind port. Today
-// every kind of the port table is the MZT-4 on a printer port.
+// A port that makes the bus itself, an I2C adapter or a CH341A
+// (i2c_port.cpp): each operation one transaction of the taken port, the
+// EEPROM's blocks at addresses 0x50 to 0x57.
+struct i2c_bus final : eeprom_port {
+  int block_read(std::uint8_t *buf, std::uint16_t addr, int len) override;
+  int sequential_read(std::uint8_t *buf, std::uint16_t addr, int len) override;
+  int block_write(const std::uint8_t *buf, std::uint16_t addr, int len) override;
+  int write_page(const std::uint8_t *buf, std::uint16_t addr, int len) override;
+  int poll(std::uint16_t addr) override;
+  bool ready() override;
+  bool failure(char *message, std::size_t size) override;
+};
+
+// The byte-write protocol's fixed wait after every byte written.
+constexpr unsigned BYTE_WRITE_CYCLE_MS = 10;
+
+// The port the free functions talk through: the kind the command has
+// taken, the MZT-4's lines unless it is one that makes the bus itself.
 eeprom_port &command_port();
 
 // ===== The fast protocol (page_write.cpp) ====================================

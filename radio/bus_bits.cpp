@@ -8,7 +8,6 @@
 namespace {
 
 constexpr std::uint8_t READ = 0x01;  // read form of the device address byte
-constexpr unsigned WRITE_CYCLE_MS = 10;
 
 std::uint8_t device_byte(std::uint16_t addr) { return std::uint8_t(0xA0 | ((addr >> 7) & 0x0E)); }
 std::uint8_t word_byte(std::uint16_t addr) { return std::uint8_t(addr & 0xFF); }
@@ -160,7 +159,7 @@ int bit_bus::block_write(const std::uint8_t *buf, std::uint16_t addr, int len) {
     std::uint16_t a = std::uint16_t(addr + i);
     if (!address(a) || !sent(buf[i])) return 0;
     stop();
-    clock_delay_ms(WRITE_CYCLE_MS);
+    clock_delay_ms(BYTE_WRITE_CYCLE_MS);
     std::uint8_t back = 0;
     if (!port_held(read_at(a, &back)) || back != buf[i]) return 0;
   }

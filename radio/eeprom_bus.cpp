@@ -23,9 +23,16 @@ bit_bus &command_bits() {
   return printer_bus;
 }
 
+i2c_bus transaction_bus;
+
+bool makes_its_own_bus(lpt_kind kind) { return kind == lpt_kind::i2c || kind == lpt_kind::ch341; }
+
 }  // namespace
 
-eeprom_port &command_port() { return command_bits(); }
+eeprom_port &command_port() {
+  if (makes_its_own_bus(lpt_taken_kind())) return transaction_bus;
+  return command_bits();
+}
 
 void set_port() {
   if (printer_port >= 1 && printer_port <= 3) port = lpt_bios_port(printer_port);

@@ -1,8 +1,11 @@
 #include "radio/port_config.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/file.h"
+#include "platform/lpt.h"
 #include "platform/program_dir.h"
 #include "platform/xdg.h"
 
@@ -11,6 +14,7 @@ int printer_port = 1;
 namespace {
 
 constexpr char CONFIG_NAME[] = "EEP.CFG";
+constexpr char PORTS_NAME[] = "ports";
 
 // The EEP.CFG found at start-up, or the one written since; empty when there
 // was none. A change goes back where the user's setting came from.
@@ -83,6 +87,61 @@ int write_printer_port_config() {
   if (mine.empty() || mine == first || xdg_made_program_dir(XDG_CONFIG).empty() || !replace_config(mine, line))
     return 0;
   config_in_use = mine;
+  return 1;
+}
+
+namespace {
+
+std::string trimmed(const std::string &text) {
+  std::size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// "lptN=DEV": N, or 0 for another form.
+int port_of(const std::string &name) {
+  if (name.size() != 4 || std::tolower(name[0]) != 'l' || std::tolower(name[1]) != 'p' ||
+      std::tolower(name[2]) != 't' || name[3] < '1' || name[3] > '3')
+    return 0;
+  return name[3] - '0';
+}
+
+// One line of the file; "" when it was taken, else the reason.
+std::string take_port_line(const std::string &raw, const bool named[3]) {
+  std::string line = trimmed(raw.substr(0, raw.find('#')));
+  if (line.empty()) return "";
+  std::size_t equals = line.find('=');
+  int lpt = equals == std::string::npos ? 0 : port_of(trimmed(line.substr(0, equals)));
+  if (lpt == 0) return "not lpt1=DEV, lpt2=DEV or lpt3=DEV";
+  if (named[lpt - 1]) return "";
+  char message[LPT_MESSAGE_SIZE] = "";
+  return lpt_configure(lpt, trimmed(line.substr(equals + 1)).c_str(), message, sizeof message) ? "" : message;
+}
+
+}  // namespace
+
+int read_port_devices(const bool named[3], std::string &problem) {
+  std::string dir = xdg_program_dir(XDG_CONFIG);
+  if (dir.empty()) return 1;
+  std::string path = dir + "/" + PORTS_NAME;
+  std::string text;
+  if (!is_file(path)) return 1;
+  if (!file_read_all(path.c_str(), text)) {
+    problem = path + ": " + std::strerror(errno);
+    return 0;
+  }
+  int number = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    number++;
+    std::string reason = take_port_line(text.substr(at, end - at), named);
+    if (!reason.empty()) {
+      problem = path + ":" + std::to_string(number) + ": " + reason;
+      return 0;
+    }
+    at = end + 1;
+  }
   return 1;
 }
 

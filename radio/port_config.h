@@ -19,5 +19,13 @@ void read_printer_port_config();
 // own. The new file replaces the old one only once it is completely
 // written; a failure leaves the old one and says nothing. 1 when written.
 int write_printer_port_config();
+// The devices the user set up once for LPT1..LPT3, in
+// $XDG_CONFIG_HOME/radioprog/ports (by default ~/.config/radioprog/): lines
+// "lpt1=ch341a", blank lines and lines from '#' on skipped. Each LPTn not
+// in named (a device given on the command line, which comes first) is
+// configured with its device. 1, also without the file; 0 at the first
+// line the program cannot take, with "PATH:LINE: reason" in problem.
+int read_port_devices(const bool named[3], std::string &problem);
+
 // LPT1 and no EEP.CFG read, as at start-up (between tests).
 void port_config_reset();

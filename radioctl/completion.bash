@@ -2,7 +2,7 @@
 # port kinds after --port and files by what the command reads.
 # The lists below are checked against 'radioctl COMMAND --help'.
 
-_radioctl_commands="info read write verify backup restore show check export import help"
+_radioctl_commands="info read write verify backup restore show check export import help ports"
 _radioctl_every="--quiet --verbose --help --version"
 
 _radioctl_options() {
@@ -17,6 +17,7 @@ _radioctl_options() {
     check) echo "--json" ;;
     export) echo "--output --keep --renumber" ;;
     import) echo "--output --skip-bad --renumber" ;;
+    ports) echo "" ;;
     help) echo "" ;;
   esac
 }

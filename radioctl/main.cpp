@@ -58,7 +58,8 @@ bool invocation::*const NO_FLAG = nullptr;
 const char *invocation::*const NO_TEXT = nullptr;
 
 const option_spec OPTIONS[] = {
-    {"--port", 0, "PORT", OPT_PORT, NO_FLAG, &invocation::port, "lpt1, lpt2, lpt3, /dev/parportN or emulator:PATH"},
+    {"--port", 0, "PORT", OPT_PORT, NO_FLAG, &invocation::port,
+     "lpt1, lpt2, lpt3, /dev/parportN, i2c:/dev/i2c-N, ch341a[:BUS-ADDRESS] or emulator:PATH"},
     {"--output", 'o', "FILE", OPT_OUTPUT, NO_FLAG, &invocation::output,
      "write to FILE instead of standard output ('-': standard output)"},
     {"--no-backup", 0, nullptr, OPT_NO_BACKUP, &invocation::no_backup, NO_TEXT,
@@ -137,6 +138,9 @@ const subcommand COMMANDS[] = {
      "refused, and nothing is written when no line could be held.\n"},
     {"help", run_help, 0, 0, 1, false, "[COMMAND]", "the commands, or one command's options",
      "Shows the commands, or with a command its usage and options.\n"},
+    {"ports", run_ports, 0, 0, 0, false, "", "printer ports, I2C adapters and CH341As on this machine",
+     "Lists what can reach the radio here, each as --port names it, and whether\n"
+     "you may use it; if not, why and what to do.\n"},
 };
 
 const char TOOL_HELP_HEAD[] =

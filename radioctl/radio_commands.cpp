@@ -20,7 +20,7 @@
 namespace {
 
 const char READ_FAILED_AT[] = "Read Operation Failed; Address 0x%03X";
-const char PORT_FORMS[] = "use lpt1, lpt2, lpt3, /dev/parportN or emulator:PATH";
+const char PORT_FORMS[] = "use lpt1, lpt2, lpt3, /dev/parportN, i2c:/dev/i2c-N, ch341a[:BUS-ADDRESS] or emulator:PATH";
 const char PORT_VARIABLE[] = "RADIOCTL_PORT";
 constexpr int SETTING_LINES = 7;    // the channel file's header lines that hold the settings
 constexpr int CAPACITY_OFFSET = 4;  // memo_size in the information block
@@ -207,9 +207,13 @@ int put_differences(const invocation &inv, const std::vector<difference> &found)
 
 // 1 when p names a port; else 0, with the port table's reason in why when
 // it has one (an emulated part's option, say).
+bool is_lpt_name(const char *p) {
+  return std::strlen(p) == 4 && std::tolower(p[0]) == 'l' && std::tolower(p[1]) == 'p' && std::tolower(p[2]) == 't' &&
+         p[3] >= '1' && p[3] <= '3';
+}
+
 int known_port(const char *p, std::string &why) {
-  if (std::strlen(p) == 4 && std::tolower(p[0]) == 'l' && std::tolower(p[1]) == 'p' && std::tolower(p[2]) == 't' &&
-      p[3] >= '1' && p[3] <= '3') {
+  if (is_lpt_name(p)) {
     printer_port = p[3] - '0';
     return 1;
   }
@@ -260,6 +264,16 @@ int choose_port(const invocation &inv) {
   if (p == nullptr && variable != nullptr && variable[0] != '\0') {
     p = variable;
     from = PORT_VARIABLE;
+  }
+  // LPTn is the device the user's ports file gives it, as in the editor;
+  // --port=DEV does without the file.
+  if (p == nullptr || is_lpt_name(p)) {
+    const bool named[3] = {};
+    std::string problem;
+    if (!read_port_devices(named, problem)) {
+      say(problem);
+      return 0;
+    }
   }
   if (p == nullptr) {
     read_printer_port_config();

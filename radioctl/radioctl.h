@@ -88,6 +88,7 @@ int run_show(const invocation &inv);
 int run_check(const invocation &inv);
 int run_export(const invocation &inv);
 int run_import(const invocation &inv);
+int run_ports(const invocation &inv);  // ports_command.cpp
 
 // ---- shared by the subcommands -----------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "platform/xdg.h"
 #include "radio/calibration.h"
 #include "radio/channel.h"
+#include "radio/port_config.h"
 #include "radioprog/eeprom.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
@@ -28,6 +29,8 @@ const char USAGE_TEXT[] =
     "  FILE               channel file to open at start\n"
     "  --lptN=DEV         the device behind printer port LPTN:\n"
     "      /dev/parportN  a real printer port (Linux ppdev)\n"
+    "      i2c:/dev/i2c-N an I2C adapter wired to the radio's EEPROM (i2c-dev)\n"
+    "      ch341a[:BUS-ADDRESS]  a CH341A USB programmer clipped to it\n"
     "      emulator:PATH  an emulated writer and radio, EEPROM image in PATH\n"
     "      none           no such port\n"
     "  --no-mouse         leave the mouse to the terminal (its own selection)\n"
@@ -37,12 +40,6 @@ const char USAGE_TEXT[] =
     "  --byte-write       talk to the radio a byte at a time, a fixed wait after each\n"
     "  --help             show this text\n"
     "  --version          show the version\n";
-
-bool valid_port_device(const char *dev) {
-  if (std::strcmp(dev, "none") == 0) return true;
-  if (std::strncmp(dev, "emulator:", 9) == 0) return dev[9] != '\0';
-  return dev[0] == '/';
-}
 
 // "--lpt2=DEV" gives 2 and DEV; anything else 0.
 int port_option(const char *arg, const char **dev) {
@@ -85,7 +82,7 @@ int parse_command_line(int argc, char **argv, command_line &cl) {
       std::printf("radioprog %s\n", RADIOPROG_VERSION);
       return 0;
     } else if (const char *dev = nullptr; int port = port_option(arg, &dev)) {
-      if (!valid_port_device(dev)) return bad_option(arg, "not a port device:");
+      if (!lpt_known_device(dev)) return bad_option(arg, "not a port device:");
       cl.lpt[port - 1] = dev;
     } else {
       return bad_option(arg, "unknown option");
@@ -102,15 +99,21 @@ unsigned char desktop_attribute(unsigned char highlight) {
 
 namespace {
 
-// The devices named on the command line stand in the port table.
+// The devices named on the command line stand in the port table, then
+// those of the user's ports file for the other ports.
 bool configure_ports(const command_line &cl) {
+  bool named[3] = {};
   for (int n = 1; n <= 3; ++n) {
     char message[256] = "";
-    if (cl.lpt[n - 1] == nullptr || lpt_configure(n, cl.lpt[n - 1], message, sizeof message)) continue;
+    named[n - 1] = cl.lpt[n - 1] != nullptr;
+    if (!named[n - 1] || lpt_configure(n, cl.lpt[n - 1], message, sizeof message)) continue;
     std::fprintf(stderr, "radioprog: --lpt%d: %s\n", n, message);
     return false;
   }
-  return true;
+  std::string problem;
+  if (read_port_devices(named, problem)) return true;
+  std::fprintf(stderr, "radioprog: %s\n", problem.c_str());
+  return false;
 }
 
 // Before the screen is up: the message on standard output, the start ends.

@@ -44,6 +44,7 @@ const installed_file INSTALLED[] = {
     {"share/man/man1/tachyra.1.gz", nullptr},
     {"share/doc/radioprog/README.md", nullptr},
     {"share/doc/radioprog/changelog.gz", nullptr},
+    {"lib/udev/rules.d/70-radioprog.rules", nullptr},
 };
 // Only where the build has the command-line tool.
 const installed_file RADIOCTL_FILES[] = {
@@ -174,6 +175,7 @@ TEST(DebianPackage, NamedByVersionWithItsFilesDependenciesAndTheLpNote) {
   EXPECT_EQ(trimmed(field("Package")), "radioprog");
   EXPECT_EQ(trimmed(field("Version")), RADIOPROG_VERSION);
   EXPECT_NE(field("Depends").find("libc6"), std::string::npos) << "found by dpkg-shlibdeps";
+  EXPECT_NE(field("Depends").find("libusb-1.0-0"), std::string::npos) << "the CH341A's";
   std::string description = field("Description");
   EXPECT_NE(description.find("group, usually lp"), std::string::npos) << description;
 

@@ -1036,7 +1036,7 @@ TEST_F(Radioctl, HelpManualPageAndCompletionNameTheSameCommandsAndOptions) {
   std::vector<std::string> commands;
   for (std::string line; std::getline(listed, line) && line.rfind("  ", 0) == 0;)
     commands.push_back(line.substr(2, line.find(' ', 2) - 2));
-  ASSERT_EQ(commands.size(), 11u) << tool;
+  ASSERT_EQ(commands.size(), 12u) << tool;
   std::string completed = script.substr(script.find("_radioctl_commands=\"") + 20);
   std::istringstream in_script(completed.substr(0, completed.find('"')));
   std::vector<std::string> in_completion;

@@ -1,0 +1,86 @@
+#include "platform/port_list.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/ch341.h"
+#include "platform/file.h"
+#include "platform/i2cdev.h"
+#include "platform/lpt.h"
+
+namespace {
+
+std::string dev_root = "/dev";
+std::string sys_root = "/sys";
+
+// The nodes named prefix followed by a number, in the order of the number.
+std::vector<std::string> numbered_nodes(const char *prefix) {
+  std::vector<std::pair<long, std::string>> found;
+  std::vector<file_entry> entries;
+  file_list_dir(dev_root.c_str(), entries);
+  std::size_t n = std::strlen(prefix);
+  for (const file_entry &e : entries) {
+    const char *digits = e.name.c_str() + n;
+    char *end = nullptr;
+    if (e.name.compare(0, n, prefix) != 0 || *digits < '0' || *digits > '9') continue;
+    long number = std::strtol(digits, &end, 10);
+    if (*end == '\0') found.push_back({number, dev_root + "/" + e.name});
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> paths;
+  for (const auto &f : found) paths.push_back(f.second);
+  return paths;
+}
+
+// The adapter's own name, as its driver gives it to sysfs.
+std::string adapter_name(const std::string &node) {
+  std::string text;
+  std::string leaf = node.substr(node.rfind('/') + 1);
+  if (!file_read_all((sys_root + "/class/i2c-dev/" + leaf + "/name").c_str(), text)) return "";
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+void add_printer_ports(std::vector<port_found> &ports) {
+  for (const std::string &path : numbered_nodes("parport")) {
+    char message[LPT_MESSAGE_SIZE] = "";
+    int fd = ppdev_open(path.c_str(), message, sizeof message);
+    ppdev_close(fd);
+    ports.push_back({path, "printer port", message});
+  }
+}
+
+void add_i2c_adapters(std::vector<port_found> &ports) {
+  for (const std::string &path : numbered_nodes("i2c-")) {
+    char message[LPT_MESSAGE_SIZE] = "";
+    i2cdev_close(i2cdev_open(path.c_str(), message, sizeof message));
+    std::string name = adapter_name(path);
+    ports.push_back({"i2c:" + path, name.empty() ? "I2C adapter" : "I2C adapter: " + name, message});
+  }
+}
+
+void add_programmers(std::vector<port_found> &ports) {
+  for (const ch341_listed &p : ch341_list()) {
+    char name[32];
+    char message[LPT_MESSAGE_SIZE] = "";
+    ch341_name(p.where, name, sizeof name);
+    if (p.err != 0) ch341_open_message(message, sizeof message, name, p.err);
+    ports.push_back({name, "CH341A USB programmer", message});
+  }
+}
+
+}  // namespace
+
+std::vector<port_found> list_ports() {
+  std::vector<port_found> ports;
+  add_printer_ports(ports);
+  add_i2c_adapters(ports);
+  add_programmers(ports);
+  return ports;
+}
+
+void port_list_use_roots(const char *dev, const char *sys) {
+  dev_root = dev != nullptr ? dev : "/dev";
+  sys_root = sys != nullptr ? sys : "/sys";
+}

@@ -1,0 +1,25 @@
+// radioctl ports: what on this machine can reach the radio's EEPROM.
+#include <cstdio>
+#include <string>
+
+#include "platform/port_list.h"
+#include "radioctl/radioctl.h"
+
+namespace {
+
+// Two lines a device: its name and kind, then how to use it or why it
+// cannot be used.
+std::string ports_text(const std::vector<port_found> &ports) {
+  if (ports.empty()) return "No printer port, I2C adapter or CH341A found.\n";
+  std::string text;
+  for (const port_found &p : ports) {
+    text += p.device + "  " + p.what + "\n";
+    text += p.problem.empty() ? "  usable: --port=" + p.device + "\n" : "  " + p.problem + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+// What cannot be used is told, not failed: the listing itself worked.
+int run_ports(const invocation &inv) { return put_output(inv, ports_text(list_ports())) ? EXIT_DONE : EXIT_FAILED; }

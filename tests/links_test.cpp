@@ -1,0 +1,556 @@
+// The port kinds that make the bus themselves, end to end through their
+// real code: an I2C adapter through i2c-dev (a model of the kernel's driver
+// behind its system calls) and the CH341A (a model of the chip and the USB
+// stack behind the libusb calls), each with the radio's EEPROM on its bus.
+// Read, Write, Information, backup and restore, and what goes wrong.
+#include <gtest/gtest.h>
+
+#include <libusb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "models/ch341_model.h"
+#include "models/i2cdev_model.h"
+#include "platform/lpt.h"
+#include "platform/port_list.h"
+#include "radio/bus.h"
+#include "radio/calibration.h"
+#include "radio/channel.h"
+#include "radio/port_config.h"
+#include "radioctl/radioctl.h"
+#include "radioprog/eeprom.h"
+#include "radioprog/menu.h"
+#include "stdpanel/stdpanel.h"
+#include "support/messages.h"
+#include "support/radio.h"
+#include "support/reset.h"
+#include "support/run.h"
+#include "support/screen.h"
+#include "support/support.h"
+#include "support/waiting.h"
+#include "tuix/tuix.h"
+
+namespace {
+
+const char NOT_RESPONDING[] = "The Unit is Not Responding";
+constexpr int CAPACITY = 4;
+
+enum class link { i2c, ch341 };
+
+// ----- radios and channels ----------------------------------------------------------
+
+std::string sample_line(int number) {
+  char rev[FRQ_TEXT_SIZE];
+  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", 145u + unsigned(number) % 5u, unsigned(number) % 8u * 1250u);
+  char line[CHANNEL_LINE_SIZE];
+  merge_channel(line, number, rev, pair_select(rev + 6), rev, pair_select(rev + 6), 1 + number % 51,
+                1 + number * 3 % 51);
+  return line;
+}
+
+std::vector<std::uint8_t> record_of(int number) {
+  std::uint8_t r[CHANNEL_EEP_SIZE];
+  EXPECT_EQ(encode_channel_eep(sample_line(number).c_str(), number, r), 1);
+  return {r, r + CHANNEL_EEP_SIZE};
+}
+
+radio_image small_radio() {
+  radio_image image = radio_factory_image();
+  radio_poke(image, INFO_BLOCK_ADDRESS + 4, {0x00, std::uint8_t(CAPACITY)});
+  return image;
+}
+
+bool table_holds(const std::vector<int> &numbers) {
+  for (int n = 1; n <= CHANNEL_COUNT; ++n) {
+    bool filled = std::find(numbers.begin(), numbers.end(), n) != numbers.end();
+    if (filled != !is_blank_channel(channel_list[n - 1])) return false;
+    if (filled && sample_line(n) != channel_list[n - 1]) return false;
+  }
+  return true;
+}
+
+// The OK button of Information waits for its key; what it showed is kept.
+std::string shown_capacity;
+void information_acknowledged() {
+  shown_capacity.clear();
+  when_waiting([] {
+    shown_capacity = screen_text(9, 23, 30);
+    queue_keys({KEY_ENTER});
+  });
+  information();
+  forget_waiting_checks();
+}
+
+// ----- the fixture ------------------------------------------------------------------
+
+const char *device_of(link kind) { return kind == link::i2c ? "i2c:/dev/i2c-1" : "ch341a"; }
+
+struct Links : ScreenTest, ::testing::WithParamInterface<link> {
+  i2cdev_model adapter;
+  ch341_model programmer;
+  std::string path;
+
+  void SetUp() override {
+    ScreenTest::SetUp();
+    set_error_panel_hook(keep_message);
+    delay_time = 1;
+    use_models();
+    ASSERT_EQ(lpt_configure(1, device_of(GetParam())), 1);
+    printer_port = 1;
+    plug(small_radio());
+    new_channel_list();
+    // Every record sent and nothing read first, as --no-backup --full-write.
+    backup_before_write = false;
+    full_write = true;
+  }
+  void TearDown() override {
+    // However the command ended, the device was given back whole.
+    EXPECT_EQ(adapter.fd, -1);
+    EXPECT_EQ(adapter.opens, adapter.closes);
+    EXPECT_EQ(adapter.bad_requests, 0);
+    EXPECT_EQ(programmer.contexts, 0);
+    EXPECT_EQ(programmer.lists, 0);
+    EXPECT_EQ(programmer.handles, 0);
+    EXPECT_EQ(programmer.closed_claimed, 0);
+    EXPECT_FALSE(programmer.claimed);
+    EXPECT_FALSE(programmer.driver_detached);
+    EXPECT_EQ(programmer.malformed, 0);
+    EXPECT_EQ(programmer.acknowledged_unchecked, 0);
+    EXPECT_TRUE(programmer.packets == 0 || programmer.speed == CH341_100_KHZ);
+    emulator_reset(&adapter.part);
+    emulator_reset(&programmer.part);
+    i2cdev_model_use(nullptr);
+    ch341_model_use(nullptr);
+    set_error_panel_hook(nullptr);
+    ScreenTest::TearDown();
+  }
+  void use_models() {
+    i2cdev_model_use(&adapter);
+    ch341_model_use(&programmer);
+  }
+  emulator_state &part() { return GetParam() == link::i2c ? adapter.part : programmer.part; }
+  void plug(const radio_image &image) {
+    path = radio_create(image);
+    char message[LPT_MESSAGE_SIZE] = "";
+    ASSERT_EQ(emulator_attach(&part(), path.c_str(), message, sizeof message), 1) << message;
+  }
+  // radioctl's main in a child, with the models behind the port as here.
+  run_result radioctl(std::vector<std::string> args) {
+    return run_in_child(
+        [&] {
+          reset_modules();
+          use_models();
+          args.insert(args.begin(), "radioctl");
+          std::vector<char *> argv;
+          for (std::string &a : args) argv.push_back(a.data());
+          argv.push_back(nullptr);
+          return radioctl_main(int(args.size()), argv.data());
+        },
+        make_temp_dir());
+  }
+  std::string port() const { return std::string("--port=") + device_of(GetParam()); }
+  // The part's own view of the bus while body runs on a taken port.
+  std::string traced(void (*body)()) {
+    set_port();
+    begin_bus_command();
+    EXPECT_EQ(lpt_begin(port_of_table()), 1);
+    emulator_trace(&part(), true);
+    body();
+    std::string trace = emulator_trace_text(&part());
+    emulator_trace(&part(), false);
+    lpt_end();
+    return trace;
+  }
+  static std::uint16_t port_of_table() { return lpt_bios_port(1); }
+};
+
+std::string kind_name(const ::testing::TestParamInfo<link> &info) {
+  return info.param == link::i2c ? "I2cDev" : "Ch341a";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Links, ::testing::Values(link::i2c, link::ch341), kind_name);
+
+// ----- the radio commands -----------------------------------------------------------
+
+TEST_P(Links, ReadTakesTheRadiosChannels) {
+  radio_image image = small_radio();
+  for (int n : {1, 3}) radio_poke(image, calc_addr(n - 1), record_of(n));
+  plug(image);
+  is_saved = 1;
+
+  read_all();
+
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_TRUE(table_holds({1, 3}));
+  EXPECT_EQ(max_channel, CAPACITY + 1);
+  EXPECT_EQ(radio_read(path), image);
+}
+
+TEST_P(Links, WriteProgramsTheRadioAPageAtATime) {
+  for (int n : {2, 4}) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+  radio_image want = small_radio();
+  use_settings({0, false, 0, 2, false, true, true});  // what the factory block holds already
+  for (int n : {2, 4}) radio_poke(want, calc_addr(n - 1), record_of(n));
+
+  write_all();
+
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(radio_read(path), want);
+  EXPECT_EQ(bus_page_size(), 16);
+}
+
+// Each protocol and each part of the family, through the same kind.
+TEST_P(Links, WriteSucceedsOnEveryPartAndProtocol) {
+  struct part_case {
+    const char *name;
+    const char *variant;
+    bool bytes;
+    int page_learned;
+  } cases[] = {
+      {"page 8", "page=8", false, 8},
+      {"page 32, chip rollover", "page=32,rollover=chip", false, 16},
+      {"write cycle 10 ms", "cycle=10", false, 16},
+      {"byte-write protocol", "", true, 16},
+  };
+  for (const part_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    plug(small_radio());
+    emulator_variant v;
+    char why[80];
+    ASSERT_EQ(emulator_parse_variant(c.variant, &v, why, sizeof why), 1);
+    emulator_use_variant(&part(), v);
+    byte_write = c.bytes;
+    for (int n = 1; n <= CAPACITY; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+    radio_image want = small_radio();
+    use_settings({0, false, 0, 2, false, true, true});
+    for (int n = 1; n <= CAPACITY; ++n) radio_poke(want, calc_addr(n - 1), record_of(n));
+
+    write_all();
+
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(radio_read(path), want);
+    EXPECT_EQ(bus_page_size(), c.page_learned);
+  }
+}
+
+TEST_P(Links, InformationTellsTheCapacity) {
+  information_acknowledged();
+
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(shown_capacity, "  This radio has 4 channels.  ");
+}
+
+// Both kinds put the same transactions on the wire: the word address
+// written, a repeated START and the read; a page in one write; the poll
+// refused while the part writes.
+TEST_P(Links, TheBusCarriesTheEepromsOwnTransactions) {
+  EXPECT_EQ(traced([] {
+              std::uint8_t b[3];
+              EXPECT_EQ(sequential_read(b, 0x300, 3), 1);
+            }),
+            "S A6+ 00+ S A7+ <A5+ <00+ <00- P");
+  EXPECT_EQ(traced([] {
+              const std::uint8_t b[2] = {0x5A, 0xA5};
+              EXPECT_EQ(command_port().write_page(b, 0x7F0, 2), 1);
+              EXPECT_EQ(command_port().poll(0x7F0), 0);
+            }),
+            // The CH341A sends a packet whole: the word address follows
+            // the refused device address, and the part ignores it.
+            GetParam() == link::i2c ? "S AE+ F0+ 5A+ A5+ P S AE- P" : "S AE+ F0+ 5A+ A5+ P S AE- F0- P");
+}
+
+// A backup and a restore through radioctl, whole images both ways.
+TEST_P(Links, BackupAndRestoreCarryTheWholeImage) {
+  radio_image image = small_radio();
+  for (int n : {1, 2, 4}) radio_poke(image, calc_addr(n - 1), record_of(n));
+  radio_poke(image, 0x7F8, {1, 2, 3, 4, 5, 6, 7, 8});
+  plug(image);
+  std::string kept = make_temp_dir() + "/radio.bin";
+
+  run_result backup = radioctl({"backup", port(), "-o", kept});
+  ASSERT_EQ(backup.status, 0) << backup.err;
+  EXPECT_EQ(radio_read(kept), image);
+
+  plug(small_radio());
+  run_result restore = radioctl({"restore", "--no-backup", port(), kept});
+  EXPECT_EQ(restore.status, 0) << restore.err;
+  EXPECT_EQ(radio_read(path), image);
+}
+
+// ----- what goes wrong --------------------------------------------------------------
+
+struct link_failure {
+  const char *name;
+  link kind;
+  void (*set_up)(i2cdev_model &adapter, ch341_model &programmer);
+  std::string message;  // before "The Unit is Not Responding"
+};
+
+const link_failure FAILURES[] = {
+    {"no i2c-dev node", link::i2c, [](i2cdev_model &a, ch341_model &) { a.node_present = false; },
+     "No such device (load i2c-dev: modprobe i2c-dev): /dev/i2c-1"},
+    {"no permission on the node", link::i2c,
+     [](i2cdev_model &a, ch341_model &) {
+       a.open_errno = EACCES;
+       a.node_gid = 121;
+     },
+     "No permission (join group i2c and log in again): /dev/i2c-1"},
+    {"not an i2c-dev node", link::i2c, [](i2cdev_model &a, ch341_model &) { a.node_major = 99; },
+     "Not an i2c-dev device: /dev/i2c-1"},
+    {"an SMBus-only adapter", link::i2c, [](i2cdev_model &a, ch341_model &) { a.funcs = 0x0eff0008; },
+     "Adapter makes no plain I2C transfers (SMBus only): /dev/i2c-1"},
+    {"no CH341A plugged in", link::ch341, [](i2cdev_model &, ch341_model &p) { p.devices.clear(); },
+     "No CH341A found (plugged in? lsusb lists it as 1a86:5512): ch341a"},
+    {"another USB device only", link::ch341, [](i2cdev_model &, ch341_model &p) { p.devices[0].product = 0x7523; },
+     "No CH341A found (plugged in? lsusb lists it as 1a86:5512): ch341a"},
+    {"two CH341As", link::ch341,
+     [](i2cdev_model &, ch341_model &p) {
+       p.devices.push_back({});
+       p.devices[1].bus = 3;
+       p.devices[1].address = 17;
+     },
+     "More than one CH341A, name one: ch341a:001-004 ch341a:003-017"},
+    {"no udev rule", link::ch341, [](i2cdev_model &, ch341_model &p) { p.devices[0].open_error = LIBUSB_ERROR_ACCESS; },
+     "No permission (install the udev rule, replug): ch341a:001-004"},
+    {"claimed by another program", link::ch341,
+     [](i2cdev_model &, ch341_model &p) { p.devices[0].claimed_elsewhere = true; },
+     "Busy: held by another program: ch341a:001-004"},
+};
+
+TEST_P(Links, AnAdapterThatCannotBeTakenIsNamedAndLeftAsItWas) {
+  struct command {
+    const char *name;
+    void (*run)();
+  };
+  for (const command &c :
+       {command{"read", read_all}, command{"write", write_all}, command{"information", information_acknowledged}}) {
+    for (const link_failure &f : FAILURES) {
+      if (f.kind != GetParam()) continue;
+      SCOPED_TRACE(std::string(c.name) + ", " + f.name);
+      messages.clear();
+      adapter = i2cdev_model{};
+      programmer = ch341_model{};
+      plug(small_radio());
+      f.set_up(adapter, programmer);
+      store_channel_line(1, sample_line(1).c_str(), "TEST", 1);
+      is_saved = 1;
+
+      c.run();
+
+      EXPECT_EQ(one_panel(), (std::vector<std::string>{f.message, NOT_RESPONDING}));
+      EXPECT_TRUE(table_holds({1}));
+      EXPECT_EQ(radio_read(path), small_radio());
+      EXPECT_FALSE(programmer.devices.empty() ? false : programmer.devices[0].kernel_driver);
+    }
+  }
+}
+
+// No radio on the clip, or one whose EEPROM stops acknowledging a record.
+TEST_P(Links, ASilentPartIsTheRadiosFault) {
+  emulator_faults silent;
+  silent.no_device = true;
+  emulator_set_faults(&part(), silent);
+  read_all();
+  EXPECT_EQ(messages, std::vector<std::string>{NOT_RESPONDING});
+
+  messages.clear();
+  plug(small_radio());
+  emulator_faults refused;
+  refused.nack_at = {int(calc_addr(2)), 1, 1};  // the second page's address, every time
+  emulator_set_faults(&part(), refused);
+  for (int n = 1; n <= CAPACITY; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+  write_all();
+  EXPECT_EQ(one_panel(),
+            (std::vector<std::string>{"Write Operation Failed; Channel 3", "Radio Partly Written; No Backup Kept"}));
+}
+
+// Pulled out in the middle of a Read and of a Write: the device is named,
+// then what could not be done, and it is given back all the same.
+TEST_P(Links, AnAdapterGoneMidTransferIsNamed) {
+  std::string gone =
+      GetParam() == link::i2c ? "Stopped answering (No such device): /dev/i2c-1" : "Unplugged: ch341a:001-004";
+  struct lost_case {
+    const char *name;
+    void (*run)();
+    const char *failed;
+  } cases[] = {
+      {"read", read_all, "Read Operation Failed; Channel "},
+      {"write", write_all, "Information Block Write Failed"},  // the block goes first
+  };
+  for (const lost_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    plug(small_radio());
+    for (int n = 1; n <= CAPACITY; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+    (GetParam() == link::i2c ? adapter.gone_at_byte : programmer.gone_at_byte) = part().received + 20;
+
+    c.run();
+
+    std::vector<std::string> panel = one_panel();
+    ASSERT_GE(panel.size(), 2u);
+    EXPECT_EQ(panel[0], gone);
+    EXPECT_EQ(panel[1].rfind(c.failed, 0), 0u) << panel[1];
+  }
+}
+
+// ----- the CH341A alone -------------------------------------------------------------
+
+using Ch341a = Links;
+INSTANTIATE_TEST_SUITE_P(Only, Ch341a, ::testing::Values(link::ch341), kind_name);
+
+// The serial driver that took the chip's interface lends it for the
+// command and has it back after.
+TEST_P(Ch341a, AKernelDriverIsDetachedForTheCommandAndGivenBack) {
+  programmer.devices[0].kernel_driver = true;
+  information_acknowledged();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(shown_capacity, "  This radio has 4 channels.  ");
+  EXPECT_TRUE(programmer.devices[0].kernel_driver);
+}
+
+// Of two, the one named by its bus and address; the other is not touched.
+TEST_P(Ch341a, TheOneNamedByBusAndAddressIsUsed) {
+  programmer.devices.insert(programmer.devices.begin(), ch341_model::device{});
+  programmer.devices[0].bus = 2;
+  programmer.devices[0].open_error = LIBUSB_ERROR_ACCESS;  // would fail if taken
+  ASSERT_EQ(lpt_configure(1, "ch341a:1-004"), 1);
+  information_acknowledged();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(programmer.opened, 1);
+
+  messages.clear();
+  ASSERT_EQ(lpt_configure(1, "ch341a:9-9"), 1);
+  information_acknowledged();
+  EXPECT_EQ(one_panel(),
+            (std::vector<std::string>{"No CH341A there (radioctl ports lists them): ch341a:009-009", NOT_RESPONDING}));
+}
+
+// ----- what the machine has ---------------------------------------------------------
+
+void put_text(const std::string &path, const std::string &text) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// Each device as --port names it, with whether it can be taken and if not
+// why; the adapters in the order of their numbers.
+TEST_P(Ch341a, PortsListsWhatCanReachTheRadio) {
+  std::string root = make_temp_dir();
+  for (const char *node : {"i2c-10", "i2c-2", "i2c-x", "tty0"}) put_text(root + "/dev/" + node, "");
+  adapter.path = root + "/dev/i2c-2";
+  put_text(root + "/sys/class/i2c-dev/i2c-2/name", "bcm2835 (i2c@7e804000)\n");
+  programmer.devices.push_back({});
+  programmer.devices[1].bus = 3;
+  programmer.devices[1].address = 17;
+  programmer.devices[1].open_error = LIBUSB_ERROR_ACCESS;
+
+  run_result r = run_in_child(
+      [&] {
+        reset_modules();
+        use_models();
+        port_list_use_roots((root + "/dev").c_str(), (root + "/sys").c_str());
+        char name[] = "radioctl", command[] = "ports";
+        char *argv[] = {name, command, nullptr};
+        return radioctl_main(2, argv);
+      },
+      root);
+
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string i2c2 = "i2c:" + root + "/dev/i2c-2";
+  std::string i2c10 = "i2c:" + root + "/dev/i2c-10";
+  std::size_t at2 = r.out.find(i2c2 + "  I2C adapter: bcm2835 (i2c@7e804000)\n  usable: --port=" + i2c2 + "\n");
+  std::size_t at10 = r.out.find(i2c10 + "  I2C adapter\n  No such device (load i2c-dev");
+  EXPECT_NE(at2, std::string::npos) << r.out;
+  EXPECT_NE(at10, std::string::npos) << r.out;
+  EXPECT_LT(at2, at10);
+  EXPECT_EQ(r.out.find("i2c-x"), std::string::npos);
+  EXPECT_EQ(r.out.find("tty0"), std::string::npos);
+  EXPECT_NE(r.out.find("ch341a:001-004  CH341A USB programmer\n  usable: --port=ch341a:001-004\n"), std::string::npos);
+  EXPECT_NE(r.out.find("ch341a:003-017  CH341A USB programmer\n"
+                       "  No permission (install the udev rule, replug): ch341a:003-017\n"),
+            std::string::npos);
+}
+
+// The devices set up once in the user's ports file stand behind LPTn,
+// unless the command line names one.
+TEST_P(Ch341a, ThePortsFileGivesEachLptItsDevice) {
+  const char *before = std::getenv("XDG_CONFIG_HOME");
+  std::string kept = before != nullptr ? before : "";
+  std::string config = make_temp_dir();
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  std::string ports = config + "/radioprog/ports";
+  put_text(ports, "# set up once\n\n  LPT2 = ch341a   # the clip\nlpt3=i2c:/dev/i2c-1\n");
+
+  run_result r = radioctl({"info", "--port=lpt2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("This radio has 4 channels."), std::string::npos) << r.out;
+
+  const bool named[3] = {false, false, true};
+  ASSERT_EQ(lpt_configure(3, "none"), 1);
+  std::string problem;
+  EXPECT_EQ(read_port_devices(named, problem), 1) << problem;
+  EXPECT_EQ(lpt_device(2), lpt_kind::ch341);
+  EXPECT_EQ(lpt_device(3), lpt_kind::absent);  // the command line's
+
+  for (const char *bad : {"lpt4=ch341a\n", "lpt1 ch341a\n", "lpt1=usb\n"}) {
+    SCOPED_TRACE(bad);
+    put_text(ports, std::string("\n") + bad);
+    const bool none[3] = {};
+    problem.clear();
+    EXPECT_EQ(read_port_devices(none, problem), 0);
+    EXPECT_EQ(problem.rfind(ports + ":2: ", 0), 0u) << problem;
+    r = radioctl({"info", "--port=lpt1"});
+    EXPECT_EQ(r.status, EXIT_USAGE);
+    EXPECT_NE(r.err.find(ports + ":2: "), std::string::npos) << r.err;
+  }
+  if (before != nullptr)
+    setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+// ----- naming the devices -----------------------------------------------------------
+
+TEST(LinkNames, EveryFormIsTakenWhereADeviceIsNamed) {
+  struct name_case {
+    const char *dev;
+    int ok;
+    lpt_kind kind;
+    const char *device;
+  } cases[] = {
+      {"i2c:/dev/i2c-1", 1, lpt_kind::i2c, "/dev/i2c-1"},
+      {"i2c:dev/i2c-1", 0, lpt_kind::absent, ""},
+      {"i2c:", 0, lpt_kind::absent, ""},
+      {"ch341a", 1, lpt_kind::ch341, "ch341a"},
+      {"ch341a:3-7", 1, lpt_kind::ch341, "ch341a:003-007"},
+      {"ch341a:003-007", 1, lpt_kind::ch341, "ch341a:003-007"},
+      {"ch341a:", 0, lpt_kind::absent, ""},
+      {"ch341a:3", 0, lpt_kind::absent, ""},
+      {"ch341a:3-", 0, lpt_kind::absent, ""},
+      {"ch341a:-3-7", 0, lpt_kind::absent, ""},
+      {"ch341a:0-7", 0, lpt_kind::absent, ""},
+      {"ch341a:3-7x", 0, lpt_kind::absent, ""},
+      {"ch341", 0, lpt_kind::absent, ""},
+  };
+  for (const name_case &c : cases) {
+    SCOPED_TRACE(c.dev);
+    lpt_reset();
+    EXPECT_EQ(lpt_known_device(c.dev), c.ok == 1);
+    char message[LPT_MESSAGE_SIZE] = "";
+    EXPECT_EQ(lpt_configure(2, c.dev, message, sizeof message), c.ok) << message;
+    if (c.ok == 0) continue;
+    char device[64];
+    EXPECT_EQ(lpt_device(2, device, sizeof device), c.kind);
+    EXPECT_STREQ(device, c.device);
+  }
+}
+
+}  // namespace
