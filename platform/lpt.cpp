@@ -11,7 +11,9 @@
 
 #include "platform/ch341.h"
 #include "platform/emulator.h"
+#include "platform/file.h"
 #include "platform/i2cdev.h"
+#include "platform/message.h"
 #include "platform/port_list.h"
 
 namespace {
@@ -287,8 +289,14 @@ int lpt_begin(std::uint16_t base, char *message, std::size_t size) {
     put_message(message, size, text);
     return 0;
   }
-  // A lock of the device against a second command (another program's
-  // radio command on the same adapter or image) belongs here.
+  // One command at a time on an I2C adapter, as on an emulated radio's
+  // image; a CH341A's claimed interface refuses a second program itself.
+  if (kind == lpt_kind::i2c && file_lock_fd(taken.i2c_fd) != 0 && errno == EWOULDBLOCK) {
+    lpt_end_kind(kind, lpt);
+    path_message(text, sizeof text, MSG_IN_USE, device);
+    put_message(message, size, text);
+    return 0;
+  }
   // The device the command works with is the one it opened, even if the
   // default device appears or vanishes meanwhile.
   std::snprintf(table[lpt - 1].device, sizeof table[lpt - 1].device, "%s", device);
