@@ -116,9 +116,18 @@ struct Radioctl : ::testing::Test {
   // radioctl's main in a child of the test, started as the program starts,
   // but on the test's virtual clock: the radio's waits cost no time.
   run_result run(const std::vector<std::string> &args, int timeout_s = 60) {
+    return run_from(nullptr, args, timeout_s);
+  }
+  // The same with standard input from input (a path), when given.
+  run_result run_from(const char *input, const std::vector<std::string> &args, int timeout_s = 60) {
     return run_in_child(
         [&] {
           reset_modules();
+          if (input != nullptr) {
+            int fd = open(input, O_RDONLY);
+            if (fd < 0 || dup2(fd, STDIN_FILENO) < 0) return 126;
+            close(fd);
+          }
           std::vector<std::string> copies = args;
           copies.insert(copies.begin(), bin_path("radioctl"));
           std::vector<char *> argv;
@@ -135,12 +144,8 @@ struct Radioctl : ::testing::Test {
   std::string backups() const { return home + "/state/radioprog/backups"; }
   // radioctl with its standard input from the file input of dir.
   run_result run_fed(const std::string &input, const std::vector<std::string> &args) {
-    std::vector<std::string> line{"-c", "exec \"$0\" \"$@\" <\"$INPUT\"", bin_path("radioctl")};
-    line.insert(line.end(), args.begin(), args.end());
-    setenv("INPUT", (dir + "/" + input).c_str(), 1);
-    run_result r = run_program("/bin/sh", line, dir, 60);
-    unsetenv("INPUT");
-    return r;
+    std::string path = dir + "/" + input;
+    return run_from(path.c_str(), args);
   }
   // radioctl on a terminal of its own with the locale given; what it showed.
   std::string on_terminal(const std::vector<std::string> &args, const char *locale, int &status) {

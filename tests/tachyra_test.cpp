@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -300,9 +301,13 @@ TEST(TachyraOptions, TheProgramShowsTheChosenSegment) {
   const row rows[] = {
       {{"-a2000"}, 0x2000}, {{"-A2000", "-p"}, 0x2000}, {{"-AXYZ"}, 0}, {{"-A0", "-F"}, 0}, {{"a", "b"}, 0},
   };
-  for (const row &r : rows) {
+  // The runs side by side: each measures for its full budget.
+  std::vector<std::future<program_run>> runs;
+  for (const row &r : rows) runs.push_back(std::async(std::launch::async, run_tachyra, r.args));
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const row &r = rows[i];
     SCOPED_TRACE(r.args[0]);
-    program_run run = run_tachyra(r.args);
+    program_run run = runs[i].get();
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     unsigned segment = expect_report(run.out);
