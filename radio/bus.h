@@ -38,15 +38,18 @@ void set_port();
 // never longer than a thousand.
 void delay1(std::uint32_t time1);
 
-// Bytes at EEPROM addresses 0x000..0x7FF (higher bits are ignored), one
-// random read or one byte write per byte, so a call may cross the 256-byte
-// blocks. 1 when every byte was read (written and verified); 0 at the first
-// missing acknowledge or differing read-back, leaving the bus as it was.
+// Bytes at EEPROM addresses 0x000..0x7FF (higher bits are ignored); a call
+// may cross the 256-byte blocks. The fast protocol (below) reads them as
+// sequential reads within each block and writes them a page at a time;
+// with byte_write it is one random read or one byte write per byte. 1 when
+// every byte was read (written and verified); 0 at the first missing
+// acknowledge or differing read-back, leaving the bus as it was.
 int block_read(std::uint8_t *buf, std::uint16_t addr, int len);
 int block_write(const std::uint8_t *buf, std::uint16_t addr, int len);
 // The EEPROM's sequential read: one address, then byte after byte as its
-// counter moves on (across the blocks, from 0x7FF round to 0x000), each
-// byte acknowledged by us but the last. A fraction of the cost of random
+// counter moves on (a part with chip rollover goes on into the next block
+// and from 0x7FF round to 0x000, others round their own block), each byte
+// acknowledged by us but the last. A fraction of the cost of random
 // reads, for reading much at once. 1 when all came; 0 as block_read.
 int sequential_read(std::uint8_t *buf, std::uint16_t addr, int len);
 
