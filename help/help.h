@@ -61,6 +61,15 @@ bool help_read_line(help_stream &s, std::string &line);
 int get_help_info(const char *file, const char *chapter, const char *search, char *title, long *offset, int *lines,
                   int *hit_line);
 
+// The search of F6, which goes on past the chapter: the first hit from line
+// from of chapter on, else the first of a following chapter. Returns as
+// get_help_info, for the chapter holding the hit (its name in hit_chapter,
+// HELP_CHAPTER_SIZE), or for the last chapter of the file with hit_line -1
+// when there is none. A chapter that no link could name (unnamed, too long,
+// or the second of a name) holds no hits.
+int find_help_hit(const char *file, const char *chapter, const char *search, int from, char *hit_chapter, char *title,
+                  long *offset, int *lines, int *hit_line);
+
 // ===== Links (link.cpp) ======================================================
 
 // A path as DOS split it: directory (up to its last '/'), name, and

@@ -1,8 +1,10 @@
 // HELP_FILE: reading help files the way DOS read text, and the search of
 // a chapter in one.
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "help/help.h"
@@ -131,6 +133,44 @@ bool help_read_line(help_stream &s, std::string &line) {
 
 // ===== the chapter search ===========================================================
 
+namespace {
+std::string header_name(const std::string &header) {
+  std::size_t end = header.find(' ', 1);
+  return header.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+}
+
+void take_title(const std::string &header, std::size_t name_length, char *title) {
+  if (header.size() >= name_length + 2) std::snprintf(title, HELP_TITLE_SIZE, "%s", header.c_str() + name_length + 2);
+}
+
+// Reads the lines of the chapter whose header was just read: their number,
+// and the first hit from line from on. Leaves the next header in line and
+// says whether there is one.
+bool read_chapter(help_stream &s, std::string &line, const char *search, int from, int *lines, int *hit_line) {
+  bool searching = search != nullptr && search[0] != '\0';
+  int count = 0;
+  int hit = -1;
+  bool more;
+  while ((more = help_read_line(s, line)) && (line.empty() || line[0] != FORM_FEED)) {
+    if (searching && hit < 0 && count >= from && line_has_text(line, search)) hit = count;
+    ++count;
+  }
+  *lines = count;
+  *hit_line = hit;
+  return more;
+}
+
+// Reads up to the header of chapter; the names of the headers passed on the
+// way go into seen.
+bool find_header(help_stream &s, std::string &line, const char *chapter, std::set<std::string> *seen) {
+  while (help_read_line(s, line)) {
+    if (is_header_of(line, chapter)) return true;
+    if (seen != nullptr && !line.empty() && line[0] == FORM_FEED) seen->insert(header_name(line));
+  }
+  return false;
+}
+}  // namespace
+
 int get_help_info(const char *file, const char *chapter, const char *search, char *title, long *offset, int *lines,
                   int *hit_line) {
   help_stream s;
@@ -138,21 +178,46 @@ int get_help_info(const char *file, const char *chapter, const char *search, cha
   screen_element *sign = show_working();
 
   std::string line;
-  bool found = false;
-  while (!found && help_read_line(s, line)) found = is_header_of(line, chapter);
+  bool found = find_header(s, line, chapter, nullptr);
   if (found) {
     *offset = help_tell(s);
-    std::size_t n = std::strlen(chapter);
-    if (line.size() >= n + 2) std::snprintf(title, HELP_TITLE_SIZE, "%s", line.c_str() + n + 2);
-    int count = 0;
-    int hit = -1;
-    bool searching = search != nullptr && search[0] != '\0';
-    while (help_read_line(s, line) && (line.empty() || line[0] != FORM_FEED)) {
-      if (searching && hit < 0 && line_has_text(line, search)) hit = count;
-      ++count;
-    }
-    *lines = count;
+    take_title(line, std::strlen(chapter), title);
+    int hit;
+    read_chapter(s, line, search, 0, lines, &hit);
     if (hit_line != nullptr) *hit_line = hit;
+  }
+
+  help_close(s);
+  hide_working(sign);
+  return found ? 1 : 0;
+}
+
+int find_help_hit(const char *file, const char *chapter, const char *search, int from, char *hit_chapter, char *title,
+                  long *offset, int *lines, int *hit_line) {
+  help_stream s;
+  if (!help_open(s, file)) return -1;
+  screen_element *sign = show_working();
+
+  std::string line;
+  std::set<std::string> seen;
+  bool found = find_header(s, line, chapter, &seen);
+  if (found) {
+    std::string untitled = title;
+    std::string name = chapter;
+    // A chapter a link cannot name could be shown only as another one.
+    constexpr int NO_HITS = INT_MAX;
+    for (;;) {
+      seen.insert(name);
+      *offset = help_tell(s);
+      take_title(line, name.size(), title);
+      bool more = read_chapter(s, line, search, from, lines, hit_line);
+      if (*hit_line >= 0 || !more) break;
+      name = header_name(line);
+      bool nameable = !name.empty() && name.size() < HELP_CHAPTER_SIZE && seen.count(name) == 0;
+      from = nameable ? 0 : NO_HITS;
+      std::snprintf(title, HELP_TITLE_SIZE, "%s", untitled.c_str());
+    }
+    std::snprintf(hit_chapter, HELP_CHAPTER_SIZE, "%s", name.c_str());
   }
 
   help_close(s);

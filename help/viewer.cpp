@@ -1,5 +1,6 @@
 // HELP: the viewer. A help call is a stack of chapters (one call of help
 // per chapter on the way), each page a key loop over its links.
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -26,6 +27,13 @@ const char SPECIAL_CHARACTERS[] = "Special characters %,^,! and @ are prohibited
 
 bool can_afford_chapter() { return chapters_open < MAX_CHAPTERS && my_coreleft() >= MIN_FREE_MEMORY; }
 
+// False, with the message, when one more chapter cannot be afforded.
+bool room_for_chapter() {
+  if (can_afford_chapter()) return true;
+  error_panel(NO_MEMORY);
+  return false;
+}
+
 char *new_link(const std::string &text) {
   char *link = static_cast<char *>(tuix_alloc(text.size() + 1, HELP_LIBRARY, VIEWER_MODULE, CHECK_FOLLOW_LINK));
   std::memcpy(link, text.c_str(), text.size() + 1);
@@ -42,7 +50,8 @@ struct page_state {
   link_node *selected;
   int noted_row, noted_column;  // where the selection goes after a redrawing
   int *top_out, *link_row_out, *link_column_out;
-  char *follow;  // the link the page is left for
+  char *follow;          // the link the page is left for
+  const char *found_by;  // the text the page's hit was searched for, or ""
 };
 
 void record_position(page_state &p) {
@@ -126,7 +135,9 @@ step jump(page_state &p, const char *link) {
 
 step search_chapter(page_state &p) {
   record_position(p);
-  char text[HELP_SEARCH_SIZE - 1] = "";
+  // Offered again, so that F6 Enter goes on to the next hit.
+  char text[HELP_SEARCH_SIZE - 1];
+  std::snprintf(text, sizeof text, "%s", p.found_by);
   if (hsearch_panel(text) == KEY_ESC) return step::stay;
   return leave_for(p, std::string("%") + text);
 }
@@ -304,7 +315,16 @@ int top_for_hit(int hit_line, int lines) {
 
 char *dialog_help(const char *file, long offset, int lines, int *top, int *link_row, int *link_column, int hit_line,
                   const char *search, unsigned *key) {
-  page_state p{lines, *top, nullptr, *link_row, *link_column, top, link_row, link_column, nullptr};
+  page_state p{.lines = lines,
+               .top = *top,
+               .selected = nullptr,
+               .noted_row = *link_row,
+               .noted_column = *link_column,
+               .top_out = top,
+               .link_row_out = link_row,
+               .link_column_out = link_column,
+               .follow = nullptr,
+               .found_by = hit_line >= 0 ? search : ""};
   bool first = true;
   unsigned last = 0;
   // One layer for the page however often it is drawn anew, so that the
@@ -350,54 +370,81 @@ char *dialog_help(const char *file, long offset, int lines, int *top, int *link_
 }
 
 namespace {
-// The chapter of file, chapter and search, and the chapters followed from it.
-int show_chapter(int depth, const char *file, const char *chapter, const char *search) {
+// A chapter found in its file, as it is shown.
+struct chapter_view {
+  char chapter[HELP_CHAPTER_SIZE] = "";
   char title[HELP_TITLE_SIZE] = "";
   long offset = 0;
   int lines = 0;
   int hit_line = -1;
-  int found = get_help_info(file, chapter, search, title, &offset, &lines, &hit_line);
-  if (found != 1 || (search[0] != '\0' && hit_line < 0)) {
-    refusal why = found == -1 ? refusal::no_file : found == 0 ? refusal::no_chapter : refusal::no_search;
-    refuse(why, file, chapter, search);
-    return -1;
-  }
-  int top = top_for_hit(hit_line, lines);
+};
+
+int search_onward(int depth, const char *file, const chapter_view &page, const char *page_search, const char *text);
+
+// The chapter's pages, and the chapters followed from them.
+int browse(int depth, const char *file, const chapter_view &c, const char *search) {
+  int top = top_for_hit(c.hit_line, c.lines);
   int link_row = 0, link_column = 0;
   int last_key;
   char *follow;
   do {
-    draw_chapter_frame(file, title, lines, top);
+    draw_chapter_frame(file, c.title, c.lines, top);
     unsigned key = 0;
     do {
-      follow = dialog_help(file, offset, lines, &top, &link_row, &link_column, hit_line, search, &key);
+      follow = dialog_help(file, c.offset, c.lines, &top, &link_row, &link_column, c.hit_line, search, &key);
     } while (depth == 0 && follow == nullptr && key == KEY_BACKSPACE);
     last_key = static_cast<int>(key);
     if (follow != nullptr) {
-      last_key = help(depth + 1, follow, file, chapter);
+      // F6 leaves the page for % and the text to find.
+      const char *text = follow + 1;
+      if (key == KEY_F6 && text[0] != '\0')
+        last_key = search_onward(depth + 1, file, c, search, text);
+      else
+        last_key = help(depth + 1, follow, file, c.chapter);
       tuix_free(follow);
     }
   } while (follow != nullptr && last_key != static_cast<int>(KEY_ESC));
   return last_key;
 }
+
+// A help call opened from inside another counts with it.
+int enter(int depth, const char *file, const chapter_view &c, const char *search) {
+  ++chapters_open;
+  int last_key = browse(depth, file, c, search);
+  --chapters_open;
+  return last_key;
+}
+
+int refused(int found, const char *file, const char *chapter, const char *search) {
+  refusal why = found == -1 ? refusal::no_file : found == 0 ? refusal::no_chapter : refusal::no_search;
+  refuse(why, file, chapter, search);
+  return -1;
+}
+
+// The text the page was found by goes on after the page's hit, a new one
+// from the chapter's first line; past the chapter's end into the next.
+int search_onward(int depth, const char *file, const chapter_view &page, const char *page_search, const char *text) {
+  if (!room_for_chapter()) return -1;
+  int from = page.hit_line >= 0 && strcasecmp(text, page_search) == 0 ? page.hit_line + 1 : 0;
+  chapter_view c;
+  int found = find_help_hit(file, page.chapter, text, from, c.chapter, c.title, &c.offset, &c.lines, &c.hit_line);
+  if (found != 1 || c.hit_line < 0) return refused(found, file, page.chapter, text);
+  return enter(depth, file, c, text);
+}
 }  // namespace
 
 int help(int depth, const char *link, const char *default_file, const char *default_chapter) {
-  char file[HELP_FILE_SIZE], chapter[HELP_CHAPTER_SIZE], search[HELP_SEARCH_SIZE];
-  int fit = split_hypertext_link(link, file, chapter, search, default_file, default_chapter);
+  char file[HELP_FILE_SIZE], search[HELP_SEARCH_SIZE];
+  chapter_view c;
+  int fit = split_hypertext_link(link, file, c.chapter, search, default_file, default_chapter);
   if (fit != LINK_SPLIT) {
-    refuse(refusal_of_split(fit), file, chapter, search);
+    refuse(refusal_of_split(fit), file, c.chapter, search);
     return -1;
   }
-  // A help call opened from inside another counts with it.
-  if (!can_afford_chapter()) {
-    error_panel(NO_MEMORY);
-    return -1;
-  }
-  ++chapters_open;
-  int last_key = show_chapter(depth, file, chapter, search);
-  --chapters_open;
-  return last_key;
+  if (!room_for_chapter()) return -1;
+  int found = get_help_info(file, c.chapter, search, c.title, &c.offset, &c.lines, &c.hit_line);
+  if (found != 1 || (search[0] != '\0' && c.hit_line < 0)) return refused(found, file, c.chapter, search);
+  return enter(depth, file, c, search);
 }
 
 void help_system(const char *link) {

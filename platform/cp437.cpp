@@ -2,6 +2,8 @@
 // control byte, and what a user types in Unicode finds its byte again.
 #include "platform/cp437.h"
 
+#include <string>
+
 namespace {
 
 constexpr unsigned short glyphs[256] = {
@@ -56,6 +58,21 @@ constexpr look_alike look_alikes[] = {
     {0x00F0, 0xEB},  // eth: delta
 };
 
+// One character of UTF-8 text from p; a byte that starts none, or a
+// sequence cut short, comes back as -1.
+long next_code_point(const unsigned char *&p) {
+  unsigned char lead = *p++;
+  if (lead < 0x80) return lead;
+  int length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0) return -1;
+  long cp = lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    if ((*p & 0xC0) != 0x80) return -1;
+    cp = (cp << 6) | (*p++ & 0x3F);
+  }
+  return cp;
+}
+
 }  // namespace
 
 unsigned long cp437_to_unicode(unsigned char c) { return glyphs[c]; }
@@ -85,4 +102,24 @@ int cp437_from_unicode(unsigned long cp) {
   for (const look_alike &alike : look_alikes)
     if (alike.unicode == cp) return alike.byte;
   return -1;
+}
+
+std::string utf8_to_cp437_text(const std::string &text) {
+  std::string out;
+  const auto *p = reinterpret_cast<const unsigned char *>(text.c_str());
+  while (*p != '\0') {
+    long cp = next_code_point(p);
+    int c = cp < 0 ? -1 : cp437_from_unicode(static_cast<unsigned long>(cp));
+    out += c > 0 ? static_cast<char>(c) : '?';
+  }
+  return out;
+}
+
+std::string cp437_text_to_utf8(const std::string &text) {
+  std::string out;
+  for (char c : text) {
+    char bytes[4];
+    out.append(bytes, cp437_to_utf8(static_cast<unsigned char>(c), bytes));
+  }
+  return out;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // The glyph a PC shows for the byte: 0x00 blank, 0x01-0x1F the PC's
 // symbols, 0x7F the house, box drawing and shades above 0x7F.
@@ -12,3 +13,10 @@ std::size_t cp437_to_utf8(unsigned char c, char *out);
 // A few look-alikes that keyboards produce (Greek beta for the sharp s,
 // the micro sign's Greek twin ...) count as the PC character.
 int cp437_from_unicode(unsigned long cp);
+
+// A Linux name (UTF-8) as the PC shows it: each character's byte as
+// cp437_from_unicode gives it, '?' where the PC has none and for each byte
+// that is not UTF-8.
+std::string utf8_to_cp437_text(const std::string &text);
+// Code page 437 text as UTF-8, each byte its glyph.
+std::string cp437_text_to_utf8(const std::string &text);

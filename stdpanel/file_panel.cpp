@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/file.h"
 #include "stdpanel/path_text.h"
 #include "stdpanel/stdpanel.h"
@@ -120,7 +121,9 @@ struct panel_call {
   int last_item;
   char dir[FILE_PATH_SIZE];
   char pattern[FILE_SPEC_SIZE];
-  char text[FILE_PATH_SIZE];  // the File field
+  char text[FILE_PATH_SIZE];  // the File field, as the PC shows names
+  std::string given;          // the caller's path
+  std::string accepted;       // the path the panel closes on
   int item;
   bool first_pass = true;
   bool take_first_file = false;
@@ -155,8 +158,9 @@ void start_dir(char *dir) {
 // The first pass selects the file the caller's text begins, shown on the
 // last row when it lies below the first 24.
 void select_named_file(const panel_call &c, panel_pass &p) {
-  const char *slash = std::strrchr(c.text, '/');
-  int match = find_prefix(slash != nullptr ? slash + 1 : c.text, p.files.names, p.files.count);
+  std::size_t slash = c.given.rfind('/');
+  std::string name = slash == std::string::npos ? c.given : c.given.substr(slash + 1);
+  int match = find_prefix(name.c_str(), p.files.names, p.files.count);
   p.file_sel = match != 0 ? match : 1;
   if (p.file_sel > VISIBLE_FILES) p.file_start = p.file_sel % 2 + p.file_sel - (VISIBLE_FILES - 1);
 }
@@ -165,7 +169,21 @@ void take_selected_file(panel_call &c, panel_pass &p) {
   std::string text = c.dir;
   if (p.files.count > 0) text += p.files.names[p.file_sel - 1];
   p.chosen_too_long = !fits(text, FILE_PATH_SIZE);
-  copy_into(c.text, FILE_PATH_SIZE, p.chosen_too_long ? std::string() : text);
+  copy_into(c.text, FILE_PATH_SIZE, p.chosen_too_long ? std::string() : utf8_to_cp437_text(text));
+}
+
+// The name behind the File field's text. The field shows names as the PC
+// does, which loses the characters it lacks: while it still shows the file
+// chosen in the list or the caller's path, that name is meant; anything
+// else was typed in code page 437.
+std::string real_text(const panel_call &c, const panel_pass &p) {
+  std::string text = c.text;
+  if (p.read && p.files.count > 0) {
+    std::string chosen = std::string(c.dir) + p.files.names[p.file_sel - 1];
+    if (text == utf8_to_cp437_text(chosen)) return chosen;
+  }
+  if (text == utf8_to_cp437_text(c.given)) return c.given;
+  return cp437_text_to_utf8(text);
 }
 
 std::string status_text(long long free_kb, int files) {
@@ -258,6 +276,17 @@ unsigned run_item(const panel_call &c, panel_pass &p) {
   }
 }
 
+// The name the panel closes on, unless it cannot be held whole.
+bool accept(panel_call &c, const panel_pass &p) {
+  std::string real = real_text(c, p);
+  if (p.chosen_too_long || !fits(real, FILE_PATH_SIZE)) {
+    error_panel(PATH_TOO_LONG);
+    return false;
+  }
+  c.accepted = real;
+  return true;
+}
+
 void press(const panel_pass &p, int item) { push_button(button_of(p, item)); }
 
 void show_help(const panel_pass &p) {
@@ -271,22 +300,23 @@ pass_end run_pass(panel_call &c, panel_pass &p, unsigned &key) {
   for (;;) {
     key = run_item(c, p);
     if (key == 0) return pass_end::apply_text;
-    if (c.extra_key != 0 && key == c.extra_key) return pass_end::close;
+    if (c.extra_key != 0 && key == c.extra_key) {
+      if (accept(c, p)) return pass_end::close;
+      continue;
+    }
     if (key == KEY_ESC) {
       press(p, ITEM_CANCEL);
       return pass_end::close;
     }
     if (key == KEY_ENTER || key == KEY_KEYPAD_ENTER) {
       // A pattern typed is a filter for the list, never a name to create.
-      if (c.item == ITEM_FILE && std::strpbrk(c.text, "*?") != nullptr) {
+      if (c.item == ITEM_FILE && real_text(c, p).find_first_of("*?") != std::string::npos) {
         c.item = ITEM_FILES;
         return pass_end::apply_text;
       }
       if (c.item == ITEM_DIRS) {
         if (p.read && p.dirs.count > 0) return pass_end::enter_dir;
-      } else if (p.chosen_too_long) {
-        error_panel(PATH_TOO_LONG);
-      } else {
+      } else if (accept(c, p)) {
         press(p, ITEM_OK);
         return pass_end::close;
       }
@@ -319,7 +349,7 @@ void apply_end(pass_end end, panel_call &c, const panel_pass &p) {
     case pass_end::enter_dir: modify_path(c.dir, c.pattern, p.dirs.names[p.dir_sel - 1]); break;
     case pass_end::parent: modify_path(c.dir, c.pattern, PARENT); break;
     case pass_end::apply_text:
-      if (!modify_path(c.dir, c.pattern, c.text)) c.item = ITEM_FILE;
+      if (!modify_path(c.dir, c.pattern, real_text(c, p).c_str())) c.item = ITEM_FILE;
       break;
     case pass_end::close: break;
   }
@@ -341,8 +371,9 @@ unsigned file_panel(const char *title, int item, char *path, char *spec, _histor
   screen_element *working = show_working();
   start_dir(c.dir);
   copy_into(c.pattern, FILE_SPEC_SIZE, ALL_FILES);
-  copy_into(c.text, FILE_PATH_SIZE, bounded(path, FILE_PATH_SIZE));
-  if (!modify_path(c.dir, c.pattern, c.text)) {
+  c.given = bounded(path, FILE_PATH_SIZE);
+  copy_into(c.text, FILE_PATH_SIZE, utf8_to_cp437_text(c.given));
+  if (!modify_path(c.dir, c.pattern, c.given.c_str())) {
     hide_working(working);
     return KEY_ESC;
   }
@@ -374,9 +405,10 @@ unsigned file_panel(const char *title, int item, char *path, char *spec, _histor
   }
   remove_dialog(d);
   if (key != KEY_ESC) {
-    copy_into(path, FILE_PATH_SIZE, c.text);
+    copy_into(path, FILE_PATH_SIZE, c.accepted);
     if (spec != nullptr) copy_into(spec, FILE_SPEC_SIZE, c.pattern);
-    if (history != nullptr) add_history(history, path);
+    // The field's history shows and gives back what the field held.
+    if (history != nullptr) add_history(history, c.text);
   }
   hide_working(working);
   return key;

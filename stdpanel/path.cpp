@@ -33,36 +33,13 @@ constexpr int CHECK_DIR_ENTRY = 147;
 const char INVALID_PATH[] = "Invalid Path Specification";
 const char INVALID_DIRECTORY[] = "Invalid Directory Specified";
 
-// ---- Names on the screen -----------------------------------------------------
-
-// One character of UTF-8 text from p; invalid bytes come back one at a
-// time as -1.
-long next_code_point(const unsigned char *&p) {
-  unsigned char lead = *p++;
-  if (lead < 0x80) return lead;
-  int length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0) return -1;
-  long cp = lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    if ((*p & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (*p++ & 0x3F);
-  }
-  return cp;
-}
-
 }  // namespace
 
 namespace path_text {
 
 std::string shown(const std::string &text) {
-  std::string out;
-  const auto *p = reinterpret_cast<const unsigned char *>(text.c_str());
-  while (*p != '\0') {
-    long cp = next_code_point(p);
-    int c = cp < 0x20 || cp == 0x7F ? -1 : cp437_from_unicode(static_cast<unsigned long>(cp));
-    if (c == '|') c = 0xB3;
-    out += c > 0 ? static_cast<char>(c) : '?';
-  }
+  std::string out = utf8_to_cp437_text(text);
+  std::replace(out.begin(), out.end(), '|', '\xB3');
   return out;
 }
 
@@ -164,8 +141,11 @@ bool glob(const char *p, const char *pe, const char *n, const char *ne) {
     }
     if (n == ne) return false;
     if (*p != '?' && fold(*p) != fold(*n)) return false;
+    // '?' stands for one character of the name, however many bytes it has.
+    bool lead = *p == '?' && (static_cast<unsigned char>(*n) & 0xC0) == 0xC0;
     ++p;
     ++n;
+    while (lead && n != ne && (static_cast<unsigned char>(*n) & 0xC0) == 0x80) ++n;
   }
   return n == ne;
 }

@@ -44,3 +44,26 @@ TEST(Cp437, UnicodeFindsItsByteAgain) {
   EXPECT_EQ(cp437_from_unicode(0x1B), -1);      // never a control byte
   EXPECT_EQ(cp437_from_unicode(0x7F), -1);
 }
+
+TEST(Cp437, NamesAsThePcShowsThemAndBack) {
+  struct name_case {
+    std::string utf8, shown;
+  } cases[] = {
+      {"plain.chn", "plain.chn"},
+      {"Ünïcφdé.chn",
+       "\x9An\x8B"
+       "c\xED"
+       "d\x82.chn"},
+      {"日本€.chn", "???.chn"},  // what the PC lacks, one '?' a character
+      {"a\x01z", "a?z"},         // a control character is never shown as its glyph
+      {"a\xFFz\xC3", "a?z?"},    // bytes that are not UTF-8, one '?' each
+      {"\xE6\x97z", "?z"},       // a character cut short, one '?'
+      {"\xCE\xB2", "\xE1"},      // β as ß, as the list shows it
+  };
+  for (const name_case &c : cases) EXPECT_EQ(utf8_to_cp437_text(c.utf8), c.shown) << c.utf8;
+  EXPECT_EQ(cp437_text_to_utf8("\x9An\x8B"
+                               "c\xED"
+                               "d\x82.chn"),
+            "Ünïcφdé.chn");
+  EXPECT_EQ(cp437_text_to_utf8("\x01\x7F\xB3|"), "☺⌂│|");
+}

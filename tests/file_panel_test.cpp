@@ -299,3 +299,50 @@ TEST_F(FilePanel, AnExtraButtonClosesWithItsKey) {
   EXPECT_EQ(path, t.dir);
   ASSERT_EQ(history.count, 1);
 }
+
+// The File field shows names in the list's characters and gives back the
+// real name: chosen in the list, found by a pattern, or edited there.
+TEST_F(FilePanel, TheFileFieldShowsNamesAsTheListDoesAndGivesBackTheRealName) {
+  const std::string dir = t.dir + "u/";
+  make_dir(dir);
+  make_file(dir + "Ünïcφdé.chn");
+  make_file(dir + "日本€.chn");
+  const std::string unicode =
+      "\x9An\x8B"
+      "c\xED"
+      "d\x82";  // Ünïcφdé in code page 437
+  struct name_case {
+    const char *typed;     // after dir, then Tab
+    std::string listed;    // what the list and the field show of the selected file
+    const char *edit;      // typed in place of the field's last three characters; null: Enter at once
+    std::string kept;      // what the field shows at the end, the history's entry
+    std::string accepted;  // the path given back
+  } cases[] = {
+      {"", unicode + ".chn", nullptr, unicode + ".chn", "Ünïcφdé.chn"},
+      {"?n*", unicode + ".chn", nullptr, unicode + ".chn", "Ünïcφdé.chn"},  // '?' is a character of any length
+      {"???.chn", "???.chn", nullptr, "???.chn", "日本€.chn"},              // characters the PC lacks
+      {"", unicode + ".chn", "csv", unicode + ".csv", "Ünïcφdé.csv"},       // a new name, as Save As makes it
+  };
+  for (const name_case &c : cases) {
+    SCOPED_TRACE(c.accepted);
+    set_path(dir);
+    std::strcpy(spec, "*.*");
+    const std::string typed = dir + c.typed;
+    std::vector<key_round> rounds = {
+        {[&] { headless_push_text(typed.c_str()); }, {KEY_TAB}},
+        {[&] {
+           EXPECT_EQ(field_text(dir.size() + c.listed.size()), dir + c.listed);
+           EXPECT_EQ(file_cell(0).substr(0, c.listed.size()), c.listed) << "as the list shows it";
+         },
+         c.edit != nullptr ? std::vector<unsigned>{KEY_ALT_F, KEY_END, KEY_BACKSPACE, KEY_BACKSPACE, KEY_BACKSPACE}
+                           : std::vector<unsigned>{KEY_ENTER}}};
+    if (c.edit != nullptr) rounds.push_back({[&] { headless_push_text(c.edit); }, {KEY_ENTER}});
+    key_rounds(rounds);
+    EXPECT_EQ(run(), KEY_ENTER);
+    EXPECT_EQ(path, dir + c.accepted);
+    ASSERT_GT(history.count, 0);
+    EXPECT_EQ(history.list[0], dir + c.kept) << "the history shows what the field showed";
+    EXPECT_EQ(key_rounds_left(), 0);
+  }
+  EXPECT_TRUE(messages.empty());
+}

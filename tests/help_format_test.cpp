@@ -172,6 +172,71 @@ TEST_F(HelpFormat, SearchSkipsLinkTargetsButNotLinkText) {
   }
 }
 
+// F6 goes on past its chapter: the next hit, in the chapter or a later one.
+TEST_F(HelpFormat, TheOnwardSearchFindsTheNextHitInThisOrAFollowingChapter) {
+  std::string file = write_help(dir, "T.HLP",
+                                "\fEARLY Early\n"
+                                "radio here\n"
+                                "\fSTART Start\n"
+                                "radio one\n"
+                                "none\n"
+                                "radio two\n"
+                                "\fQUIET Quiet\n"
+                                "none\n"
+                                "\fEARLY Again\n"
+                                "radio in a second EARLY\n"
+                                "\f" +
+                                    std::string(22, 'L') +
+                                    " Long\n"
+                                    "radio in a name too long\n"
+                                    "\f\n"
+                                    "radio unnamed\n"
+                                    "\fBARE\n"
+                                    "see the @RADIO_LINK[link]\n"
+                                    "RADIO last\n");
+  struct onward_case {
+    const char *chapter;
+    const char *text;
+    int from;
+    int found;
+    const char *hit_chapter;
+    const char *title;
+    int lines;
+    int hit_line;
+  } cases[] = {
+      {"START", "radio", 0, 1, "START", "Start", 3, 0},  // from the first line, the first hit
+      {"START", "radio", 1, 1, "START", "Start", 3, 2},  // after the page's hit, the next
+      {"START", "radio", 3, 1, "BARE", "(none)", 2, 1},  // none left: on to a chapter a link can name
+      {"START", "TWO", 0, 1, "START", "Start", 3, 2},    // letter case does not count
+      {"QUIET", "none", 1, 1, "BARE", "(none)", 2, -1},  // no chapter before is searched
+      {"BARE", "radio", 2, 1, "BARE", "(none)", 2, -1},  // the file's end: no hit
+      {"EARLY", "radio", 1, 1, "START", "Start", 3, 0},  // the next chapter from its first line
+      {"NOPE", "radio", 0, 0, "", "(none)", -1, -2},
+  };
+  for (const onward_case &c : cases) {
+    SCOPED_TRACE(std::string(c.chapter) + " " + c.text + " " + std::to_string(c.from));
+    char hit_chapter[HELP_CHAPTER_SIZE] = "";
+    char title[HELP_TITLE_SIZE] = "(none)";
+    long offset = 0;
+    int lines = -1, hit_line = -2;
+    int found = find_help_hit(file.c_str(), c.chapter, c.text, c.from, hit_chapter, title, &offset, &lines, &hit_line);
+    EXPECT_EQ(found, c.found);
+    EXPECT_STREQ(hit_chapter, c.hit_chapter);
+    EXPECT_STREQ(title, c.title);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(hit_line, c.hit_line);
+    if (found == 1) {
+      chapter_info same = find_chapter(file, hit_chapter);
+      EXPECT_EQ(offset, same.offset) << "the chapter a link to it shows";
+    }
+  }
+  char hit_chapter[HELP_CHAPTER_SIZE], title[HELP_TITLE_SIZE];
+  long offset;
+  int lines, hit_line;
+  EXPECT_EQ(find_help_hit((dir + "/NONE.HLP").c_str(), "*", "x", 0, hit_chapter, title, &offset, &lines, &hit_line),
+            -1);
+}
+
 // ---- links ------------------------------------------------------------------------
 
 TEST_F(HelpFormat, LinksSplitAndCompleteTheirFilePart) {

@@ -483,6 +483,59 @@ TEST_F(HelpViewer, SearchFindsTextInTheCurrentChapter) {
   help_system("FILES");
 }
 
+// The search text's highlight: the page's colours swapped, blinking.
+bool lit(int row, int column) {
+  unsigned char text = color_data.help_text_color;
+  return screen_attr(row, column) == static_cast<unsigned char>(((text & 0x07) << 4) | ((text & 0x70) >> 4) | 0x80);
+}
+
+TEST_F(HelpViewer, SearchAgainFindsTheNextHitAndGoesOnIntoTheFollowingChapters) {
+  write("TESMAR.HLP", chapter("*", "Contents", 2, {{0, "Save first"}}) +
+                          chapter("FILES", "Files", 40, {{33, "How to Save a file"}, {36, "Or save as"}}) +
+                          chapter("QUIET", "Quiet", 3) + chapter("MORE", "More", 5, {{2, "To save it"}}) +
+                          chapter("LAST", "Last", 2));
+  when_waiting([] { press({KEY_F6}); });
+  when_waiting([] {
+    EXPECT_EQ(screen_text(9, 25, 4), "    ") << "a page found by no search offers no text";
+    queue_text("save");
+    press({KEY_ENTER});
+  });
+  // Each F6 Enter: the page's text offered again, and the next hit.
+  struct hit_case {
+    const char *title;
+    int top, row, column;
+  } hits[] = {{"Files", 19, 16, 8}, {"Files", 19, 19, 4}, {"More", 0, 4, 4}};
+  for (const hit_case &h : hits) {
+    when_waiting([h] {
+      EXPECT_EQ(title(), h.title);
+      EXPECT_EQ(shown_top(), h.top);
+      EXPECT_TRUE(lit(h.row, h.column)) << screen_dump();
+      press({KEY_F6});
+    });
+    when_waiting([] {
+      EXPECT_EQ(screen_text(9, 25, 4), "save");
+      press({KEY_ENTER});
+    });
+  }
+  when_waiting([] {
+    EXPECT_EQ(messages, (std::vector<std::string>{"search string \"save\" not found"}))
+        << "the file's end; the chapters before are not searched again";
+    EXPECT_EQ(title(), "More");
+    press({KEY_BACKSPACE});
+  });
+  when_waiting([] {
+    EXPECT_EQ(title(), "Files");
+    EXPECT_TRUE(lit(19, 4)) << "Back-track steps back through the hits";
+    press({KEY_BACKSPACE, KEY_BACKSPACE});
+  });
+  when_waiting([] {
+    EXPECT_EQ(title(), "Files");
+    EXPECT_EQ(shown_top(), 0) << "the chapter as it was before the search";
+    press({KEY_ESC});
+  });
+  help_system("FILES");
+}
+
 TEST_F(HelpViewer, SearchPanelItemsAndItsOwnHelp) {
   write("TESMAR.HLP", chapter("*", "Contents", 2) + chapter("FILES", "Files", 2));
   when_waiting([] { press({KEY_F6}); });

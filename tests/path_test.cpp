@@ -84,6 +84,9 @@ TEST(PathPattern, MatchesTheDosWayWithoutRegardToCase) {
       {"a*b*c.*", "aXXbYYc.d", 1},
       {"a*b*c.*", "aXXbYY.d", 0},
       {"name with spaces*.*", "Name With Spaces.eep", 1},
+      {"??.chn", "日本.chn", 1},  // '?' is one character, however many bytes
+      {"?.chn", "日本.chn", 0},
+      {"?bung.*", "Übung.chn", 1},
   };
   for (const auto &c : cases) EXPECT_EQ(match_pattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }

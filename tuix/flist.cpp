@@ -3,6 +3,7 @@
 // under the cursor always in the dialog's file name field.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/cp437.h"
 #include "tuix/tuix.h"
@@ -145,21 +146,15 @@ void type_char(flist_search &s, unsigned char c, flist_pos &p, const char *const
   show_match(p, match, rows);
 }
 
-// The directory and the selected name, whole or not at all: a name cut to
-// fit would be another file's name.
+// The directory and the selected name as the PC shows them, whole or not
+// at all: a name cut to fit would be another file's name.
 void put_name_into_field(string_handle *field, const char *dir_prefix, const char *entry, bool is_real_name) {
   if (field == nullptr || field->field == nullptr || field->field_size < 0) return;
-  const char *prefix = dir_prefix != nullptr ? dir_prefix : "";
-  std::size_t prefix_length = std::strlen(prefix);
-  std::size_t name_length = is_real_name ? std::strlen(entry) : std::strcspn(entry, " ");
-  auto room = static_cast<std::size_t>(field->field_size);
-  if (prefix_length + name_length > room) {
-    field->field[0] = '\0';
-  } else {
-    std::memcpy(field->field, prefix, prefix_length);
-    std::memcpy(field->field + prefix_length, entry, name_length);
-    field->field[prefix_length + name_length] = '\0';
-  }
+  std::string text = utf8_to_cp437_text(dir_prefix != nullptr ? dir_prefix : "");
+  // An entry that is no real name is a list line, shown already.
+  text += is_real_name ? utf8_to_cp437_text(entry) : std::string(entry, std::strcspn(entry, " "));
+  if (text.size() > static_cast<std::size_t>(field->field_size)) text.clear();
+  std::memcpy(field->field, text.c_str(), text.size() + 1);
   put_string(field);
 }
 
