@@ -89,26 +89,9 @@ bool exists_as_file(const char *path) {
   return file_stat(path, &info) == 0 && !info.is_directory;
 }
 
-// The next character of a Linux name (UTF-8) as the PC shows it: its code
-// page 437 byte, or '?' where the PC has no such character.
-unsigned char next_shown(const unsigned char *&p) {
-  unsigned long cp = *p++;
-  int more = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
-  if (cp >= 0x80 && more == 0) return '?';  // a byte that cannot start a character
-  if (more > 0) cp &= 0x3Fu >> more;
-  for (; more > 0; --more, ++p) {
-    if ((*p & 0xC0) != 0x80) return '?';
-    cp = (cp << 6) | (*p & 0x3Fu);
-  }
-  if (cp < 0x20 || cp == 0x7F) return '?';
-  int byte = cp < 0x80 ? static_cast<int>(cp) : cp437_from_unicode(cp);
-  return byte < 0 ? '?' : static_cast<unsigned char>(byte);
-}
-
 // What the title shows of name: the whole of it, or its end after the mark.
 std::string shown_title(const char *name) {
-  std::string shown;
-  for (const auto *p = reinterpret_cast<const unsigned char *>(name); *p != '\0';) shown += char(next_shown(p));
+  std::string shown = utf8_to_cp437_text(name);
   if (shown.size() > static_cast<std::size_t>(TITLE_ROOM))
     shown = CUT_MARK + shown.substr(shown.size() - (TITLE_ROOM - (sizeof CUT_MARK - 1)));
   return shown;
