@@ -17,7 +17,7 @@ _radioctl_options() {
     check) echo "--json" ;;
     export) echo "--output --keep --renumber" ;;
     import) echo "--output --skip-bad --renumber" ;;
-    ports) echo "" ;;
+    ports) echo "--json" ;;
     help) echo "" ;;
   esac
 }

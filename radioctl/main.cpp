@@ -138,7 +138,7 @@ const subcommand COMMANDS[] = {
      "refused, and nothing is written when no line could be held.\n"},
     {"help", run_help, 0, 0, 1, false, "[COMMAND]", "the commands, or one command's options",
      "Shows the commands, or with a command its usage and options.\n"},
-    {"ports", run_ports, 0, 0, 0, false, "", "printer ports, I2C adapters and CH341As on this machine",
+    {"ports", run_ports, OPT_JSON, 0, 0, false, "", "printer ports, I2C adapters and CH341As on this machine",
      "Lists what can reach the radio here, each as --port names it, and whether\n"
      "you may use it; if not, why and what to do.\n"},
 };

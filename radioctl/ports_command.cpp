@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/port_list.h"
+#include "radioctl/json.h"
 #include "radioctl/radioctl.h"
 
 namespace {
@@ -19,7 +20,23 @@ std::string ports_text(const std::vector<port_found> &ports) {
   return text;
 }
 
+// Each device with the port it is as --port, and why it cannot be used
+// (null when it can).
+json ports_json(const std::vector<port_found> &ports) {
+  json list = json::array();
+  for (const port_found &p : ports)
+    list.push_back({{"port", p.device},
+                    {"kind", p.what},
+                    {"usable", p.problem.empty()},
+                    {"problem", p.problem.empty() ? json(nullptr) : json(p.problem)}});
+  return {{"ports", list}};
+}
+
 }  // namespace
 
 // What cannot be used is told, not failed: the listing itself worked.
-int run_ports(const invocation &inv) { return put_output(inv, ports_text(list_ports())) ? EXIT_DONE : EXIT_FAILED; }
+int run_ports(const invocation &inv) {
+  std::vector<port_found> ports = list_ports();
+  bool put = inv.json ? put_json(inv, ports_json(ports)) : put_output(inv, ports_text(ports));
+  return put ? EXIT_DONE : EXIT_FAILED;
+}

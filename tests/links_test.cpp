@@ -5,6 +5,8 @@
 // Read, Write, Information, backup and restore, and what goes wrong.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <libusb.h>
 
 #include <algorithm>
@@ -452,16 +454,19 @@ TEST_P(Ch341a, PortsListsWhatCanReachTheRadio) {
   programmer.devices[1].address = 17;
   programmer.devices[1].open_error = LIBUSB_ERROR_ACCESS;
 
-  run_result r = run_in_child(
-      [&] {
-        reset_modules();
-        use_models();
-        port_list_use_roots((root + "/dev").c_str(), (root + "/sys").c_str());
-        char name[] = "radioctl", command[] = "ports";
-        char *argv[] = {name, command, nullptr};
-        return radioctl_main(2, argv);
-      },
-      root);
+  auto ports = [&](bool as_json) {
+    return run_in_child(
+        [&] {
+          reset_modules();
+          use_models();
+          port_list_use_roots((root + "/dev").c_str(), (root + "/sys").c_str());
+          char name[] = "radioctl", command[] = "ports", json[] = "--json";
+          char *argv[] = {name, command, json, nullptr};
+          return radioctl_main(as_json ? 3 : 2, argv);
+        },
+        root);
+  };
+  run_result r = ports(false);
 
   EXPECT_EQ(r.status, 0) << r.err;
   std::string i2c2 = "i2c:" + root + "/dev/i2c-2";
@@ -477,6 +482,23 @@ TEST_P(Ch341a, PortsListsWhatCanReachTheRadio) {
   EXPECT_NE(r.out.find("ch341a:003-017  CH341A USB programmer\n"
                        "  No permission (install the udev rule, replug): ch341a:003-017\n"),
             std::string::npos);
+
+  // The same as one JSON document: each port, whether it may be used, why not.
+  run_result j = ports(true);
+  EXPECT_EQ(j.status, 0) << j.err;
+  nlohmann::json doc = nlohmann::json::parse(j.out, nullptr, false);
+  ASSERT_FALSE(doc.is_discarded()) << j.out;
+  bool usable_seen = false, refused_seen = false;
+  for (const nlohmann::json &p : doc["ports"]) {
+    if (p["port"] == i2c2) {
+      usable_seen = p["usable"] == true && p["problem"].is_null() && p["kind"] == "I2C adapter: bcm2835 (i2c@7e804000)";
+    }
+    if (p["port"] == "ch341a:003-017")
+      refused_seen =
+          p["usable"] == false && p["problem"] == "No permission (install the udev rule, replug): ch341a:003-017";
+  }
+  EXPECT_TRUE(usable_seen) << j.out;
+  EXPECT_TRUE(refused_seen) << j.out;
 }
 
 // The devices set up once in the user's ports file stand behind LPTn,
