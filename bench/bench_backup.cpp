@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench_support.h"
 #include "platform/emulator.h"
 #include "platform/lpt.h"
 #include "radio/calibration.h"
@@ -31,38 +32,10 @@ double sequential_read_floor(long bytes) {
   return double(SEQUENTIAL_SETUP_DELAYS + bytes * BYTE_DELAYS) * HALF_PERIOD_S;
 }
 
-int messages = 0;
-void count_message(const char *message) {
-  std::fprintf(stderr, "message: %s\n", message);
-  ++messages;
-}
-
-void show(transfer_step, int) {}
-void progress(double) {}
-bool stop() { return false; }
-void beyond(int, int) {}
-const transfer_view VIEW = {show, progress, stop, beyond, count_message};
-
-std::string line_of(int number, int variant) {
-  char rev[FRQ_TEXT_SIZE];
-  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", 140u + unsigned(number + variant) % 10u, unsigned(number) % 8u * 1250u);
-  char line[CHANNEL_LINE_SIZE];
-  merge_channel(line, number, rev, pair_select(rev + 6), rev, pair_select(rev + 6), 1 + number % 51,
-                1 + number * 7 % 51);
-  return line;
-}
-
 void table(int variant_of_changed) {
   new_channel_list();
   for (int n = 1; n <= MAP_CHANNELS; ++n) store_channel_line(n, line_of(n, 0).c_str(), "BENCH", 1);
   for (int n : CHANGED) store_channel_line(n, line_of(n, variant_of_changed).c_str(), "BENCH", 1);
-}
-
-template <typename Command>
-double seconds_of(Command command) {
-  auto start = std::chrono::steady_clock::now();
-  command();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A radio holding the table of variant 0, at LPT1.

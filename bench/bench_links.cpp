@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench_support.h"
 #include "models/ch341_model.h"
 #include "models/i2cdev_model.h"
 #include "platform/lpt.h"
@@ -34,34 +35,6 @@ double backup_floor() { return RADIO_EEPROM_SIZE * BYTE_S; }
 double write_floor() {
   int bytes = INFO_BLOCK_SIZE + MAP_CHANNELS * CHANNEL_EEP_SIZE;
   return bytes * BYTE_S + (bytes + PAGE - 1) / PAGE * WRITE_CYCLE_S;
-}
-
-int messages = 0;
-void count_message(const char *message) {
-  std::fprintf(stderr, "message: %s\n", message);
-  ++messages;
-}
-
-void show(transfer_step, int) {}
-void progress(double) {}
-bool stop() { return false; }
-void beyond(int, int) {}
-const transfer_view VIEW = {show, progress, stop, beyond, count_message};
-
-std::string line_of(int number) {
-  char rev[FRQ_TEXT_SIZE];
-  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", 140u + unsigned(number) % 10u, unsigned(number) % 8u * 1250u);
-  char line[CHANNEL_LINE_SIZE];
-  merge_channel(line, number, rev, pair_select(rev + 6), rev, pair_select(rev + 6), 1 + number % 51,
-                1 + number * 7 % 51);
-  return line;
-}
-
-template <typename Command>
-double seconds_of(Command command) {
-  auto start = std::chrono::steady_clock::now();
-  command();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void report(const char *what, double spent, double floor) {

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "bench_support.h"
 #include "platform/console.h"
 #include "platform/emulator.h"
 #include "platform/lpt.h"
@@ -49,28 +50,6 @@ double write_floor() {
   long bytes = INFO_BLOCK_SIZE + MAP_CHANNELS * CHANNEL_EEP_SIZE;
   return double(COPIES * block_read_delays(INFO_BLOCK_SIZE) + bytes * WRITE_BYTE_DELAYS) * HALF_PERIOD_S +
          double(bytes) * WRITE_CYCLE_S;
-}
-
-int messages = 0;
-void count_message(const char *message) {
-  std::fprintf(stderr, "message: %s\n", message);
-  ++messages;
-}
-
-std::string line_of(int number) {
-  char rev[FRQ_TEXT_SIZE];
-  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", 140u + unsigned(number) % 10u, unsigned(number) % 8u * 1250u);
-  char line[CHANNEL_LINE_SIZE];
-  merge_channel(line, number, rev, pair_select(rev + 6), rev, pair_select(rev + 6), 1 + number % 51,
-                1 + number * 7 % 51);
-  return line;
-}
-
-template <typename Command>
-double seconds_of(Command command) {
-  auto start = std::chrono::steady_clock::now();
-  command();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void report(const char *what, double spent, double floor) {

@@ -119,7 +119,9 @@ std::string names_of(const std::vector<libusb_device *> &devices) {
   for (libusb_device *d : devices) {
     char name[32];
     ch341_name(where_of(d), name, sizeof name);
-    names += (names.empty() ? "" : " ") + std::string(name);
+    // Appended: GCC 12 takes "" + name for overlapping copies (-Wrestrict).
+    if (!names.empty()) names += ' ';
+    names += name;
   }
   return names;
 }

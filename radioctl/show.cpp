@@ -57,7 +57,12 @@ std::string row(const box_style &box, const std::vector<std::string> &cells) {
   std::string line = box.down;
   for (std::size_t i = 0; i < cells.size(); ++i) {
     std::string pad(COLUMNS[i].width - std::min(COLUMNS[i].width, cells[i].size()), ' ');
-    line += " " + (COLUMNS[i].right ? pad + cells[i] : cells[i] + pad) + " " + box.down;
+    // Appended piece by piece: GCC 12 takes " " + text for overlapping
+    // copies (-Wrestrict).
+    line += ' ';
+    line += COLUMNS[i].right ? pad + cells[i] : cells[i] + pad;
+    line += ' ';
+    line += box.down;
   }
   return line + "\n";
 }
