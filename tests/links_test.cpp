@@ -35,6 +35,7 @@
 #include "support/reset.h"
 #include "support/run.h"
 #include "support/screen.h"
+#include "support/small_radio.h"
 #include "support/support.h"
 #include "support/waiting.h"
 #include "tuix/tuix.h"
@@ -42,41 +43,9 @@
 namespace {
 
 const char NOT_RESPONDING[] = "The Unit is Not Responding";
-constexpr int CAPACITY = 4;
-
 enum class link { i2c, ch341 };
 
 // ----- radios and channels ----------------------------------------------------------
-
-std::string sample_line(int number) {
-  char rev[FRQ_TEXT_SIZE];
-  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", 145u + unsigned(number) % 5u, unsigned(number) % 8u * 1250u);
-  char line[CHANNEL_LINE_SIZE];
-  merge_channel(line, number, rev, pair_select(rev + 6), rev, pair_select(rev + 6), 1 + number % 51,
-                1 + number * 3 % 51);
-  return line;
-}
-
-std::vector<std::uint8_t> record_of(int number) {
-  std::uint8_t r[CHANNEL_EEP_SIZE];
-  EXPECT_EQ(encode_channel_eep(sample_line(number).c_str(), number, r), 1);
-  return {r, r + CHANNEL_EEP_SIZE};
-}
-
-radio_image small_radio() {
-  radio_image image = radio_factory_image();
-  radio_poke(image, INFO_BLOCK_ADDRESS + 4, {0x00, std::uint8_t(CAPACITY)});
-  return image;
-}
-
-bool table_holds(const std::vector<int> &numbers) {
-  for (int n = 1; n <= CHANNEL_COUNT; ++n) {
-    bool filled = std::find(numbers.begin(), numbers.end(), n) != numbers.end();
-    if (filled != !is_blank_channel(channel_list[n - 1])) return false;
-    if (filled && sample_line(n) != channel_list[n - 1]) return false;
-  }
-  return true;
-}
 
 // The OK button of Information waits for its key; what it showed is kept.
 std::string shown_capacity;
@@ -191,7 +160,7 @@ TEST_P(Links, ReadTakesTheRadiosChannels) {
 
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_TRUE(table_holds({1, 3}));
-  EXPECT_EQ(max_channel, CAPACITY + 1);
+  EXPECT_EQ(max_channel, SMALL_CAPACITY + 1);
   EXPECT_EQ(radio_read(path), image);
 }
 
@@ -230,10 +199,10 @@ TEST_P(Links, WriteSucceedsOnEveryPartAndProtocol) {
     ASSERT_EQ(emulator_parse_variant(c.variant, &v, why, sizeof why), 1);
     emulator_use_variant(&part(), v);
     byte_write = c.bytes;
-    for (int n = 1; n <= CAPACITY; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+    for (int n = 1; n <= SMALL_CAPACITY; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
     radio_image want = small_radio();
     use_settings({0, false, 0, 2, false, true, true});
-    for (int n = 1; n <= CAPACITY; ++n) radio_poke(want, calc_addr(n - 1), record_of(n));
+    for (int n = 1; n <= SMALL_CAPACITY; ++n) radio_poke(want, calc_addr(n - 1), record_of(n));
 
     write_all();
 
@@ -368,7 +337,7 @@ TEST_P(Links, ASilentPartIsTheRadiosFault) {
   emulator_faults refused;
   refused.nack_at = {int(calc_addr(2)), 1, 1};  // the second page's address, every time
   emulator_set_faults(&part(), refused);
-  for (int n = 1; n <= CAPACITY; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+  for (int n = 1; n <= SMALL_CAPACITY; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
   write_all();
   EXPECT_EQ(one_panel(),
             (std::vector<std::string>{"Write Operation Failed; Channel 3", "Radio Partly Written; No Backup Kept"}));
@@ -391,7 +360,7 @@ TEST_P(Links, AnAdapterGoneMidTransferIsNamed) {
     SCOPED_TRACE(c.name);
     messages.clear();
     plug(small_radio());
-    for (int n = 1; n <= CAPACITY; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+    for (int n = 1; n <= SMALL_CAPACITY; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
     (GetParam() == link::i2c ? adapter.gone_at_byte : programmer.gone_at_byte) = part().received + 20;
 
     c.run();

@@ -26,6 +26,7 @@
 #include "support/messages.h"
 #include "support/radio.h"
 #include "support/screen.h"
+#include "support/small_radio.h"
 #include "support/waiting.h"
 #include "tuix/tuix.h"
 
@@ -156,38 +157,6 @@ constexpr ppdev_calls DRIVER_CALLS = {driver_stat, driver_group_name, driver_ope
 
 // ----- radios and channels ----------------------------------------------------------
 
-std::string sample_line(int number) {
-  char rev[FRQ_TEXT_SIZE];
-  std::snprintf(rev, sizeof rev, "%3.3u.%4.4u", 145u + unsigned(number) % 5u, unsigned(number) % 8u * 1250u);
-  char line[CHANNEL_LINE_SIZE];
-  merge_channel(line, number, rev, pair_select(rev + 6), rev, pair_select(rev + 6), 1 + number % 51,
-                1 + number * 3 % 51);
-  return line;
-}
-
-std::vector<std::uint8_t> record_of(int number) {
-  std::uint8_t r[CHANNEL_EEP_SIZE];
-  EXPECT_EQ(encode_channel_eep(sample_line(number).c_str(), number, r), 1);
-  return {r, r + CHANNEL_EEP_SIZE};
-}
-
-constexpr int CAPACITY = 4;
-
-radio_image small_radio() {
-  radio_image image = radio_factory_image();
-  radio_poke(image, INFO_BLOCK_ADDRESS + 4, {0x00, std::uint8_t(CAPACITY)});
-  return image;
-}
-
-bool table_holds(const std::vector<int> &numbers) {
-  for (int n = 1; n <= CHANNEL_COUNT; ++n) {
-    bool filled = std::find(numbers.begin(), numbers.end(), n) != numbers.end();
-    if (filled != !is_blank_channel(channel_list[n - 1])) return false;
-    if (filled && sample_line(n) != channel_list[n - 1]) return false;
-  }
-  return true;
-}
-
 // ----- the fixture ------------------------------------------------------------------
 
 struct RealPort : ScreenTest {
@@ -283,7 +252,7 @@ TEST_F(RealPort, ReadTakesTheRadiosChannels) {
 
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_TRUE(table_holds({1, 3}));
-  EXPECT_EQ(max_channel, CAPACITY + 1);
+  EXPECT_EQ(max_channel, SMALL_CAPACITY + 1);
   EXPECT_EQ(model.opens, 1);
   EXPECT_GT(model.accesses, 0);
   EXPECT_EQ(radio_read(path), image);
@@ -421,7 +390,7 @@ TEST_F(RealPort, PortLostMidTransferIsNamedAndGivenBack) {
     fresh_model();
     plug(small_radio());
     model.lost_at_byte = c.byte;
-    for (int n = 1; n <= CAPACITY; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+    for (int n = 1; n <= SMALL_CAPACITY; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
 
     c.run();
 
