@@ -155,8 +155,6 @@ int driver_close(int fd) {
 
 constexpr ppdev_calls DRIVER_CALLS = {driver_stat, driver_group_name, driver_open, driver_ioctl, driver_close};
 
-// ----- radios and channels ----------------------------------------------------------
-
 // ----- the fixture ------------------------------------------------------------------
 
 struct RealPort : ScreenTest {
