@@ -5,10 +5,13 @@ TEST_DIR   := $(BUILD)/test
 SCRATCH    := $(BUILD)/scratch
 SAMPLE     := SAMPLE.CHN
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+# Installs the Debian packages a step needs when some are missing (scripts/deps).
+DEPS       := sh scripts/deps install
 
 .PHONY: run test bench build deb clean fuzz format-check
 
 build:
+	@$(DEPS) build
 	cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(RUN_DIR) -j $(JOBS)
 
@@ -20,17 +23,20 @@ run: build
 	cd $(SCRATCH) && exec $(abspath $(RUN_DIR))/bin/radioprog --lpt1=emulator:$(abspath $(SCRATCH))/radio.eep $(ARGS)
 
 test:
+	@$(DEPS) build test
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DRADIOPROG_TESTS=ON -DRADIOPROG_SANITIZE=ON -DRADIOPROG_WERROR=ON >/dev/null
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 120
 
 bench:
+	@$(DEPS) build
 	cmake -S . -B $(BUILD)/bench -DCMAKE_BUILD_TYPE=Release -DRADIOPROG_BENCH=ON >/dev/null
 	cmake --build $(BUILD)/bench -j $(JOBS)
 	cd $(BUILD)/bench && for b in bin/bench_*; do echo "== $$b"; ./$$b; done
 
 # The Debian package of a release build, left in $(BUILD)/ for dpkg -i.
 deb:
+	@$(DEPS) build deb
 	cmake -S . -B $(BUILD)/deb -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD)/deb -j $(JOBS)
 	cd $(BUILD)/deb && cpack -G DEB
@@ -43,10 +49,12 @@ clean:
 # FUZZ_SECONDS on a copy of its seeds.
 FUZZ_SECONDS ?= 30
 fuzz:
+	@$(DEPS) build fuzz
 	cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DRADIOPROG_FUZZ=ON >/dev/null
 	cmake --build $(BUILD)/fuzz -j $(JOBS) --target fuzz_targets
 	sh tests/fuzz/run.sh $(abspath $(BUILD)/fuzz) $(FUZZ_SECONDS)
 
 # Every source as .clang-format has it.
 format-check:
+	@$(DEPS) test
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
