@@ -227,13 +227,14 @@ int channel_panel(int number, char *rev_frq, int *rev_frq_select, char *send_frq
   bool is_done = false;
   unsigned key_pressed = 0;
   // A new channel sends where it receives until the user types a send
-  // frequency of his own.
+  // frequency of his own; a receive text left unchecked that is no
+  // frequency is not copied, so Send keeps the last one that was.
   bool send_follows = is_blank_channel(channel_list[number - 1]);
   while (!is_done) {
     std::string send_before = send_frq;
     key_pressed = run_item(c, dialog_item, rev_frq, send_frq);
     if (dialog_item == SEND_ITEM && send_before != send_frq) send_follows = false;
-    if (dialog_item == REV_ITEM && send_follows) {
+    if (dialog_item == REV_ITEM && send_follows && check_rev_frq(rev_frq) == frq_rule::ok) {
       std::snprintf(send_frq, FRQ_TEXT_SIZE, "%s", rev_frq);
       put_string(c.send_string);
     }

@@ -303,6 +303,21 @@ TEST_F(ChannelPanelScreen, AltSLeavesTheReceiveFieldUncheckedForTheSendField) {
   EXPECT_EQ(is_saved, 0);
 }
 
+// Send follows only a receive text that is a frequency on the grid.
+TEST_F(ChannelPanelScreen, SendFollowsTheReceiveFieldOnlyWhileItHoldsAFrequency) {
+  type(strokes({"146.52", KEY_ALT_S}));
+  auto send_shows = [](const char *send) {
+    const std::string shown = send;
+    return [shown] { EXPECT_EQ(screen_text(SEND_ROW, FIELD_COL, shown.size()), shown) << screen_dump(); };
+  };
+  key_rounds({{send_shows("146.52"), strokes({KEY_ALT_F, "1x5", KEY_ALT_S})},
+              {send_shows("146.52"), strokes({KEY_ALT_F, "147.1", KEY_ALT_S})},
+              {send_shows("147.1"), strokes({KEY_ALT_F, "600", KEY_ALT_S})},
+              {send_shows("147.1"), {KEY_ESC}}});
+  edit_channel(5);
+  EXPECT_EQ(channel_list[4], std::string(BLANK_5));
+}
+
 TEST_F(ChannelPanelScreen, PassKeysLeaveAFieldWithoutAnyCheck) {
   // A check would show its message and wait for a key that never comes.
   const std::vector<unsigned> cases[] = {
