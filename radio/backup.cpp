@@ -103,11 +103,11 @@ void prune_backups(const std::string &dir, const std::string &made) {
   // A name from the future tells of a clock that was wrong, not of a
   // recent backup; the count alone keeps it.
   auto recent = [now](time_t made) { return made <= now && made >= now - BACKUP_DAYS_KEPT * DAY; };
-  std::vector<file_entry> others = backups_in(dir);
-  others.erase(std::remove_if(others.begin(), others.end(), [&made](const file_entry &e) { return e.name == made; }),
-               others.end());
-  for (std::size_t i = 0; i + BACKUPS_KEPT - 1 < others.size(); ++i)
-    if (!recent(made_at(others[i].name))) file_remove((dir + "/" + others[i].name).c_str());
+  std::vector<file_entry> older = backups_in(dir);
+  older.erase(std::remove_if(older.begin(), older.end(),
+                             [&](const file_entry &e) { return e.name == made || recent(made_at(e.name)); }),
+              older.end());
+  for (std::size_t i = 0; i + BACKUPS_KEPT < older.size(); ++i) file_remove((dir + "/" + older[i].name).c_str());
 }
 
 // The newest backup when it holds image already: a second Write of the

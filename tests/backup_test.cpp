@@ -121,7 +121,7 @@ TEST_F(Backup, OnlyTheNewestTwentyStayAndOtherFilesAreLeftAlone) {
   std::string path;
   ASSERT_EQ(save_backup(MESSAGE_VIEW, image, path), 1);
 
-  std::vector<std::string> want(old.begin() + 6, old.end());  // the 19 newest old ones
+  std::vector<std::string> want(old.begin() + 5, old.end());  // the 20 newest old ones
   want.push_back(std::filesystem::path(path).filename());
   for (const char *other : {"notes.txt", "radio-mine.bin", "radio-2020-01-01_10-00-00.bin.keep"}) want.push_back(other);
   std::sort(want.begin(), want.end());
@@ -141,7 +141,7 @@ TEST_F(Backup, TheBackupJustMadeStaysWhenOthersHaveLaterNames) {
   }
   std::string path;
   ASSERT_EQ(save_backup(MESSAGE_VIEW, image, path), 1);
-  std::vector<std::string> want(later.begin() + 6, later.end());
+  std::vector<std::string> want(later.begin() + 5, later.end());
   want.insert(want.begin(), std::filesystem::path(path).filename());
   EXPECT_EQ(names_in(dir()), want);
   EXPECT_EQ(radio_read(path), radio_image(image, image + RADIO_EEPROM_SIZE));
@@ -150,8 +150,7 @@ TEST_F(Backup, TheBackupJustMadeStaysWhenOthersHaveLaterNames) {
 // One radio programmed long ago keeps its backup however many others come
 // after it: every backup of the last 30 days stays, and the newest 20 of
 // the older ones.
-TEST_F(Backup, BackupsOfTheLastThirtyDaysAllStay) {
-  std::filesystem::create_directories(dir());
+TEST_F(Backup, BackupsOfTheLastThirtyDaysAllStayAndTwentyOlderOnes) {
   auto stamp = [](int days_ago, int n) {
     time_t t = time(nullptr) - time_t(days_ago) * 24 * 3600 + n;
     struct tm local {};
@@ -160,19 +159,27 @@ TEST_F(Backup, BackupsOfTheLastThirtyDaysAllStay) {
     std::strftime(name, sizeof name, "radio-%Y-%m-%d_%H-%M-%S.bin", &local);
     return std::string(name);
   };
-  std::vector<std::string> recent, old;
-  for (int n = 0; n < 25; ++n) recent.push_back(stamp(29, n * 60));
-  for (int n = 0; n < 3; ++n) old.push_back(stamp(40, n * 60));
-  for (const std::string &name : recent) std::ofstream(dir() + "/" + name) << "recent";
-  for (const std::string &name : old) std::ofstream(dir() + "/" + name) << "old";
+  const struct {
+    int recent, old, old_kept;
+  } cases[] = {{25, 3, 3}, {100, 100, 20}, {3, 30, 20}, {0, 25, 20}, {19, 20, 20}, {0, 0, 0}};
+  for (const auto &c : cases) {
+    std::filesystem::remove_all(dir());
+    std::filesystem::create_directories(dir());
+    std::vector<std::string> recent, old;
+    for (int n = 0; n < c.recent; ++n) recent.push_back(stamp(29, n * 60));
+    for (int n = 0; n < c.old; ++n) old.push_back(stamp(40, n * 60));
+    for (const std::string &name : recent) std::ofstream(dir() + "/" + name) << "recent";
+    for (const std::string &name : old) std::ofstream(dir() + "/" + name) << "old";
 
-  std::string path;
-  ASSERT_EQ(save_backup(MESSAGE_VIEW, image, path), 1);
+    std::string path;
+    ASSERT_EQ(save_backup(MESSAGE_VIEW, image, path), 1);
 
-  std::vector<std::string> want = recent;
-  want.push_back(std::filesystem::path(path).filename());
-  std::sort(want.begin(), want.end());
-  EXPECT_EQ(names_in(dir()), want);
+    std::vector<std::string> want = recent;
+    want.insert(want.end(), old.end() - c.old_kept, old.end());
+    want.push_back(std::filesystem::path(path).filename());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names_in(dir()), want) << c.recent << " recent, " << c.old << " old";
+  }
 }
 
 // A second Write of the same radio keeps no second copy of what it held:
