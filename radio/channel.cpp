@@ -228,19 +228,28 @@ void format_frequency(char *formatted, frequency f) {
                 std::min<unsigned>(f.khz, 9999u));
 }
 
-const char MSG_NO_REPEATER_BAND[] = "Repeater Offsets Only In 144-148, 222-225 And 420-450 MHz";
+const char MSG_NO_REPEATER_BAND[] = "Repeater Offsets Only In 51-54, 144-148, 222-225 And 420-450 MHz";
 
-int repeater_send_frq(frequency rev, char sign, frequency *send) {
+int repeater_send_frq(frequency rev, char sign, frequency *send, const frequency *current) {
+  constexpr int MOST_OFFSETS = 2;
   struct band {
     unsigned low_mhz, high_mhz;  // both ends belong to it
-    long offset;                 // in 100 Hz
+    long offsets[MOST_OFFSETS];  // in 100 Hz, the usual one first; 0 ends the list
   };
-  static const band BANDS[] = {{144, 148, 6000}, {222, 225, 16000}, {420, 450, 50000}};
+  // 6 m as the US band plan has it (1 MHz); 70 cm also 7.6 MHz, as
+  // European repeaters use.
+  static const band BANDS[] = {{51, 54, {10000}}, {144, 148, {6000}}, {222, 225, {16000}}, {420, 450, {50000, 76000}}};
   constexpr long UNITS = 10000;  // of 100 Hz in a megahertz
-  long at = rev.mhz * UNITS + rev.khz;
+  const long at = rev.mhz * UNITS + rev.khz;
+  auto shifted = [&](long offset) { return sign == '-' ? at - offset : at + offset; };
   for (const band &b : BANDS) {
     if (at < long(b.low_mhz) * UNITS || at > long(b.high_mhz) * UNITS) continue;
-    long to = sign == '-' ? at - b.offset : at + b.offset;
+    int count = 0;
+    while (count < MOST_OFFSETS && b.offsets[count] != 0) ++count;
+    int next = 0;
+    for (int i = 0; current != nullptr && i < count; ++i)
+      if (shifted(b.offsets[i]) == current->mhz * UNITS + current->khz) next = (i + 1) % count;
+    const long to = shifted(b.offsets[next]);
     send->mhz = static_cast<std::uint16_t>(to / UNITS);
     send->khz = static_cast<std::uint16_t>(to % UNITS);
     return 1;

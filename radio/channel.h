@@ -101,10 +101,12 @@ const char *frq_rule_message(frq_rule rule);
 void format_frequency(char *formatted, frequency f);
 
 // The send frequency of a repeater channel that receives on rev: rev plus
-// (sign '+') or minus ('-') the band's usual offset (144-148 MHz 0.6 MHz,
-// 222-225 MHz 1.6 MHz, 420-450 MHz 5 MHz). 0 when rev lies in none of
-// these bands.
-int repeater_send_frq(frequency rev, char sign, frequency *send);
+// (sign '+') or minus ('-') the band's usual offset (51-54 MHz 1 MHz,
+// 144-148 MHz 0.6 MHz, 222-225 MHz 1.6 MHz, 420-450 MHz 5 MHz). Where a
+// band has a second offset (420-450 MHz: 7.6 MHz) and current is already
+// rev with one of them on that side, the other is given, so a second press
+// of the key offers it. 0 when rev lies in none of these bands.
+int repeater_send_frq(frequency rev, char sign, frequency *send, const frequency *current = nullptr);
 // What the user is told when a receive frequency has no such band.
 extern const char MSG_NO_REPEATER_BAND[];
 

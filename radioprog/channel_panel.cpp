@@ -101,7 +101,8 @@ const offset_key *offset_of(unsigned key) {
 }
 
 // The send field from the receive text: simplex, or the band's repeater
-// offset above or below. A receive text that breaks its rule, or lies in
+// offset above or below (pressed again, the band's other offset if it has
+// one). A receive text that breaks its rule, or lies in
 // no repeater band, is told and the field stays.
 void set_send_from_rev(const offset_key &k, const char *rev_frq, char *send_frq) {
   frq_rule rule = check_rev_frq(rev_frq);
@@ -109,10 +110,11 @@ void set_send_from_rev(const offset_key &k, const char *rev_frq, char *send_frq)
     error_panel(frq_rule_message(rule));
     return;
   }
-  frequency rev, send;
+  frequency rev, send, current;
   convert_frq(rev_frq, &rev);
   send = rev;
-  if (k.sign != ' ' && !repeater_send_frq(rev, k.sign, &send)) {
+  const bool holds_frequency = convert_frq(send_frq, &current) == 1;
+  if (k.sign != ' ' && !repeater_send_frq(rev, k.sign, &send, holds_frequency ? &current : nullptr)) {
     error_panel(MSG_NO_REPEATER_BAND);
     return;
   }

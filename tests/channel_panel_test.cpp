@@ -258,7 +258,12 @@ TEST_F(ChannelPanelScreen, OffsetKeysSetTheSendFrequencyFromTheReceiveOne) {
       {"145.6000", strokes({"+", "="}), "145.6000", nullptr},
       {"145.6000", strokes({"146", "="}), "145.6000", nullptr},
       {"145.6000", strokes({"-", "145.1", KEY_TAB}), "145.1000", nullptr},  // the next key types anew
-      {"050.0000", strokes({"+"}), nullptr, "Repeater Offsets Only In 144-148, 222-225 And 420-450 MHz"},
+      {"052.8700", strokes({"-"}), "051.8700", nullptr},
+      {"433.0000", strokes({"-", "-"}), "425.4000", nullptr},       // the band's second offset
+      {"433.0000", strokes({"-", "-", "-"}), "428.0000", nullptr},  // and round again
+      {"433.0000", strokes({"+", "-"}), "428.0000", nullptr},
+      {"145.6000", strokes({"-", "-"}), "145.0000", nullptr},  // a band of one offset
+      {"050.0000", strokes({"+"}), nullptr, "Repeater Offsets Only In 51-54, 144-148, 222-225 And 420-450 MHz"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.rev);

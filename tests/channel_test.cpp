@@ -406,6 +406,8 @@ TEST(RepeaterOffsets, TheBandsUsualOffsetEitherWay) {
       {"420.0000", '-', 1, "415.0000"}, {"442.1000", '+', 1, "447.1000"}, {"450.0000", '+', 1, "455.0000"},
       {"143.9950", '+', 0, ""},         {"148.0050", '-', 0, ""},         {"433.0000", '-', 1, "428.0000"},
       {"225.0050", '+', 0, ""},         {"50.0000", '+', 0, ""},          {"450.0050", '-', 0, ""},
+      {"52.8700", '-', 1, "051.8700"},  {"51.0000", '+', 1, "052.0000"},  {"50.9950", '-', 0, ""},
+      {"54.0050", '+', 0, ""},
   };
   for (const auto &c : cases) {
     frequency rev, send;
@@ -416,6 +418,29 @@ TEST(RepeaterOffsets, TheBandsUsualOffsetEitherWay) {
     format_frequency(text, send);
     EXPECT_STREQ(text, c.send) << c.rev << " " << c.sign;
     EXPECT_EQ(check_frq_pair(c.rev, text).rule, frq_rule::ok) << "within the offset rule: " << c.rev;
+  }
+}
+
+// Given the send frequency the channel has, the band's next offset on
+// that side: 70 cm offers 7.6 MHz after 5 MHz, then 5 MHz again.
+TEST(RepeaterOffsets, APressAgainOffersTheBandsOtherOffset) {
+  const struct {
+    const char *rev, *current;
+    char sign;
+    const char *send;
+  } cases[] = {
+      {"433.0000", "428.0000", '-', "425.4000"}, {"433.0000", "425.4000", '-', "428.0000"},
+      {"433.0000", "438.0000", '+', "440.6000"}, {"433.0000", "438.0000", '-', "428.0000"},
+      {"433.0000", "433.0000", '-', "428.0000"}, {"145.6000", "145.0000", '-', "145.0000"},
+  };
+  for (const auto &c : cases) {
+    frequency rev, current, send;
+    ASSERT_EQ(convert_frq(c.rev, &rev), 1);
+    ASSERT_EQ(convert_frq(c.current, &current), 1);
+    ASSERT_EQ(repeater_send_frq(rev, c.sign, &send, &current), 1) << c.rev;
+    char text[FRQ_TEXT_SIZE];
+    format_frequency(text, send);
+    EXPECT_STREQ(text, c.send) << c.rev << " from " << c.current << " " << c.sign;
   }
 }
 
