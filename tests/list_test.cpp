@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "support/alloc_check.h"
 #include "support/key_rounds.h"
 #include "support/screen.h"
@@ -190,6 +191,25 @@ TEST_F(ListTest, TypedSearchSelectsTheFirstLineThatBeginsWithTheText) {
   key_rounds(rounds);
   EXPECT_EQ(dialog_list(list), KEY_ESC);
   EXPECT_EQ(sel, 4);
+  remove_list(list);
+}
+
+// A pause of a second between two characters starts the search anew.
+TEST_F(ListTest, TypedSearchForgetsItsTextAfterAPause) {
+  lines l({"Open", "Save", "Saveall", "Exit"});
+  list_handle *list = make(l, 4);
+  const struct {
+    unsigned pause_ms;  // before the second character
+    int selected;
+  } cases[] = {{0, 2}, {999, 2}, {1000, 4}, {5000, 4}};
+  for (const auto &c : cases) {
+    sel = start = 1;
+    const unsigned pause = c.pause_ms;
+    key_rounds({{nullptr, {0x1F73}},                                        // s: Save
+                {[pause] { clock_sleep_ms(pause); }, {0x1265, KEY_TAB}}});  // e: "se", or "e" anew: Exit
+    dialog_list(list);
+    EXPECT_EQ(sel, c.selected) << "after a pause of " << c.pause_ms << " ms";
+  }
   remove_list(list);
 }
 

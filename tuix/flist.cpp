@@ -285,6 +285,7 @@ unsigned dialog_flist_help(int y, int x, int rows, const char *const *list, cons
   s.buf[0] = '\0';
 
   put_frame_and_cells(y, x, rows, list, count, p, info_y, info_x, color_data.checkbox_bold_color);
+  typed_pause pause = typed_pause_from_now();
   unsigned key;
   do {
     int row = cell_row(y, p);
@@ -303,6 +304,7 @@ unsigned dialog_flist_help(int y, int x, int rows, const char *const *list, cons
       s.n = s.shift = 0;
       apply_move(move, p, count, rows);
     } else if (my_isprint(key)) {
+      if (pause.starts_anew()) s.n = s.shift = 0;
       type_char(s, static_cast<unsigned char>(toasc(key)), p, list, names, count, rows);
     }
     put_flist(y, x, rows, list, count, p.start, p.sel, info_y, info_x);

@@ -269,6 +269,7 @@ unsigned dialog_list_help(int y, int x, int height, int width, const char *const
 
   if (hidden) my_setcursor(CURSOR_HIDDEN);
   put_bars_and_list(v, list, count, p, color_data.checkbox_bold_color, marked(anchor, p.sel));
+  typed_pause pause = typed_pause_from_now();
   unsigned key;
   do {
     show_focus(v, count, p);
@@ -283,6 +284,7 @@ unsigned dialog_list_help(int y, int x, int height, int width, const char *const
         s.typed = s.shift = 0;
         apply_move(move, p, count, height);
       } else if (my_isprint(key)) {
+        if (pause.starts_anew()) s.typed = s.shift = 0;
         type_char(toasc(key), s, p, list, count, height);
       }
     }

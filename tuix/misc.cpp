@@ -2,6 +2,7 @@
 // widgets share, and how the focus goes round a panel's items.
 #include <cstring>
 
+#include "platform/clock.h"
 #include "tuix/tuix.h"
 
 unsigned *critical_key_list = nullptr;
@@ -99,6 +100,15 @@ int prefix_position(const char *text, const char *prefix) {
   for (prefix_pass pass : prefix_passes)
     if (int at = match_at(text, prefix, pass); at >= 0) return at;
   return -1;
+}
+
+typed_pause typed_pause_from_now() { return {monotonic_ns()}; }
+
+bool typed_pause::starts_anew() {
+  const long long now = monotonic_ns();
+  const bool anew = now - last_ns >= TYPED_SEARCH_PAUSE_MS * 1000000LL;
+  last_ns = now;
+  return anew;
 }
 
 int ring_step(int item, int count, int step) {

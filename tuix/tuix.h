@@ -292,6 +292,15 @@ int find_prefix(const char *prefix, const char *const *list, int count);
 // Where in text the prefix stands as find_prefix compared it (0, or the
 // characters skipped), or -1 when it does not: the cursor goes after it.
 int prefix_position(const char *text, const char *prefix);
+// The typed search of a list forgets its text after this pause between two
+// characters, as list boxes elsewhere do: the next character starts anew.
+constexpr long TYPED_SEARCH_PAUSE_MS = 1000;
+struct typed_pause {
+  long long last_ns;  // when the last character was typed (or the loop began)
+  // Whether the character typed now starts a new search; it becomes the last.
+  bool starts_anew();
+};
+typed_pause typed_pause_from_now();
 
 // ===== String fields, history lists and list boxes ==========================
 
