@@ -148,12 +148,12 @@ const char TOOL_HELP_HEAD[] =
     "The HB-731 radio and its channel files from the command line.\n\n"
     "Commands:\n";
 const char TOOL_HELP_TAIL[] =
-    "\nPORT: --port=lpt1|lpt2|lpt3|/dev/parportN|emulator:PATH, by default\n"
-    "$RADIOCTL_PORT, else the printer port in EEP.CFG. Options go anywhere on the\n"
-    "line; 'radioctl help COMMAND' shows a command's. Every command takes --quiet,\n"
-    "--verbose, --help and --version (-V). Before every write the radio's EEPROM\n"
-    "is kept in $XDG_STATE_HOME/radioprog/backups (by default\n"
-    "~/.local/state/radioprog/backups).\n\n"
+    "\nPORT: --port=lpt1|lpt2|lpt3|/dev/parportN|i2c:/dev/i2c-N|ch341a[:BUS-ADDRESS]|\n"
+    "emulator:PATH, by default $RADIOCTL_PORT, else the printer port in EEP.CFG.\n"
+    "Options go anywhere on the line; 'radioctl help COMMAND' shows a command's.\n"
+    "Every command takes --quiet, --verbose, --help and --version (-V). Before\n"
+    "every write the radio's EEPROM is kept in $XDG_STATE_HOME/radioprog/backups\n"
+    "(by default ~/.local/state/radioprog/backups).\n\n"
     "Exit status: 0 done, 1 a radio or file failure, 2 a usage error, 130\n"
     "interrupted (143 SIGTERM, 129 SIGHUP); verify: 0 the same, 1 different,\n"
     "3 cannot compare.\n";
