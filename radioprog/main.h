@@ -66,5 +66,6 @@ struct main_window {
 };
 main_window open_main_window();
 void close_main_window(main_window &window);
-// Reads keys in the main window until one is a command's.
+// Reads keys in the main window until one is a command's; a note on the
+// status line goes with the first.
 command next_command(main_window &window);

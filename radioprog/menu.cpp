@@ -1,4 +1,4 @@
-// The menu bar, the five command menus and the dispatcher of their commands.
+// The menu bar and its five pull-downs, whose items are the registry's commands.
 #include "radioprog/menu.h"
 
 #include <algorithm>
