@@ -7,6 +7,7 @@
 
 #include "platform/program_dir.h"
 #include "radio/bus.h"
+#include "radioprog/commands.h"
 
 // Reads clock.dat and sets delay_time, or ends the process with status 1
 // after the reason on standard output.
@@ -36,8 +37,6 @@ unsigned char desktop_attribute(unsigned char highlight);
 
 // ---- the main window -------------------------------------------------------
 
-extern const char MENU_BAR_TEXT[];
-extern const char STATUS_LINE_TEXT[];
 extern const char MAKERS_NOTICE[];
 extern const char CHANNEL_LIST_HEADER[];
 
@@ -56,3 +55,17 @@ void update_status();
 int are_you_sure_dialog();
 // The command loop over the channel table; file is opened first.
 void run_app(const char *file);
+
+// The main dialog and its list over the channel table, which run_app
+// opens once for the whole loop.
+struct dialog_handle;
+struct list_handle;
+struct main_window {
+  dialog_handle *panel = nullptr;
+  list_handle *list = nullptr;
+};
+main_window open_main_window();
+void close_main_window(main_window &window);
+// Reads keys in the main window until one is a command's; a note on the
+// status line goes with the first.
+command next_command(main_window &window);

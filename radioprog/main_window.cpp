@@ -1,12 +1,14 @@
 // The desktop pieces, the STATUS box and the main window's command loop.
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/file.h"
 #include "radio/channel.h"
-#include "radioprog/channel_panel.h"
+#include "radioprog/commands.h"
 #include "radioprog/edit.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
@@ -16,9 +18,6 @@
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
 
-const char MENU_BAR_TEXT[] = "  |F|ile  |E|dit  |R|adio  |O|ptions  |H|elp";
-const char STATUS_LINE_TEXT[] =
-    " |F1| Help  |F2| Save  |F3| Open  |Del| Blank Channel  |\x11\xC4\xD9| Edit  |Alt-X| Exit  |F10| Menu";
 const char MAKERS_NOTICE[] = "Copyright (C) Tesmar Products Co. Ltd.";
 const char CHANNEL_LIST_HEADER[] = " Channel \xB3 Rev_Frq  \xB3 Send_Frq \xB3 DEC   \xB3 ENC   ";
 
@@ -52,93 +51,49 @@ const status_label STATUS_LABELS[] = {
     {9, "Channel Step: "}, {10, "BCLO: "}, {11, "Monitor: "}, {12, "Sql: "},
 };
 
-enum class outcome { stay, exit };
-
-template <void (*command)()>
-outcome stay_after() {
-  command();
-  return outcome::stay;
-}
-
 // A note on the status line stays until the next key.
 bool note_shown = false;
 
-// What each critical key of the main window does.
-struct main_command {
-  unsigned key;
-  outcome (*run)();
-};
-// In the order of the main dialog's critical key list.
-const main_command MAIN_COMMANDS[] = {
-    {KEY_F1,
-     [] {
-       ask_help("");
-       return outcome::stay;
-     }},
-    {KEY_ENTER,
-     [] {
-       edit_channel(channel_select);
-       return outcome::stay;
-     }},
-    {KEY_DEL,
-     [] {
-       blank_channel(channel_select);
-       return outcome::stay;
-     }},
-    // The menus' Exit command returns 0.
-    {KEY_F10, [] { return menu_system(MENU_BAR) ? outcome::stay : outcome::exit; }},
-    {KEY_ALT_F, [] { return menu_system(MENU_FILE) ? outcome::stay : outcome::exit; }},
-    {KEY_ALT_R, [] { return menu_system(MENU_RADIO) ? outcome::stay : outcome::exit; }},
-    {KEY_ALT_O, [] { return menu_system(MENU_OPTIONS) ? outcome::stay : outcome::exit; }},
-    {KEY_ALT_H, [] { return menu_system(MENU_HELP) ? outcome::stay : outcome::exit; }},
-    {KEY_F3,
-     [] {
-       open_file(nullptr);
-       return outcome::stay;
-     }},
-    {KEY_F2,
-     [] {
-       save_file();
-       return outcome::stay;
-     }},
-    {KEY_ALT_X, [] { return outcome::exit; }},
-    {KEY_ALT_E, [] { return menu_system(MENU_EDIT) ? outcome::stay : outcome::exit; }},
-    // The Edit menu's keys, and a whole paste into the list.
-    {KEY_ALT_BACKSPACE, stay_after<edit_undo>},
-    {KEY_CTRL_Y, stay_after<edit_redo>},
-    {KEY_SHIFT_DEL, stay_after<edit_cut>},
-    {KEY_CTRL_X, stay_after<edit_cut>},
-    {KEY_CTRL_INS, stay_after<edit_copy>},
-    {KEY_SHIFT_INS, stay_after<edit_paste>},
-    {KEY_INS, stay_after<edit_insert>},
-    {KEY_CTRL_DEL, stay_after<edit_delete>},
-    {KEY_CTRL_UP, stay_after<edit_move_up>},
-    {KEY_CTRL_DOWN, stay_after<edit_move_down>},
-    {KEY_PASTE, stay_after<edit_paste_text>},
-};
-constexpr int MAIN_KEY_COUNT = sizeof MAIN_COMMANDS / sizeof MAIN_COMMANDS[0];
-
-// The labels of the menu bar and of the function-key line, in their order
-// there, act as their keys.
-constexpr unsigned MENU_BAR_KEYS[] = {KEY_ALT_F, KEY_ALT_E, KEY_ALT_R, KEY_ALT_O, KEY_ALT_H};
-constexpr unsigned STATUS_LINE_KEYS[] = {KEY_F1, KEY_F2, KEY_F3, KEY_DEL, KEY_ENTER, KEY_ALT_X, KEY_F10};
-
-void record_label_clicks() {
-  click_labels(0, 0, MENU_BAR_TEXT, MENU_BAR_KEYS, 5);
-  click_labels(STATUS_ROW, 0, STATUS_LINE_TEXT, STATUS_LINE_KEYS, 7);
+std::vector<unsigned> main_window_keys() {
+  std::vector<unsigned> keys;
+  for (const command_row &row : command_rows())
+    for (unsigned key : row.keys)
+      if (key != 0) keys.push_back(key);
+  return keys;
 }
 
-outcome run_command(unsigned key) {
-  for (const main_command &c : MAIN_COMMANDS)
-    if (c.key == key) return c.run();
-  return outcome::stay;
+// The commands on the key line, from the left.
+std::vector<const command_row *> key_line() {
+  std::vector<const command_row *> rows;
+  for (const command_row &row : command_rows())
+    if (row.label.place > 0) rows.push_back(&row);
+  std::sort(rows.begin(), rows.end(),
+            [](const command_row *a, const command_row *b) { return a->label.place < b->label.place; });
+  return rows;
+}
+
+std::string key_line_text() {
+  std::string text;
+  for (const command_row *row : key_line()) text += (text.empty() ? " " : "  ") + std::string(row->label.text);
+  return text;
+}
+
+// The labels of the menu bar and of the key line act as their keys.
+void record_label_clicks() {
+  std::vector<unsigned> bar_keys = menu_bar_keys();
+  click_labels(0, 0, menu_bar_text().c_str(), bar_keys.data(), static_cast<int>(bar_keys.size()));
+  std::vector<unsigned> line_keys;
+  for (const command_row *row : key_line()) line_keys.push_back(row->keys[0]);
+  click_labels(STATUS_ROW, 0, key_line_text().c_str(), line_keys.data(), static_cast<int>(line_keys.size()));
 }
 
 }  // namespace
 
-void display_menu_bar() { put_line_text(0, MENU_BAR_TEXT, color_data.menu_text_color, color_data.menu_bold_color); }
+void display_menu_bar() {
+  put_line_text(0, menu_bar_text().c_str(), color_data.menu_text_color, color_data.menu_bold_color);
+}
 
-void display_status_line() { put_status_line(STATUS_LINE_TEXT); }
+void display_status_line() { put_status_line(key_line_text().c_str()); }
 
 void show_note(const std::string &text) {
   std::string line = " " + text;
@@ -206,33 +161,45 @@ int are_you_sure_dialog() {
   return 1;
 }
 
-void run_app(const char *file) {
-  unsigned keys[MAIN_KEY_COUNT];
-  for (int i = 0; i < MAIN_KEY_COUNT; ++i) keys[i] = MAIN_COMMANDS[i].key;
-  dialog_handle *panel = create_dialog(1, 1, 12, 50, filename, keys, MAIN_KEY_COUNT);
+main_window open_main_window() {
+  std::vector<unsigned> keys = main_window_keys();
+  dialog_handle *panel = create_dialog(1, 1, 12, 50, filename, keys.data(), static_cast<int>(keys.size()));
   put_dialog(panel, 1, 1, CHANNEL_LIST_HEADER);
-  list_handle *channel_handle =
+  list_handle *list =
       create_list(panel, 2, 1, 9, 48, channel_list, CHANNEL_COUNT, &channel_start, &channel_select, nullptr);
-  channel_handle->anchor = &channel_anchor;
+  list->anchor = &channel_anchor;
   record_label_clicks();
+  return {panel, list};
+}
+
+void close_main_window(main_window &window) {
+  remove_list(window.list);
+  remove_dialog(window.panel);
+  window = {};
+}
+
+command next_command(main_window &window) {
+  // Any key takes a note away, also one the list uses itself.
+  if (note_shown) {
+    // The command before may have changed the table: it shows while the note does.
+    show_list(window.list);
+    console_await_key();
+    display_status_line();
+    note_shown = false;
+  }
+  return command_of_key(dialog_list(window.list));
+}
+
+void run_app(const char *file) {
+  main_window window = open_main_window();
   update_terminal_title();
   if (file != nullptr) open_file(file);
   // Undo goes back as far as the table the editor started with.
   undo_reset();
   bool is_done = false;
   while (!is_done) {
-    // Any key takes a note away, also one the list uses itself.
-    if (note_shown) {
-      // The command may have changed the table: it shows while the note does.
-      show_list(channel_handle);
-      console_await_key();
-      display_status_line();
-      note_shown = false;
-    }
-    unsigned key_pressed = dialog_list(channel_handle);
-    is_done = run_command(key_pressed) == outcome::exit && are_you_sure_dialog();
+    is_done = run_command(next_command(window)) == after_command::exit && are_you_sure_dialog();
     undo_checkpoint();
   }
-  remove_list(channel_handle);
-  remove_dialog(panel);
+  close_main_window(window);
 }

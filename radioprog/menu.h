@@ -1,8 +1,13 @@
 // Menu bar, command menus, the radio settings and their option panels.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "radio/port_config.h"
 #include "radio/settings.h"
+#include "radioprog/commands.h"
+#include "tuix/tuix.h"
 
 // ===== Radio settings (options.cpp) =========================================
 
@@ -30,13 +35,18 @@ void sql_panel();
 // What menu_system opens at once: a pull-down, or 0 for the bar.
 enum : int { MENU_BAR = 0, MENU_FILE = 1, MENU_RADIO = 2, MENU_OPTIONS = 3, MENU_HELP = 4, MENU_EDIT = 5 };
 // item MENU_BAR: start on the bar; the others open their pull-down at once.
-// 0 when the user chose Exit, else 1.
+// Runs the command chosen; 0 when that was Exit, else 1.
 int menu_system(int item);
-// The chosen item's value, or -1 when the user left with Esc.
-int dialog_menu_bar(int item);
-// A pull-down's selector result: an item value, -1 (Esc), -2 (Left), -3 (Right).
-int dialog_file_menu();
-int dialog_edit_menu();
-int dialog_radio_menu();
-int dialog_options_menu();
-int dialog_help_menu();
+// The command chosen, or command::none when the user left with Esc.
+command dialog_menu_bar(int item);
+// A pull-down's selection: the chosen item's command number, or how the
+// user left it.
+menu_choice dialog_file_menu();
+menu_choice dialog_edit_menu();
+menu_choice dialog_radio_menu();
+menu_choice dialog_options_menu();
+menu_choice dialog_help_menu();
+// The bar's titles as the main window shows them on row 0, and the keys
+// that open them, in their order there.
+std::string menu_bar_text();
+std::vector<unsigned> menu_bar_keys();

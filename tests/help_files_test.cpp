@@ -134,7 +134,8 @@ std::vector<std::string> links_the_program_asks_for() {
   headless_push_key(KEY_ALT_X);
   run_app(nullptr);
 
-  for (int (*menu)() : {dialog_file_menu, dialog_edit_menu, dialog_radio_menu, dialog_options_menu, dialog_help_menu}) {
+  for (menu_choice (*menu)() :
+       {dialog_file_menu, dialog_edit_menu, dialog_radio_menu, dialog_options_menu, dialog_help_menu}) {
     for (int i = 0; i < 16; ++i) queue_keys({KEY_F1, KEY_DOWN});
     queue_keys({KEY_ESC});
     menu();

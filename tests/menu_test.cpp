@@ -91,70 +91,73 @@ key_round expect_open(const char *menu, int title, unsigned key) {
 }  // namespace
 
 TEST_F(MenuBarScreen, KeysChooseTheCommandValues) {
+  using cmd = command;
   const struct {
     int item;
     std::vector<unsigned> keys;
-    int value;
+    command value;
   } cases[] = {
-      {0, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_ENTER}, 40},  // F10, Right x 4, Enter: Help
-      {0, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_ENTER}, 30},
-      {0, {KEY_RIGHT, KEY_ENTER, KEY_ENTER}, 50},  // Edit stands between File and Radio
-      {0, {KEY_LEFT, KEY_ENTER, KEY_ENTER}, 40},   // File wraps to Help
-      {0, {KEY_GREY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_ENTER}, 10},
-      {0, {KEY_E_, KEY_ENTER}, 50},  // E on the bar is Edit
-      {0, {KEY_H_, KEY_DOWN, KEY_ENTER}, 41},
-      {0, {KEY_O_, KEY_ENTER}, 30},
-      {0, {KEY_ALT_O, KEY_T_}, 31},
-      {0, {KEY_R_, KEY_ENTER}, 20},  // R on the bar is Radio
-      {0, {KEY_GREY_DOWN, KEY_ENTER}, 10},
-      {0, {0x0231, KEY_F5, KEY_TAB, KEY_ENTER, KEY_ENTER}, 10},  // keys of no title are ignored
-      {0, {KEY_ESC}, -1},
-      {0, {KEY_ENTER, KEY_ESC}, -1},  // Esc in a pull-down does not go back to the bar
-      {1, {KEY_F3}, 11},
-      {1, {KEY_DOWN, KEY_DOWN, KEY_ALT_X}, 14},
-      {1, {KEY_X_}, 14},
-      {1, {KEY_F2}, 12},
-      {1, {KEY_A_}, 13},
-      {1, {KEY_UP, KEY_ENTER}, 14},
-      {1, {KEY_LEFT, KEY_ENTER}, 40},   // File's left neighbour is Help
-      {1, {KEY_RIGHT, KEY_ENTER}, 50},  // and its right one Edit
-      {5, {KEY_ALT_BACKSPACE}, 50},
-      {5, {KEY_U_}, 50},
-      {5, {KEY_CTRL_Y}, 51},
-      {5, {KEY_DOWN, KEY_DOWN, KEY_ENTER}, 52},  // over the separator
-      {5, {KEY_SHIFT_DEL}, 52},
-      {5, {KEY_CTRL_INS}, 53},
-      {5, {KEY_SHIFT_INS}, 54},
-      {5, {KEY_INS}, 55},
-      {5, {KEY_CTRL_DEL}, 56},
-      {5, {KEY_CTRL_UP}, 57},
-      {5, {KEY_CTRL_DOWN}, 58},
-      {5, {KEY_W_}, 58},
-      {5, {KEY_S_}, 59},
-      {5, {KEY_A_}, 60},
-      {5, {KEY_F_}, 61},
-      {5, {KEY_UP, KEY_ENTER}, 61},
-      {5, {KEY_LEFT, KEY_ENTER}, 10},
-      {5, {KEY_RIGHT, KEY_ENTER}, 20},
-      {5, {KEY_ESC}, -1},
-      {2, {KEY_W_}, 21},
-      {2, {KEY_DOWN, KEY_DOWN, KEY_ENTER}, 22},  // over the separator
-      {2, {KEY_I_}, 22},
-      {2, {KEY_ESC}, -1},
-      {3, {KEY_R_}, 32},  // R in Options is Protect
-      {3, {KEY_P_}, 30},
-      {3, {KEY_E_}, 33},
-      {3, {KEY_S_}, 34},
-      {3, {KEY_B_}, 35},
-      {3, {KEY_M_}, 36},
-      {3, {KEY_Q_}, 37},
-      {3, {KEY_UP, KEY_ENTER}, 37},
-      {3, {KEY_RIGHT, KEY_ENTER}, 40},
-      {3, {KEY_RIGHT, KEY_RIGHT, KEY_ENTER}, 10},
-      {3, {KEY_LEFT, KEY_N_, KEY_ESC}, -1},  // N is nothing in Radio
-      {4, {KEY_T_}, 41},
-      {4, {KEY_I_}, 42},
-      {4, {KEY_RIGHT, KEY_N_}, 10},
+      {0,
+       {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_ENTER},
+       cmd::help_on_help},  // F10, Right x 4, Enter: Help
+      {0, {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_ENTER}, cmd::printer_port},
+      {0, {KEY_RIGHT, KEY_ENTER, KEY_ENTER}, cmd::undo},         // Edit stands between File and Radio
+      {0, {KEY_LEFT, KEY_ENTER, KEY_ENTER}, cmd::help_on_help},  // File wraps to Help
+      {0, {KEY_GREY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_ENTER}, cmd::new_file},
+      {0, {KEY_E_, KEY_ENTER}, cmd::undo},  // E on the bar is Edit
+      {0, {KEY_H_, KEY_DOWN, KEY_ENTER}, cmd::contents},
+      {0, {KEY_O_, KEY_ENTER}, cmd::printer_port},
+      {0, {KEY_ALT_O, KEY_T_}, cmd::tot},
+      {0, {KEY_R_, KEY_ENTER}, cmd::read},  // R on the bar is Radio
+      {0, {KEY_GREY_DOWN, KEY_ENTER}, cmd::new_file},
+      {0, {0x0231, KEY_F5, KEY_TAB, KEY_ENTER, KEY_ENTER}, cmd::new_file},  // keys of no title are ignored
+      {0, {KEY_ESC}, cmd::none},
+      {0, {KEY_ENTER, KEY_ESC}, cmd::none},  // Esc in a pull-down does not go back to the bar
+      {1, {KEY_F3}, cmd::open},
+      {1, {KEY_DOWN, KEY_DOWN, KEY_ALT_X}, cmd::exit},
+      {1, {KEY_X_}, cmd::exit},
+      {1, {KEY_F2}, cmd::save},
+      {1, {KEY_A_}, cmd::save_as},
+      {1, {KEY_UP, KEY_ENTER}, cmd::exit},
+      {1, {KEY_LEFT, KEY_ENTER}, cmd::help_on_help},  // File's left neighbour is Help
+      {1, {KEY_RIGHT, KEY_ENTER}, cmd::undo},         // and its right one Edit
+      {5, {KEY_ALT_BACKSPACE}, cmd::undo},
+      {5, {KEY_U_}, cmd::undo},
+      {5, {KEY_CTRL_Y}, cmd::redo},
+      {5, {KEY_DOWN, KEY_DOWN, KEY_ENTER}, cmd::cut},  // over the separator
+      {5, {KEY_SHIFT_DEL}, cmd::cut},
+      {5, {KEY_CTRL_INS}, cmd::copy},
+      {5, {KEY_SHIFT_INS}, cmd::paste},
+      {5, {KEY_INS}, cmd::insert},
+      {5, {KEY_CTRL_DEL}, cmd::delete_channels},
+      {5, {KEY_CTRL_UP}, cmd::move_up},
+      {5, {KEY_CTRL_DOWN}, cmd::move_down},
+      {5, {KEY_W_}, cmd::move_down},
+      {5, {KEY_S_}, cmd::sort},
+      {5, {KEY_A_}, cmd::compact},
+      {5, {KEY_F_}, cmd::insert_file},
+      {5, {KEY_UP, KEY_ENTER}, cmd::insert_file},
+      {5, {KEY_LEFT, KEY_ENTER}, cmd::new_file},
+      {5, {KEY_RIGHT, KEY_ENTER}, cmd::read},
+      {5, {KEY_ESC}, cmd::none},
+      {2, {KEY_W_}, cmd::write},
+      {2, {KEY_DOWN, KEY_DOWN, KEY_ENTER}, cmd::information},  // over the separator
+      {2, {KEY_I_}, cmd::information},
+      {2, {KEY_ESC}, cmd::none},
+      {3, {KEY_R_}, cmd::protect},  // R in Options is Protect
+      {3, {KEY_P_}, cmd::printer_port},
+      {3, {KEY_E_}, cmd::penalty},
+      {3, {KEY_S_}, cmd::channel_step},
+      {3, {KEY_B_}, cmd::bclo},
+      {3, {KEY_M_}, cmd::monitor},
+      {3, {KEY_Q_}, cmd::sql},
+      {3, {KEY_UP, KEY_ENTER}, cmd::sql},
+      {3, {KEY_RIGHT, KEY_ENTER}, cmd::help_on_help},
+      {3, {KEY_RIGHT, KEY_RIGHT, KEY_ENTER}, cmd::new_file},
+      {3, {KEY_LEFT, KEY_N_, KEY_ESC}, cmd::none},  // N is nothing in Radio
+      {4, {KEY_T_}, cmd::contents},
+      {4, {KEY_I_}, cmd::index},
+      {4, {KEY_RIGHT, KEY_N_}, cmd::new_file},
   };
   for (const auto &c : cases) {
     headless_push_keys(c.keys.data(), c.keys.size());
@@ -185,7 +188,7 @@ TEST_F(MenuBarScreen, BarModeHighlightsTheTitleAndDescribesIt) {
       {[] { EXPECT_EQ(highlighted_title(), 0); }, {KEY_F1}},
       {[] { EXPECT_EQ(highlighted_title(), 0); }, {KEY_ESC}},
   });
-  EXPECT_EQ(dialog_menu_bar(0), -1);
+  EXPECT_EQ(dialog_menu_bar(0), command::none);
   EXPECT_EQ(key_rounds_left(), 0);
   EXPECT_EQ(chapters, std::vector<std::string>{"MENU"});
 }
@@ -200,7 +203,7 @@ TEST_F(MenuBarScreen, PullDownsMoveAlongTheBar) {
       expect_open("Radio", 2, KEY_LEFT),
       expect_open("Edit", 1, KEY_ESC),
   });
-  EXPECT_EQ(dialog_menu_bar(3), -1);
+  EXPECT_EQ(dialog_menu_bar(3), command::none);
   EXPECT_EQ(key_rounds_left(), 0);
   EXPECT_EQ(open_menu(), "");
 }
@@ -247,7 +250,7 @@ TEST_F(MenuBarScreen, PullDownsHaveTheirPlacesAndTexts) {
        },
        {KEY_ESC}},
   });
-  EXPECT_EQ(dialog_menu_bar(1), -1);
+  EXPECT_EQ(dialog_menu_bar(1), command::none);
   EXPECT_EQ(key_rounds_left(), 0);
 }
 
@@ -337,16 +340,16 @@ TEST_F(MenuBarScreen, EveryItemLiesInsideItsPullDownsFrame) {
   for (const pull_down_rows &m : PULL_DOWN_ROWS) {
     SCOPED_TRACE("menu " + std::to_string(m.menu));
     key_rounds({{[&m] { expect_items_inside_frame(m); }, {KEY_ESC}}});
-    EXPECT_EQ(dialog_menu_bar(m.menu), -1);
+    EXPECT_EQ(dialog_menu_bar(m.menu), command::none);
     EXPECT_EQ(key_rounds_left(), 0);
   }
 }
 
 TEST_F(MenuBarScreen, F1InAPullDownAsksForTheItemsChapter) {
   queue_keys({KEY_DOWN, KEY_F1, KEY_ESC});
-  EXPECT_EQ(dialog_menu_bar(1), -1);
+  EXPECT_EQ(dialog_menu_bar(1), command::none);
   queue_keys({KEY_DOWN, KEY_DOWN, KEY_F1, KEY_ESC});
-  EXPECT_EQ(dialog_menu_bar(4), -1);
+  EXPECT_EQ(dialog_menu_bar(4), command::none);
   EXPECT_EQ(chapters, (std::vector<std::string>{"FILE_MENU%Open...", "HELP_MENU%Index"}));
 }
 

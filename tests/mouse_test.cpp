@@ -494,7 +494,7 @@ outcome run_menu_bar(int item, const std::vector<unsigned> &input) {
   outcome o;
   queue(input);
   note_then(o, {KEY_ESC});
-  o.result = dialog_menu_bar(item);
+  o.result = static_cast<long>(dialog_menu_bar(item));
   forget_waiting_checks();
   return o;
 }

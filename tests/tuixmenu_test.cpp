@@ -2,6 +2,7 @@
 // selection loop.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ struct MenuScreen : ScreenTest {
     set_help_handler(nullptr);
     ScreenTest::TearDown();
   }
-  int run() { return dialog_selector(ITEMS, COUNT, WIDTH, "FILE_MENU"); }
+  menu_choice run() { return dialog_selector(ITEMS, COUNT, WIDTH, "FILE_MENU"); }
 };
 
 // The one item whose highlight bar is on, as its 1-based place; 0 for none.
@@ -51,11 +52,19 @@ int highlighted() {
   return found;
 }
 
+menu_choice chosen(int value) { return {menu_exit::chosen, value}; }
+constexpr menu_choice ESC{menu_exit::closed, 0}, LEFT{menu_exit::left, 0}, RIGHT{menu_exit::right, 0};
+
 key_round expect_highlight(int item, unsigned key) {
   return {[item] { EXPECT_EQ(highlighted(), item) << screen_dump(); }, {key}};
 }
 
 }  // namespace
+
+std::ostream &operator<<(std::ostream &os, const menu_choice &c) {
+  const char *const EXITS[] = {"chosen", "closed", "left", "right"};
+  return os << EXITS[static_cast<int>(c.exit)] << " " << c.value;
+}
 
 TEST_F(MenuScreen, BoxItemsSeparatorAndHotKeys) {
   EXPECT_EQ(screen_char(1, 0), 0xDA);  // single frame, 16 columns wide
@@ -119,23 +128,23 @@ TEST(MenuStatusLine, DescribesTheItemOnRow24) {
 TEST_F(MenuScreen, KeysAndWhatTheyReturn) {
   const struct {
     std::vector<unsigned> keys;
-    int result;
+    menu_choice result;
   } cases[] = {
-      {{KEY_ENTER}, 10},
-      {{KEY_DOWN, KEY_ENTER}, 11},
-      {{KEY_GREY_DOWN, KEY_GREY_DOWN, KEY_ENTER}, 12},
-      {{KEY_ESC}, -1},
-      {{KEY_LEFT}, -2},
-      {{KEY_RIGHT}, -3},
-      {{KEY_DOWN, KEY_DOWN, KEY_GREY_LEFT}, -2},
-      {{KEY_UP, KEY_GREY_RIGHT}, -3},
-      {{0x2D78}, 14},  // x
-      {{0x2D58}, 14},  // X
-      {{KEY_ALT_X}, 14},
-      {{KEY_F3}, 11},
-      {{KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_F2}, 12},
-      {{0x1E61}, 13},                                        // a
-      {{0x0231, 0x3920, KEY_ALT_Z, KEY_F5, KEY_ENTER}, 10},  // nothing lists them
+      {{KEY_ENTER}, chosen(10)},
+      {{KEY_DOWN, KEY_ENTER}, chosen(11)},
+      {{KEY_GREY_DOWN, KEY_GREY_DOWN, KEY_ENTER}, chosen(12)},
+      {{KEY_ESC}, ESC},
+      {{KEY_LEFT}, LEFT},
+      {{KEY_RIGHT}, RIGHT},
+      {{KEY_DOWN, KEY_DOWN, KEY_GREY_LEFT}, LEFT},
+      {{KEY_UP, KEY_GREY_RIGHT}, RIGHT},
+      {{0x2D78}, chosen(14)},  // x
+      {{0x2D58}, chosen(14)},  // X
+      {{KEY_ALT_X}, chosen(14)},
+      {{KEY_F3}, chosen(11)},
+      {{KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_F2}, chosen(12)},
+      {{0x1E61}, chosen(13)},                                        // a
+      {{0x0231, 0x3920, KEY_ALT_Z, KEY_F5, KEY_ENTER}, chosen(10)},  // nothing lists them
   };
   for (const auto &c : cases) {
     headless_push_keys(c.keys.data(), c.keys.size());
@@ -155,7 +164,7 @@ TEST_F(MenuScreen, UpAndDownSkipTheSeparatorAndWrap) {
       expect_highlight(1, KEY_UP),
       expect_highlight(6, KEY_ENTER),
   });
-  EXPECT_EQ(run(), 14);
+  EXPECT_EQ(run(), chosen(14));
   EXPECT_EQ(key_rounds_left(), 0);
   EXPECT_EQ(highlighted(), 0);  // the chosen item is drawn at rest again
 }
@@ -175,13 +184,13 @@ TEST_F(MenuScreen, HighlightedItemShowsItsDescriptionAndHoldsTheCursor) {
        {KEY_ESC}},
   });
   queue_keys({KEY_DOWN});
-  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(run(), ESC);
   EXPECT_EQ(key_rounds_left(), 0);
 }
 
 TEST_F(MenuScreen, F1AsksForTheItemsChapter) {
   queue_keys({KEY_F1, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_F1, KEY_DOWN, KEY_F1, KEY_ESC});
-  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(run(), ESC);
   EXPECT_EQ(chapters, (std::vector<std::string>{"FILE_MENU%New", "FILE_MENU%Save as...", "FILE_MENU%Exit"}));
 }
 
@@ -192,7 +201,7 @@ TEST(MenuChapter, IsCutToSeventyNineCharacters) {
   std::string prefix(100, 'P');
   const menu_handle one[] = {{2, 2, "|L|ong", "", 0, 0, 1, ""}};
   queue_keys({KEY_F1, KEY_ESC});
-  EXPECT_EQ(dialog_selector(one, 1, 6, prefix.c_str()), -1);
+  EXPECT_EQ(dialog_selector(one, 1, 6, prefix.c_str()), ESC);
   ASSERT_EQ(chapters.size(), 1u);
   EXPECT_EQ(chapters[0], std::string(79, 'P'));
   set_help_handler(nullptr);

@@ -210,3 +210,40 @@ TEST_F(UndoScreen, UndoOfAnOpenBringsTheTableAndTheSettingsBack) {
   EXPECT_TRUE(current_settings.bclo);
   EXPECT_EQ(is_saved, 1) << "the table as the file holds it";
 }
+
+// The saved table is a place in the history; when the oldest step is
+// dropped to keep the history to UNDO_STEPS, that place moves down with
+// the others, and when the saved table itself is dropped Undo never
+// reaches a saved table again.
+TEST_F(UndoScreen, TheSavedPlaceMovesWhenTheOldestStepIsDropped) {
+  const struct {
+    int edits_before_save, edits_after_save;
+    int saved_at;  // the undo count at which the table is the saved one; -1 for none
+  } cases[] = {
+      {0, UNDO_STEPS + 1, -1},  // the saved table was the one dropped
+      {1, UNDO_STEPS, 0},       // it is now the oldest kept
+  };
+  std::string file = make_temp_dir() + "/saved.chn";
+  for (const auto &c : cases) {
+    SCOPED_TRACE("edits before the save: " + std::to_string(c.edits_before_save));
+    std::mt19937 random(13);
+    new_channel_list();
+    edit_reset();
+    std::snprintf(filename, sizeof filename, "%s", file.c_str());
+    for (int n = 1; n <= c.edits_before_save; ++n) {
+      edit_line(n, random);
+      undo_checkpoint();
+    }
+    ASSERT_EQ(save_it(), 1);
+    undo_checkpoint();
+    for (int step = 0; step < c.edits_after_save; ++step) {
+      edit_line(1 + (c.edits_before_save + step) % CHANNEL_COUNT, random);
+      undo_checkpoint();
+    }
+    ASSERT_EQ(undo_count(), UNDO_STEPS);
+    while (undo_count() > 0) {
+      ASSERT_EQ(undo_step(), 1);
+      EXPECT_EQ(is_saved, undo_count() == c.saved_at ? 1 : 0) << "undo count " << undo_count();
+    }
+  }
+}

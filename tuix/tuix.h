@@ -496,9 +496,16 @@ using Menu = menu_handle;
 // Draws the box (width + 4 columns, shadowed) and its items; the caller
 // closes it with remove_window.
 window_handle *create_menu(int y, int x, int height, int width, const menu_handle *menu, int count);
-// The selection loop: the chosen item's return_value, -1 for Esc, -2 for
-// Left, -3 for Right. F1 asks for the chapter "help_prefix%text".
-int dialog_selector(const menu_handle *menu, int count, int width, const char *help_prefix);
+// How the user left a pull-down: with an item chosen, with Esc, or with
+// Left or Right towards the menu beside it.
+enum class menu_exit { chosen, closed, left, right };
+struct menu_choice {
+  menu_exit exit;
+  int value;  // the chosen item's return_value; 0 when none was chosen
+  bool operator==(const menu_choice &) const = default;
+};
+// The selection loop. F1 asks for the chapter "help_prefix%text".
+menu_choice dialog_selector(const menu_handle *menu, int count, int width, const char *help_prefix);
 void put_menu_item(int y, int x, int width, const char *text, const char *hot_key);
 void select_menu_item(int y, int x, int width);
 // " F1 Help \xB3 " and text on row 24.

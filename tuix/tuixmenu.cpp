@@ -86,7 +86,7 @@ void record_clicks(const menu_handle *menu, int count, int width) {
   click_key(top - 1, left - 2, bottom - top + 3, width + 4, 0);
 }
 
-int selector_loop(const menu_handle *menu, int count, int width, const char *help_prefix) {
+menu_choice selector_loop(const menu_handle *menu, int count, int width, const char *help_prefix) {
   int current = is_separator(menu[0]) ? next_item(menu, count, 0, +1) : 0;
   for (;;) {
     const menu_handle &item = menu[current];
@@ -96,10 +96,10 @@ int selector_loop(const menu_handle *menu, int count, int width, const char *hel
     unsigned key = my_getch_at(item.y, item.x);
     put_menu_item(item.y, item.x, width, item.text, item.hot_key);
     switch (move_of(key)) {
-      case menu_move::close: return -1;
-      case menu_move::choose: return item.return_value;
-      case menu_move::left: return -2;
-      case menu_move::right: return -3;
+      case menu_move::close: return {menu_exit::closed, 0};
+      case menu_move::choose: return {menu_exit::chosen, item.return_value};
+      case menu_move::left: return {menu_exit::left, 0};
+      case menu_move::right: return {menu_exit::right, 0};
       case menu_move::up: current = next_item(menu, count, current, -1); break;
       case menu_move::down: current = next_item(menu, count, current, +1); break;
       case menu_move::help: {
@@ -110,7 +110,7 @@ int selector_loop(const menu_handle *menu, int count, int width, const char *hel
       }
       case menu_move::none: {
         int chosen = item_of_key(menu, count, my_isalpha(key) ? toalt(key) : key);
-        if (chosen >= 0) return menu[chosen].return_value;
+        if (chosen >= 0) return {menu_exit::chosen, menu[chosen].return_value};
         break;
       }
     }
@@ -160,11 +160,11 @@ window_handle *create_menu(int y, int x, int height, int width, const menu_handl
   return win;
 }
 
-int dialog_selector(const menu_handle *menu, int count, int width, const char *help_prefix) {
-  if (count < 1) return -1;
+menu_choice dialog_selector(const menu_handle *menu, int count, int width, const char *help_prefix) {
+  if (count < 1) return {menu_exit::closed, 0};
   click_open_layer(menu, CLICK_POPUP, KEY_ESC);
   record_clicks(menu, count, width);
-  int result = selector_loop(menu, count, width, help_prefix);
+  menu_choice result = selector_loop(menu, count, width, help_prefix);
   click_close_layer(menu);
   return result;
 }
