@@ -7,7 +7,8 @@
 // the installed device-error handler, as DOS asked its critical-error
 // handler: with a DOS device-error number and the answers that are allowed.
 // The call then retries, or fails with errno kept, as the user answered.
-// Without a handler a device error is an ordinary failure.
+// Without a handler a device error is an ordinary failure. The system calls
+// underneath are those of platform/file_calls.h.
 #pragma once
 
 #include <cstddef>
@@ -108,13 +109,6 @@ int file_readdir(file_dir *dir, const char **name);
 // 0, or -1 with errno. The listing is gone either way.
 int file_closedir(file_dir *dir);
 
-// ===== Test seam =============================================================
-
-// The next count system calls made by the calls of this module, after the
-// next skip ones, fail with err without reaching the system (a close still
-// releases its descriptor). A count of 0 disarms.
-void file_inject_errors(int err, int count, int skip = 0);
-
 // ===== Directory entries, attributes and free space ==========================
 // What the file selection panel reads: a directory's entries with the
 // attributes a DOS directory search gave them, and the free space.
@@ -154,8 +148,8 @@ long long file_free_bytes(const char *path);
 // (a directory that was removed, a path longer than the buffer).
 int file_current_dir(char *buf, std::size_t size);
 
-// No device-error handler and no injected errors, as at start-up (between
-// tests).
+// No device-error handler and the system's own calls (platform/file_calls.h),
+// as at start-up (between tests).
 void platform_file_reset();
 
 // ===== Writing a file in place of another ====================================

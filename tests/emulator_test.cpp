@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "models/file_model.h"
 #include "platform/file.h"
 #include "platform/lpt.h"
 #include "radio/calibration.h"
@@ -445,18 +446,22 @@ TEST_F(RadioFile, UnusableImageIsRefusedWithOneMessageAndLeftAlone) {
 // A new image is made under another name and renamed into place only when
 // all of it is on the disk: wherever the disk gives up, nothing is left.
 TEST_F(RadioFile, NewImageThatCannotBeMadeLeavesNothingBehind) {
-  // The file calls of making one: lock the image (there is none), look for
-  // it, create the new file, give it its mode, write it, sync it, close it,
-  // rename it.
+  // The file calls of making one: create the new file (the open after the
+  // one that found no image to lock), give it its mode, write it, sync it,
+  // close it, rename it.
   const struct {
-    const char *call;
+    const char *what;
+    file_call call;
     int skip;
-  } cases[] = {{"create", 2}, {"mode", 3}, {"write", 4}, {"sync", 5}, {"close", 6}, {"rename", 7}};
+  } cases[] = {
+      {"create", file_call::open, 1}, {"mode", file_call::fchmod, 0}, {"write", file_call::write, 0},
+      {"sync", file_call::fsync, 0},  {"close", file_call::close, 0}, {"rename", file_call::rename_noreplace, 0},
+  };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.call);
+    SCOPED_TRACE(c.what);
     std::string dir = make_temp_dir();
     std::string path = dir + "/radio.eep";
-    file_inject_errors(ENOSPC, 1, c.skip);
+    file_inject_errors(ENOSPC, 1, c.skip, c.call);
     EXPECT_EQ(begin(path), 0);
     file_inject_errors(0, 0);
     EXPECT_TRUE(names_path(refusal, "No space left on device, new radio image not made", path));
