@@ -121,4 +121,6 @@ int file_stat(const char *path, file_info *info) {
   return 0;
 }
 
+int file_may_write(const char *path) { return file_system().access(path, W_OK); }
+
 void file_ignore_size_limit() { signal(SIGXFSZ, SIG_IGN); }

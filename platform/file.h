@@ -96,6 +96,10 @@ struct file_info {
 };
 // Follows symbolic links. 0, or -1 with errno.
 int file_stat(const char *path, file_info *info);
+// 0 when the user may write path (by its permissions and its file system's
+// mount), or -1 with errno saying why not. Asks nothing: the answer is what
+// the caller wants to know.
+int file_may_write(const char *path);
 
 // ===== Directories ===========================================================
 

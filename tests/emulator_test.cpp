@@ -98,7 +98,8 @@ class Eeprom : public ::testing::Test {
   wire w{e};
 
   void SetUp() override {
-    emulator_factory_image(e->image);
+    radio_image fresh = radio_factory_image();
+    std::copy(fresh.begin(), fresh.end(), e->image);
     emulator_trace(e, true);
   }
   std::string trace() const { return emulator_trace_text(e); }
@@ -364,8 +365,10 @@ class RadioFile : public ::testing::Test {
     delay_time = 20;
   }
   std::string refusal;  // why the port could not be taken
+  // Plugs the radio in as a radio command does, with the fresh radio to
+  // make when the image is missing.
   int begin(const std::string &path) {
-    radio_attach(path);
+    radio_attach(path)->fresh_image = radio_factory_image();
     set_port();
     char message[LPT_MESSAGE_SIZE] = "";
     int taken = lpt_begin(port, message, sizeof message);
@@ -377,7 +380,13 @@ class RadioFile : public ::testing::Test {
 TEST_F(RadioFile, MissingImageIsCreatedAsAFactoryFreshRadio) {
   std::string path = radio_path();
   ASSERT_EQ(begin(path), 1);
-  EXPECT_EQ(radio_read(path), radio_factory_image());
+  // 100 channels, the settings a new table starts with (squelch and monitor
+  // keys on, 12.5 kHz step), every record blank, the rest unused.
+  radio_image fresh(EEPROM_SIZE, 0xFF);
+  radio_poke(fresh, 0x300, {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x07, 0x04, 0, 0, 0, 0, 0, 0});
+  for (int block = 0; block < 5; ++block) radio_poke(fresh, std::uint16_t(0x330 + 0x100 * block), radio_image(160, 0));
+  EXPECT_EQ(radio_read(path), fresh);
+  EXPECT_EQ(radio_factory_image(), fresh);
   std::uint8_t info[16] = {};
   EXPECT_EQ(block_read(info, 0x300, 16), 1);
   EXPECT_EQ(info[0], 0xA5);
