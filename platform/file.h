@@ -9,6 +9,11 @@
 // The call then retries, or fails with errno kept, as the user answered.
 // Without a handler a device error is an ordinary failure. The system calls
 // underneath are those of platform/file_calls.h.
+//
+// One file a concern: the handler in device_error.cpp, files in file.cpp,
+// directories in file_dir.cpp, writing in place of another file in
+// file_replace.cpp, regular files in file_regular.cpp, temporary files and
+// locks in file_temporary.cpp.
 #pragma once
 
 #include <cstddef>
@@ -57,6 +62,10 @@ int device_error_number(int err, bool writing);
 // that is not allowed counts as Fail (as Abort when Fail is not allowed
 // either). Keeps errno. For device layers outside this module, too.
 int device_error(int error, int allowed);
+
+// No device-error handler and the system's own calls (platform/file_calls.h),
+// as at start-up (between tests).
+void platform_file_reset();
 
 // ===== Files =================================================================
 
@@ -151,10 +160,6 @@ long long file_free_bytes(const char *path);
 // The process's current directory into buf (size bytes); 1, or 0 with errno
 // (a directory that was removed, a path longer than the buffer).
 int file_current_dir(char *buf, std::size_t size);
-
-// No device-error handler and the system's own calls (platform/file_calls.h),
-// as at start-up (between tests).
-void platform_file_reset();
 
 // ===== Writing a file in place of another ====================================
 // A channel file is saved by writing a new file beside it and renaming that

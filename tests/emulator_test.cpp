@@ -484,6 +484,23 @@ TEST_F(RadioFile, NewImageThatCannotBeMadeLeavesNothingBehind) {
   EXPECT_TRUE(messages.empty());
 }
 
+// Only its opener knows what a fresh radio holds: without one handed in, or
+// when the command makes no radio, a missing image is refused, not made.
+TEST_F(RadioFile, MissingImageWithoutAFreshRadioIsRefused) {
+  for (bool handed_in : {false, true}) {
+    SCOPED_TRACE(handed_in ? "a command that makes no radio" : "no fresh radio");
+    std::string path = radio_path();
+    emulator_state *radio = radio_attach(path);
+    if (handed_in) radio->fresh_image = radio_factory_image();
+    radio->create_missing = !handed_in;
+    set_port();
+    char message[LPT_MESSAGE_SIZE] = "";
+    EXPECT_EQ(lpt_begin(port, message, sizeof message), 0);
+    EXPECT_TRUE(names_path(message, "No such file or directory", path));
+    EXPECT_EQ(radio_read(path), radio_image{});
+  }
+}
+
 TEST_F(RadioFile, ByteTheFileRefusesIsNotWritten) {
   byte_write = true;  // the fault strikes at a byte count of the byte-write protocol
   std::string path = radio_create(radio_factory_image());
