@@ -18,6 +18,7 @@
 #include "platform/lpt.h"
 #include "radio/calibration.h"
 #include "radio/channel.h"
+#include "radio/factory_image.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
@@ -49,6 +50,7 @@ struct kind {
 
 bool measure(const kind &k, const std::filesystem::path &image) {
   char why[LPT_MESSAGE_SIZE] = "";
+  k.part->fresh_image = factory_image();  // the image file is made on first use
   if (lpt_configure(1, k.device) != 1 || emulator_attach(k.part, image.c_str(), why, sizeof why) != 1) {
     std::fprintf(stderr, "cannot set up %s: %s\n", k.name, why);
     return false;

@@ -6,13 +6,8 @@
 #include <cstring>
 
 namespace {
-int fail_countdown = 0;  // 0: disarmed
+heap_source source = std::malloc;
 heap_failure_handler failure_handler = nullptr;
-
-bool seam_says_fail() {
-  if (fail_countdown == 0) return false;
-  return --fail_countdown == 0;
-}
 
 [[noreturn]] void fail(const char *library, const char *module, int check) {
   if (failure_handler != nullptr) failure_handler(library, module, check);
@@ -42,10 +37,10 @@ void print_assertion_failure(const char *library, const char *module, int line) 
   std::fflush(stderr);
 }
 
-void heap_fail_allocation(int nth) { fail_countdown = nth < 0 ? 0 : nth; }
+void heap_use_source(heap_source given) { source = given != nullptr ? given : std::malloc; }
 
 void *heap_alloc(std::size_t size, const char *library, const char *module, int check) {
-  void *block = seam_says_fail() ? nullptr : std::malloc(size ? size : 1);
+  void *block = source(size ? size : 1);
   if (block == nullptr) fail(library, module, check);
   return block;
 }

@@ -13,8 +13,10 @@ inline constexpr const char *HEAP_LIBRARY = "ARDEVON SAA/CUA Library";
 void *heap_alloc(std::size_t size, const char *library, const char *module, int check);
 char *heap_strdup(const char *text, const char *library, const char *module, int check);
 void heap_free(void *block);
-// Test seam: the n-th allocation from now (1 = the next) fails; 0 disarms.
-void heap_fail_allocation(int nth);
+// Where the blocks come from: malloc, or what a test puts in its place (a
+// heap that runs out where the test wants it to); null gives malloc back.
+using heap_source = void *(*)(std::size_t size);
+void heap_use_source(heap_source source);
 
 // What a failed allocation ends in; the text user interface puts its
 // message window here. Null gives the plain message back.

@@ -7,14 +7,21 @@
 // (1 = high). The data line is a wired AND of the master and the EEPROM.
 //
 // The EEPROM is a raw 2048-byte image file (what USB EEPROM programmers
-// dump), written through at every byte; a missing file is created as a
-// factory-fresh 100-channel radio. The model checks the minimum bus timing
-// of a standard-mode part at every register write and counts violations.
+// dump), written through at every byte; a missing file is made from the
+// fresh image that whoever plugs the radio in hands in (the radio layer
+// knows what a radio holds as it leaves the factory; this model does not).
+// The model checks the minimum bus timing of a standard-mode part at every
+// register write and counts violations.
+//
+// Its parts: the bus engine (emulator.cpp), the timing rules
+// (emulator_timing.cpp), the image file (emulator_image.cpp) and the
+// part's variant (emulator_variant.cpp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 constexpr int EEPROM_SIZE = 2048;
 constexpr int EEPROM_PAGE = 16;      // the page of a 24C16, and the model's default
@@ -84,12 +91,13 @@ constexpr std::int64_t EMULATOR_LONG_AGO = -(std::int64_t(1) << 60);
 struct emulator_state {
   // The image and its file.
   char path[256] = "";
-  bool create_missing = true;  // a missing image file is made as a factory-fresh radio
-  bool created = false;        // the last attach made it
-  bool attached = false;       // plugged in for a command
-  int fd = -1;                 // written bytes go through it; -1 while the image is read-only
-  int read_only_errno = 0;     // why the image cannot be written; 0 when it can
-  int lock_fd = -1;            // holds the image's lock while plugged in: one command at a time
+  bool create_missing = true;             // a missing image file is made from fresh_image
+  std::vector<std::uint8_t> fresh_image;  // EEPROM_SIZE bytes; empty: a missing file is refused
+  bool created = false;                   // the last attach made it
+  bool attached = false;                  // plugged in for a command
+  int fd = -1;                            // written bytes go through it; -1 while the image is read-only
+  int read_only_errno = 0;                // why the image cannot be written; 0 when it can
+  int lock_fd = -1;                       // holds the image's lock while plugged in: one command at a time
   std::uint8_t image[EEPROM_SIZE] = {};
   // The part's variant (emulator:PATH,page=N,cycle=MS,rollover=block|chip).
   int page_size = EEPROM_PAGE;            // bytes a write cycle takes: 8, 16 or 32
@@ -160,7 +168,7 @@ struct emulator_variant {
 int emulator_parse_variant(const char *options, emulator_variant *variant, char *message, std::size_t size);
 void emulator_use_variant(emulator_state *e, const emulator_variant &variant);
 // The radio is plugged in for a command: loads the image at path, or
-// creates a factory-fresh one when the file is missing. 1 on success, also
+// makes it from fresh_image when the file is missing. 1 on success, also
 // for an image the user may not write, which is then read-only; 0 with a
 // one-line message for the user, the reason first (file unreadable, wrong
 // size, no room for a new one, "In Use By Another Program: PATH" while
@@ -200,7 +208,3 @@ void emulator_trace(emulator_state *e, bool on);
 // the EEPROM; separated by blanks.
 std::string emulator_trace_text(const emulator_state *e);
 long emulator_timing_violations(const emulator_state *e);
-
-// The image of a radio as it leaves the factory: 100 channels, information
-// block at 0x300 with check byte 0xA5, channel records zero, the rest 0xFF.
-void emulator_factory_image(std::uint8_t image[EEPROM_SIZE]);

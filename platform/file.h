@@ -7,7 +7,13 @@
 // the installed device-error handler, as DOS asked its critical-error
 // handler: with a DOS device-error number and the answers that are allowed.
 // The call then retries, or fails with errno kept, as the user answered.
-// Without a handler a device error is an ordinary failure.
+// Without a handler a device error is an ordinary failure. The system calls
+// underneath are those of platform/file_calls.h.
+//
+// One file a concern: the handler in device_error.cpp, files in file.cpp,
+// directories in file_dir.cpp, writing in place of another file in
+// file_replace.cpp, regular files in file_regular.cpp, temporary files and
+// locks in file_temporary.cpp.
 #pragma once
 
 #include <cstddef>
@@ -57,6 +63,10 @@ int device_error_number(int err, bool writing);
 // either). Keeps errno. For device layers outside this module, too.
 int device_error(int error, int allowed);
 
+// No device-error handler and the system's own calls (platform/file_calls.h),
+// as at start-up (between tests).
+void platform_file_reset();
+
 // ===== Files =================================================================
 
 enum file_mode {
@@ -95,6 +105,10 @@ struct file_info {
 };
 // Follows symbolic links. 0, or -1 with errno.
 int file_stat(const char *path, file_info *info);
+// 0 when the user may write path (by its permissions and its file system's
+// mount), or -1 with errno saying why not. Asks nothing: the answer is what
+// the caller wants to know.
+int file_may_write(const char *path);
 
 // ===== Directories ===========================================================
 
@@ -107,13 +121,6 @@ file_dir *file_opendir(const char *path);
 int file_readdir(file_dir *dir, const char **name);
 // 0, or -1 with errno. The listing is gone either way.
 int file_closedir(file_dir *dir);
-
-// ===== Test seam =============================================================
-
-// The next count system calls made by the calls of this module, after the
-// next skip ones, fail with err without reaching the system (a close still
-// releases its descriptor). A count of 0 disarms.
-void file_inject_errors(int err, int count, int skip = 0);
 
 // ===== Directory entries, attributes and free space ==========================
 // What the file selection panel reads: a directory's entries with the
@@ -153,10 +160,6 @@ long long file_free_bytes(const char *path);
 // The process's current directory into buf (size bytes); 1, or 0 with errno
 // (a directory that was removed, a path longer than the buffer).
 int file_current_dir(char *buf, std::size_t size);
-
-// No device-error handler and no injected errors, as at start-up (between
-// tests).
-void platform_file_reset();
 
 // ===== Writing a file in place of another ====================================
 // A channel file is saved by writing a new file beside it and renaming that

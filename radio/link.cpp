@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/emulator.h"
 #include "platform/lpt.h"
 #include "radio/bus.h"
 #include "radio/channel.h"
+#include "radio/factory_image.h"
 #include "radio/memory_map.h"
 #include "radio/port_config.h"
 #include "radio/transfer.h"
@@ -71,6 +73,8 @@ record_read read_record_copies(int number, std::uint8_t *record) {
 int take_port(const transfer_view &view, bool writing) {
   begin_bus_command();
   set_port();
+  // An emulated radio whose image is missing is made as a fresh one.
+  if (emulator_state *e = lpt_emulator(printer_port)) e->fresh_image = factory_image();
   char message[LPT_MESSAGE_SIZE] = "";
   if (port == 0)
     lpt_absent_message(printer_port, message, sizeof message);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/alloc_check.h"
 #include "support/pty.h"
 #include "support/screen.h"
 #include "tuix/tuix.h"

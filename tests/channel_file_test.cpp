@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "models/file_model.h"
 #include "platform/file.h"
 #include "radio/channel.h"
 #include "radioprog/file.h"

@@ -10,6 +10,7 @@
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
 #include "stdpanel/stdpanel.h"
+#include "support/alloc_check.h"
 #include "support/messages.h"
 #include "tuix/tuix.h"
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/alloc_check.h"
 #include "support/screen.h"
 #include "tuix/tuix.h"
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "models/file_model.h"
 #include "platform/file.h"
 #include "platform/lpt.h"
 #include "radio/calibration.h"
@@ -97,7 +98,8 @@ class Eeprom : public ::testing::Test {
   wire w{e};
 
   void SetUp() override {
-    emulator_factory_image(e->image);
+    radio_image fresh = radio_factory_image();
+    std::copy(fresh.begin(), fresh.end(), e->image);
     emulator_trace(e, true);
   }
   std::string trace() const { return emulator_trace_text(e); }
@@ -363,8 +365,10 @@ class RadioFile : public ::testing::Test {
     delay_time = 20;
   }
   std::string refusal;  // why the port could not be taken
+  // Plugs the radio in as a radio command does, with the fresh radio to
+  // make when the image is missing.
   int begin(const std::string &path) {
-    radio_attach(path);
+    radio_attach(path)->fresh_image = radio_factory_image();
     set_port();
     char message[LPT_MESSAGE_SIZE] = "";
     int taken = lpt_begin(port, message, sizeof message);
@@ -376,7 +380,13 @@ class RadioFile : public ::testing::Test {
 TEST_F(RadioFile, MissingImageIsCreatedAsAFactoryFreshRadio) {
   std::string path = radio_path();
   ASSERT_EQ(begin(path), 1);
-  EXPECT_EQ(radio_read(path), radio_factory_image());
+  // 100 channels, the settings a new table starts with (squelch and monitor
+  // keys on, 12.5 kHz step), every record blank, the rest unused.
+  radio_image fresh(EEPROM_SIZE, 0xFF);
+  radio_poke(fresh, 0x300, {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x07, 0x04, 0, 0, 0, 0, 0, 0});
+  for (int block = 0; block < 5; ++block) radio_poke(fresh, std::uint16_t(0x330 + 0x100 * block), radio_image(160, 0));
+  EXPECT_EQ(radio_read(path), fresh);
+  EXPECT_EQ(radio_factory_image(), fresh);
   std::uint8_t info[16] = {};
   EXPECT_EQ(block_read(info, 0x300, 16), 1);
   EXPECT_EQ(info[0], 0xA5);
@@ -445,18 +455,22 @@ TEST_F(RadioFile, UnusableImageIsRefusedWithOneMessageAndLeftAlone) {
 // A new image is made under another name and renamed into place only when
 // all of it is on the disk: wherever the disk gives up, nothing is left.
 TEST_F(RadioFile, NewImageThatCannotBeMadeLeavesNothingBehind) {
-  // The file calls of making one: lock the image (there is none), look for
-  // it, create the new file, give it its mode, write it, sync it, close it,
-  // rename it.
+  // The file calls of making one: create the new file (the open after the
+  // one that found no image to lock), give it its mode, write it, sync it,
+  // close it, rename it.
   const struct {
-    const char *call;
+    const char *what;
+    file_call call;
     int skip;
-  } cases[] = {{"create", 2}, {"mode", 3}, {"write", 4}, {"sync", 5}, {"close", 6}, {"rename", 7}};
+  } cases[] = {
+      {"create", file_call::open, 1}, {"mode", file_call::fchmod, 0}, {"write", file_call::write, 0},
+      {"sync", file_call::fsync, 0},  {"close", file_call::close, 0}, {"rename", file_call::rename_noreplace, 0},
+  };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.call);
+    SCOPED_TRACE(c.what);
     std::string dir = make_temp_dir();
     std::string path = dir + "/radio.eep";
-    file_inject_errors(ENOSPC, 1, c.skip);
+    file_inject_errors(ENOSPC, 1, c.skip, c.call);
     EXPECT_EQ(begin(path), 0);
     file_inject_errors(0, 0);
     EXPECT_TRUE(names_path(refusal, "No space left on device, new radio image not made", path));
@@ -468,6 +482,23 @@ TEST_F(RadioFile, NewImageThatCannotBeMadeLeavesNothingBehind) {
   lpt_end();
   EXPECT_EQ(radio_read(path), radio_factory_image());
   EXPECT_TRUE(messages.empty());
+}
+
+// Only its opener knows what a fresh radio holds: without one handed in, or
+// when the command makes no radio, a missing image is refused, not made.
+TEST_F(RadioFile, MissingImageWithoutAFreshRadioIsRefused) {
+  for (bool handed_in : {false, true}) {
+    SCOPED_TRACE(handed_in ? "a command that makes no radio" : "no fresh radio");
+    std::string path = radio_path();
+    emulator_state *radio = radio_attach(path);
+    if (handed_in) radio->fresh_image = radio_factory_image();
+    radio->create_missing = !handed_in;
+    set_port();
+    char message[LPT_MESSAGE_SIZE] = "";
+    EXPECT_EQ(lpt_begin(port, message, sizeof message), 0);
+    EXPECT_TRUE(names_path(message, "No such file or directory", path));
+    EXPECT_EQ(radio_read(path), radio_image{});
+  }
 }
 
 TEST_F(RadioFile, ByteTheFileRefusesIsNotWritten) {

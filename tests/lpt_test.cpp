@@ -197,7 +197,7 @@ TEST(PpdevMessage, NamesTheDeviceAndTheUsualMend) {
 }
 
 TEST_F(Lpt, EmulatedPortIsTakenAndGivenBack) {
-  std::string path = radio_path();
+  std::string path = radio_create(radio_factory_image());
   emulator_state *radio = radio_attach(path, 2);
   ASSERT_NE(radio, nullptr);
   std::uint16_t base = lpt_bios_port(2);
@@ -219,7 +219,7 @@ TEST_F(Lpt, EmulatedPortIsTakenAndGivenBack) {
 // A port whose driver refuses a register in mid-command stays failed until
 // the command gives it back, and says why only when asked.
 TEST_F(Lpt, PortRefusingARegisterFailsForTheRestOfTheCommand) {
-  std::string path = radio_path();
+  std::string path = radio_create(radio_factory_image());
   emulator_state *radio = radio_attach(path, 2);
   ASSERT_NE(radio, nullptr);
   set_port();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "models/file_model.h"
 #include "platform/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -445,8 +446,8 @@ TEST_F(OptionScreen, AFailedWriteKeepsTheOldFileAndSaysNothing) {
   std::ofstream(dir + "/config") << "in the way";
   write_config("Default Printer Port: LPT2\r\n");
   printer_port = 2;
-  // The new file cannot be made (after the old one is locked).
-  file_inject_errors(EACCES, 1, 2);
+  // The new file cannot be made (the open after the one that locks the old).
+  file_inject_errors(EACCES, 1, 1, file_call::open);
   queue_keys({KEY_ALT_3, KEY_ENTER});
   printer_port_panel();
   file_inject_errors(0, 0);
@@ -553,8 +554,8 @@ TEST_F(OptionScreen, AConfigThatCannotBeRewrittenGivesWayToTheUsersOwn) {
   write_config("Default Printer Port: LPT2\r\n");
   status();
   // Nothing new can be made beside the old one, as beside an installed
-  // program (after the old one is locked).
-  file_inject_errors(EACCES, 1, 2);
+  // program (the open after the one that locks the old).
+  file_inject_errors(EACCES, 1, 1, file_call::open);
   queue_keys({KEY_ALT_3, KEY_ENTER});
   printer_port_panel();
   file_inject_errors(0, 0);

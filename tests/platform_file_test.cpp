@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "models/file_model.h"
 #include "platform/file.h"
 #include "stdpanel/stdpanel.h"
 #include "support/screen.h"
@@ -362,6 +363,50 @@ TEST_F(PlatformFileTest, RenameAndRemoveAskAboutDeviceErrors) {
     EXPECT_EQ(q.error, DEVICE_WRITE_FAULT);
     EXPECT_EQ(q.flags, RW | DEVICE_WRITING);
   }
+}
+
+// Nothing of the file layer reaches the file system but through its calls:
+// with every one refused, each operation fails and the directory stays as
+// it was.
+TEST_F(PlatformFileTest, EveryOperationGoesThroughTheFileCalls) {
+  make_file("a.txt", "kept");
+  make_file(".a.txt.ABCDEF", "stale");  // a temporary that a killed writer left
+  ASSERT_EQ(symlink("a.txt", path("link").c_str()), 0);
+  const std::string a = path("a.txt");
+  std::string text;
+  std::string temporary;
+  file_node node{};
+  std::vector<file_entry> entries;
+  char cwd[4096];
+  file_inject_errors(EACCES, 1 << 30);
+  const struct {
+    const char *what;
+    bool done;
+  } cases[] = {
+      {"open", file_open(a.c_str(), FILE_READ) >= 0},
+      {"read whole", file_read_all(a.c_str(), text) == 1},
+      {"write whole", file_write_whole(path("new").c_str(), "x", 1, 0644) == 1},
+      {"temporary", file_create_temporary(a.c_str(), temporary) >= 0},
+      {"lock", file_lock(a.c_str()) >= 0},
+      {"list", file_list_dir(dir.c_str(), entries) == FILE_LISTED},
+      {"is a directory", file_is_dir(dir.c_str()) == 1},
+      {"free space", file_free_bytes(dir.c_str()) >= 0},
+      {"current directory", file_current_dir(cwd, sizeof cwd) == 1},
+      {"node", file_lstat(a.c_str(), &node) == 0},
+      {"link", file_read_link(path("link").c_str(), text) == 1},
+      {"regular", file_open_regular(a.c_str(), FILE_READ) >= 0},
+      {"input", file_open_input(a.c_str(), true) >= 0},
+      {"rename", file_rename(a.c_str(), path("b").c_str()) == 0},
+      {"rename new", file_rename_new(a.c_str(), path("b").c_str()) == 0},
+      {"remove", file_remove(a.c_str()) == 0},
+  };
+  file_remove_stale_temporaries(a.c_str());
+  file_inject_errors(0, 0);
+  for (const auto &c : cases) EXPECT_FALSE(c.done) << c.what;
+  std::set<std::string> names;
+  for (const auto &e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{".a.txt.ABCDEF", "a.txt", "link"}));
+  EXPECT_TRUE(asked.empty());
 }
 
 // Real device errors.

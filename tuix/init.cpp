@@ -118,8 +118,8 @@ void set_color_palette(int adapter) {
 }
 
 // The library as a program finds it: not started (no reserve taken), its
-// switches as shipped, no dialog open, no critical keys, no help handler, no
-// test seam armed.
+// switches as shipped, no dialog open, no critical keys, no help handler, the
+// heap served by malloc.
 void tuix_reset() {
   tuix_free(tuix_assertfail_heapspace);
   tuix_assertfail_heapspace = nullptr;
@@ -134,7 +134,7 @@ void tuix_reset() {
   is_help_line = SHIPPED.is_help_line;
   dialog_level = 0;
   clear_critical_key_list();
-  tuix_fail_allocation(0);
+  heap_use_source(nullptr);
   set_window_pause_hook(nullptr);
   set_help_handler(nullptr);
   click_reset();

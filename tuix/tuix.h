@@ -613,7 +613,6 @@ inline char *tuix_strdup(const char *text, const char *library, const char *modu
   return heap_strdup(text, library, module, check);
 }
 inline void tuix_free(void *block) { heap_free(block); }
-inline void tuix_fail_allocation(int nth) { heap_fail_allocation(nth); }
 
 extern void *tuix_assertfail_heapspace;
 [[noreturn]] void tuix_assertfail(const char *library, const char *module, int line);

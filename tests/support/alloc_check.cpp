@@ -1,5 +1,8 @@
 #include "support/alloc_check.h"
 
+#include <cstdlib>
+
+#include "platform/alloc.h"
 #include "platform/console.h"
 #include "tuix/tuix.h"
 
@@ -9,7 +12,19 @@
 
 namespace {
 void press_a_key() { headless_push_key(KEY_ENTER); }
+
+int fail_countdown = 0;  // 0: disarmed
+
+void *running_out(std::size_t size) {
+  if (fail_countdown > 0 && --fail_countdown == 0) return nullptr;
+  return std::malloc(size);
+}
 }  // namespace
+
+void tuix_fail_allocation(int nth) {
+  fail_countdown = nth < 0 ? 0 : nth;
+  heap_use_source(fail_countdown > 0 ? running_out : nullptr);
+}
 
 void expect_the_assertion_handler() {
 #if defined(__SANITIZE_ADDRESS__)

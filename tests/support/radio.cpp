@@ -7,14 +7,11 @@
 #include <iterator>
 
 #include "platform/lpt.h"
+#include "radio/factory_image.h"
 #include "radioprog/menu.h"
 #include "support.h"
 
-radio_image radio_factory_image() {
-  radio_image image(EEPROM_SIZE);
-  emulator_factory_image(image.data());
-  return image;
-}
+radio_image radio_factory_image() { return factory_image(); }
 
 void radio_poke(radio_image &image, std::uint16_t address, const std::vector<std::uint8_t> &bytes) {
   for (std::size_t i = 0; i < bytes.size() && address + i < image.size(); i++) image[address + i] = bytes[i];
