@@ -47,6 +47,9 @@ const char *shown_name(const char *path);
 
 // Every message is "radioctl: text" on standard error.
 void say(const std::string &text);
+// text with every control character (C0, DEL, C1) as \xNN, so that a file
+// name or a line of a file cannot act on the terminal; UTF-8 stays.
+std::string escaped_controls(const std::string &text);
 // A note, left out with --quiet.
 void note(const invocation &inv, const std::string &text);
 // A step of the work, said only with --verbose.
