@@ -47,6 +47,9 @@ struct taken_port {
 };
 taken_port taken;
 bool shadow_wanted = true;
+// Counts the ports taken, so that a claim gives back only its own.
+unsigned takings = 0;
+unsigned taking_held = 0;
 
 // How the program's command line gives a port its device, for the message
 // on an absent port: radioprog's --lptN=DEV unless the program says otherwise.
@@ -313,8 +316,28 @@ int lpt_begin(std::uint16_t base, char *message, std::size_t size) {
 }
 
 void lpt_end() {
+  taking_held = 0;
   if (taken.lpt == 0) return;
   lpt_end_kind(table[taken.lpt - 1].kind, taken.lpt);
+}
+
+lpt_claim::lpt_claim(std::uint16_t base, char *message, std::size_t size) {
+  if (lpt_begin(base, message, size) != 1) return;
+  id = taking_held = ++takings;
+}
+
+lpt_claim &lpt_claim::operator=(lpt_claim &&other) noexcept {
+  if (this != &other) {
+    release();
+    id = other.id;
+    other.id = 0;
+  }
+  return *this;
+}
+
+void lpt_claim::release() {
+  if (id != 0 && id == taking_held) lpt_end();
+  id = 0;
 }
 
 void lpt_use_register_shadow(bool on) { shadow_wanted = on; }

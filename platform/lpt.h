@@ -53,6 +53,28 @@ constexpr std::size_t LPT_MESSAGE_SIZE = 160;
 int lpt_begin(std::uint16_t base, char *message = nullptr, std::size_t size = 0);
 // Releases and closes what lpt_begin took; harmless when nothing is taken.
 void lpt_end();
+
+// The port taken for one command, given back when this goes: at the end of
+// the command's scope, after a thrown error or a command stopped by a
+// signal alike. Taking another port gives this one back first, as
+// lpt_begin does; a claim that was superseded so releases nothing.
+class lpt_claim {
+ public:
+  lpt_claim() = default;
+  // lpt_begin(base, message, size), held when it took the port.
+  lpt_claim(std::uint16_t base, char *message, std::size_t size);
+  ~lpt_claim() { release(); }
+  lpt_claim(lpt_claim &&other) noexcept : id(other.id) { other.id = 0; }
+  lpt_claim &operator=(lpt_claim &&other) noexcept;
+  lpt_claim(const lpt_claim &) = delete;
+  lpt_claim &operator=(const lpt_claim &) = delete;
+
+  bool taken() const { return id != 0; }
+  void release();
+
+ private:
+  unsigned id = 0;  // which taking of the port this is; 0 holds none
+};
 // A ppdev port's data register is read once when taken and then kept as a
 // shadow of what was written (on by default); off, every read of it asks
 // the driver, as the byte-write protocol always did.

@@ -4,13 +4,15 @@
 // long a half period takes.
 #include "platform/clock.h"
 #include "radio/bus.h"
+#include "radio/eeprom_part.h"
 
 namespace {
 
 constexpr std::uint8_t READ = 0x01;  // read form of the device address byte
 
-std::uint8_t device_byte(std::uint16_t addr) { return std::uint8_t(0xA0 | ((addr >> 7) & 0x0E)); }
-std::uint8_t word_byte(std::uint16_t addr) { return std::uint8_t(addr & 0xFF); }
+// On the wire the 7-bit address goes first, the read bit after it.
+std::uint8_t device_byte(std::uint16_t addr) { return std::uint8_t(eeprom_device(addr) << 1); }
+std::uint8_t word_byte(std::uint16_t addr) { return eeprom_word(addr); }
 
 }  // namespace
 

@@ -5,12 +5,11 @@
 
 #include "platform/clock.h"
 #include "radio/bus.h"
-#include "radio/transfer_view.h"
 
 namespace {
 
-constexpr int SMALLER_PAGE = 8;
-constexpr int BLOCK = 256;
+constexpr int SMALLER_PAGE = EEPROM_24C16.smaller_page;
+constexpr int BLOCK = EEPROM_24C16.block_size;
 constexpr std::int64_t POLL_LIMIT_NS = std::int64_t(POLL_LIMIT_MS) * 1000000;
 
 // Once the part acknowledges again its write cycle is over; a part that
@@ -46,26 +45,28 @@ int write_bytewise(eeprom_port &port, const std::uint8_t *buf, std::uint16_t add
 }
 
 // One page (len bytes within a page of page_size), read back at once.
-int write_one_page(eeprom_port &port, int &page_size, const std::uint8_t *buf, std::uint16_t addr, int len) {
+int write_one_page(eeprom_port &port, int &page_size, const detail_sink &detail, const std::uint8_t *buf,
+                   std::uint16_t addr, int len) {
   std::uint8_t back[EEPROM_PAGE_LIMIT];
   if (!written(port, buf, addr, len) || !port.sequential_read(back, addr, len)) return 0;
   if (std::memcmp(back, buf, std::size_t(len)) == 0) return 1;
   if (page_size > SMALLER_PAGE && shows_smaller_page(back, buf, addr, len)) {
-    tell_detail("pages of 8 bytes from 0x%03X on: the part wrapped a longer one", addr);
+    tell_detail(detail, "pages of 8 bytes from 0x%03X on: the part wrapped a longer one", addr);
     page_size = SMALLER_PAGE;
-    return page_write(port, page_size, buf, addr, len);
+    return page_write(port, page_size, detail, buf, addr, len);
   }
-  tell_detail("page at 0x%03X read back wrong: written again a byte at a time", addr);
+  tell_detail(detail, "page at 0x%03X read back wrong: written again a byte at a time", addr);
   return write_bytewise(port, buf, addr, len);
 }
 
 }  // namespace
 
-int page_write(eeprom_port &port, int &page_size, const std::uint8_t *buf, std::uint16_t addr, int len) {
+int page_write(eeprom_port &port, int &page_size, const detail_sink &detail, const std::uint8_t *buf,
+               std::uint16_t addr, int len) {
   for (int done = 0; done < len;) {
     std::uint16_t a = std::uint16_t(addr + done);
     int n = std::min(page_size - a % page_size, len - done);
-    if (!write_one_page(port, page_size, buf + done, a, n)) return 0;
+    if (!write_one_page(port, page_size, detail, buf + done, a, n)) return 0;
     done += n;
   }
   return 1;
@@ -79,10 +80,4 @@ int read_in_blocks(eeprom_port &port, std::uint8_t *buf, std::uint16_t addr, int
     done += n;
   }
   return 1;
-}
-
-// The byte-write protocol reads as it always did, straight.
-int read_rotated(bus_reader read, std::uint8_t *buf, std::uint16_t addr, int len, int split) {
-  if (byte_write || split <= 0 || split >= len) return read(buf, addr, len);
-  return read(buf + split, std::uint16_t(addr + split), len - split) && read(buf, addr, split);
 }

@@ -92,16 +92,17 @@ int run_ports(const invocation &inv);  // ports_command.cpp
 
 // ---- shared by the subcommands -----------------------------------------------
 
-// Sets the port of the command (printer_port and, for a device, LPT1) from
-// --port, RADIOCTL_PORT or EEP.CFG. 0 after a usage message for a port form
-// it does not know.
+// Sets the port of the command (LPTn and, for a device, LPT1) and how it
+// drives it from --port, RADIOCTL_PORT or EEP.CFG and --byte-write. 0 after
+// a usage message for a port form it does not know.
 int choose_port(const invocation &inv);
 // The port taken and the radio asked who it is; a new emulated radio is
-// said. 1 when it answered.
-int begin_radio(bool writing);
+// said. The port is held while the connection lives.
+radio_begun begin_radio(bool writing);
 // The radio's channels into channel_list and its settings into
-// table_settings. EXIT_DONE, or the exit status after the message.
-int read_whole_radio(const invocation &inv);
+// table_settings; capacity, when given, gets the radio's. EXIT_DONE, or the
+// exit status after the message.
+int read_whole_radio(const invocation &inv, int *capacity = nullptr);
 // The settings of the table the command works on: a channel file's, or
 // the radio's.
 extern radio_settings table_settings;

@@ -222,21 +222,23 @@ TEST_F(Lpt, PortRefusingARegisterFailsForTheRestOfTheCommand) {
   std::string path = radio_path();
   emulator_state *radio = radio_attach(path, 2);
   ASSERT_NE(radio, nullptr);
-  set_port();
-  ASSERT_EQ(lpt_begin(port), 1);
+  std::uint16_t base = lpt_bios_port(2);
+  ASSERT_EQ(lpt_begin(base), 1);
   emulator_faults f;
   f.port_error_byte = 1;
   emulator_set_faults(radio, f);
   char message[LPT_MESSAGE_SIZE] = "?";
-  bus::start();
-  bus::send_byte(0xA0);
-  EXPECT_TRUE(lpt_ready(port));
+  lpt_lines lines(base, 0);
+  bit_bus bus(lines);
+  bus.start();
+  bus.send_byte(0xA0);
+  EXPECT_TRUE(lpt_ready(base));
   EXPECT_FALSE(lpt_failure(message, sizeof message));
   long writes = radio->register_writes;
-  EXPECT_EQ(bus::isack(), 0);  // its first register read is refused
-  EXPECT_FALSE(lpt_ready(port));
-  lpt_outp(port, 0x00);
-  EXPECT_EQ(lpt_inp(port), 0xFF);
+  EXPECT_EQ(bus.isack(), 0);  // its first register read is refused
+  EXPECT_FALSE(lpt_ready(base));
+  lpt_outp(base, 0x00);
+  EXPECT_EQ(lpt_inp(base), 0xFF);
   EXPECT_EQ(radio->register_writes, writes);
   ASSERT_TRUE(lpt_failure(message, sizeof message));
   EXPECT_TRUE(names_path(message, "Stopped answering (Input/output error)", path));

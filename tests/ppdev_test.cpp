@@ -21,6 +21,7 @@
 #include "radio/calibration.h"
 #include "radio/channel.h"
 #include "radioprog/eeprom.h"
+#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
@@ -407,14 +408,13 @@ namespace {
 // The driver's register calls per byte of a 256-byte sequential read, as
 // the radio is read for a backup.
 double accesses_per_byte(ppdev_driver &model) {
-  set_port();
-  begin_bus_command();
-  EXPECT_EQ(lpt_begin(port), 1);
+  radio_connection c1 = radio_connect();
+  EXPECT_TRUE(c1.taken());
   long before = model.accesses;
   std::uint8_t block[256];
-  EXPECT_EQ(sequential_read(block, 0x000, 256), 1);
+  EXPECT_EQ(c1.sequential_read(block, 0x000, 256), 1);
   long used = model.accesses - before;
-  lpt_end();
+  c1.close();
   return double(used) / 256.0;
 }
 
