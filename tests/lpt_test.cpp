@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,31 @@ TEST_F(Lpt, EmulatedPortIsTakenAndGivenBack) {
   EXPECT_LT(radio->fd, 0);
   EXPECT_FALSE(lpt_ready(base));
   EXPECT_TRUE(messages.empty());
+}
+
+// A command's claim gives the port back however the command leaves its
+// scope, a thrown error too; a claim that a later taking superseded leaves
+// that one alone.
+TEST_F(Lpt, ClaimGivesThePortBackOnEveryPath) {
+  ASSERT_NE(radio_attach(radio_path(), 1), nullptr);
+  std::uint16_t base = lpt_bios_port(1);
+  try {
+    lpt_claim claim(base, nullptr, 0);
+    ASSERT_TRUE(claim.taken());
+    EXPECT_TRUE(lpt_ready(base));
+    throw std::runtime_error("the command failed half way");
+  } catch (const std::runtime_error &) {
+  }
+  EXPECT_FALSE(lpt_ready(base));
+  lpt_claim first(base, nullptr, 0);
+  lpt_claim second(base, nullptr, 0);
+  ASSERT_TRUE(second.taken());
+  first.release();
+  EXPECT_TRUE(lpt_ready(base));
+  lpt_claim moved = std::move(second);
+  EXPECT_TRUE(lpt_ready(base));
+  moved.release();
+  EXPECT_FALSE(lpt_ready(base));
 }
 
 // A port whose driver refuses a register in mid-command stays failed until
