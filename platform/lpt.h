@@ -101,6 +101,19 @@ lpt_kind lpt_taken_kind();
 // failure of the adapter fails the port for the rest of the command, as a
 // refused register access does.
 i2c_result lpt_transfer(const i2c_message *messages, int count);
+// The taken port of a transaction kind as an adapter; base names it as
+// lpt_ready has it.
+class lpt_transactions final : public i2c_adapter {
+ public:
+  explicit lpt_transactions(std::uint16_t base) : base(base) {}
+  i2c_result transfer(const i2c_message *messages, int count) override { return lpt_transfer(messages, count); }
+  bool probes() const override { return false; }
+  bool ready() override { return lpt_ready(base); }
+  bool failure(char *message, std::size_t size) override { return lpt_failure(message, size); }
+
+ private:
+  std::uint16_t base;
+};
 
 // The registers of the taken port. Reads of anything else give 0xFF (an
 // empty bus floats high); writes to anything else go nowhere. A register

@@ -1,18 +1,24 @@
-// A command's connection to the radio: the port it takes, the eeprom_port
+// A command's connection to the radio: the port it takes, the adapter
 // of the port's kind, and the protocol the block operations speak over it.
+#include "platform/i2c_bits.h"
 #include "platform/lpt.h"
 #include "radio/bus.h"
 #include "radio/link.h"
 
-// Every kind's eeprom_port is at hand; the kind taken picks one.
+// Both kinds of adapter are at hand; the kind taken picks one for the
+// driver.
 struct radio_connection::buses {
-  lpt_lines lines;
-  bit_bus bits{lines};
-  i2c_bus transactions;
-  eeprom_port *chosen;
+  mzt4_lines lines;
+  i2c_bit_adapter bits{lines};
+  lpt_transactions transactions;
+  i2c_adapter *chosen;
+  eeprom_driver driver;
 
-  buses(std::uint16_t base, const bus_options &options)
-      : lines(base, options.delay_time), transactions(base), chosen(&bits) {
+  buses(std::uint16_t base, const bus_options &options, bool own_bus)
+      : lines(base, options.delay_time),
+        transactions(base),
+        chosen(own_bus ? static_cast<i2c_adapter *>(&transactions) : &bits),
+        driver(*chosen) {
     bits.two_half_periods = !options.byte_write;
   }
 };
@@ -31,8 +37,7 @@ radio_connection::radio_connection(int lpt, const bus_options &options, std::str
   char message[LPT_MESSAGE_SIZE] = "";
   if (base != 0) claim = lpt_claim(base, message, sizeof message);
   if (refusal != nullptr) *refusal = message;
-  bus = std::make_unique<buses>(base, options);
-  if (makes_its_own_bus(lpt_taken_kind())) bus->chosen = &bus->transactions;
+  bus = std::make_unique<buses>(base, options, makes_its_own_bus(lpt_taken_kind()));
 }
 
 radio_connection::radio_connection(radio_connection &&) noexcept = default;
@@ -41,19 +46,20 @@ radio_connection::~radio_connection() = default;
 
 void radio_connection::close() { claim.release(); }
 
-eeprom_port &radio_connection::port() { return *bus->chosen; }
+eeprom_driver &radio_connection::port() { return bus->driver; }
+i2c_adapter &radio_connection::adapter() { return *bus->chosen; }
 bool radio_connection::ready() { return port().ready(); }
 bool radio_connection::failure(char *message, std::size_t size) { return port().failure(message, size); }
 
 // The fast protocol unless the command line asked for the byte-write one.
 int radio_connection::block_read(std::uint8_t *buf, std::uint16_t addr, int len) {
-  if (bytes_only) return port().block_read(buf, addr, len);
+  if (bytes_only) return port().random_read(buf, addr, len);
   if (!port().ready()) return 0;
   return read_in_blocks(port(), buf, addr, len);
 }
 
 int radio_connection::block_write(const std::uint8_t *buf, std::uint16_t addr, int len) {
-  if (bytes_only) return port().block_write(buf, addr, len);
+  if (bytes_only) return port().byte_write(buf, addr, len);
   if (!port().ready()) return 0;
   return page_write(port(), page, detail, buf, addr, len);
 }

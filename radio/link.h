@@ -15,7 +15,8 @@
 #include "radio/memory_map.h"
 #include "radio/transfer_view.h"
 
-struct eeprom_port;
+class eeprom_driver;
+struct i2c_adapter;
 
 // How a command drives the bus.
 struct bus_options {
@@ -61,8 +62,10 @@ class radio_connection {
   using reader = int (radio_connection::*)(std::uint8_t *buf, std::uint16_t addr, int len);
   int read_rotated(reader read, std::uint8_t *buf, std::uint16_t addr, int len, int split);
 
-  // The port kind's own operations, for what the block operations do not say.
-  eeprom_port &port();
+  // The part's own operations, for what the block operations do not say,
+  // and the adapter of the port kind below them.
+  eeprom_driver &port();
+  i2c_adapter &adapter();
   // The port was taken and has not failed.
   bool ready();
   // The port failed under the command: its one-line message.
@@ -88,7 +91,7 @@ class radio_connection {
   detail_sink detail;
 
  private:
-  struct buses;  // the port kinds' eeprom_ports, one of them chosen
+  struct buses;  // the port kinds' adapters, one of them chosen, and the driver over it
   int lpt_number;
   bool bytes_only;
   int page;

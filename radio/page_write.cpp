@@ -14,7 +14,7 @@ constexpr std::int64_t POLL_LIMIT_NS = std::int64_t(POLL_LIMIT_MS) * 1000000;
 
 // Once the part acknowledges again its write cycle is over; a part that
 // stays silent past the limit is a missing acknowledge.
-int wait_ready(eeprom_port &port, std::uint16_t addr) {
+int wait_ready(eeprom_driver &port, std::uint16_t addr) {
   std::int64_t give_up = monotonic_ns() + POLL_LIMIT_NS;
   do {
     if (port.poll(addr)) return 1;
@@ -23,7 +23,7 @@ int wait_ready(eeprom_port &port, std::uint16_t addr) {
   return 0;
 }
 
-int written(eeprom_port &port, const std::uint8_t *buf, std::uint16_t addr, int len) {
+int written(eeprom_driver &port, const std::uint8_t *buf, std::uint16_t addr, int len) {
   return port.write_page(buf, addr, len) && wait_ready(port, addr);
 }
 
@@ -35,7 +35,7 @@ bool shows_smaller_page(const std::uint8_t *back, const std::uint8_t *buf, std::
 }
 
 // What a page write could not place, a byte at a time.
-int write_bytewise(eeprom_port &port, const std::uint8_t *buf, std::uint16_t addr, int len) {
+int write_bytewise(eeprom_driver &port, const std::uint8_t *buf, std::uint16_t addr, int len) {
   for (int i = 0; i < len; i++) {
     std::uint16_t a = std::uint16_t(addr + i);
     std::uint8_t back = 0;
@@ -45,7 +45,7 @@ int write_bytewise(eeprom_port &port, const std::uint8_t *buf, std::uint16_t add
 }
 
 // One page (len bytes within a page of page_size), read back at once.
-int write_one_page(eeprom_port &port, int &page_size, const detail_sink &detail, const std::uint8_t *buf,
+int write_one_page(eeprom_driver &port, int &page_size, const detail_sink &detail, const std::uint8_t *buf,
                    std::uint16_t addr, int len) {
   std::uint8_t back[EEPROM_PAGE_LIMIT];
   if (!written(port, buf, addr, len) || !port.sequential_read(back, addr, len)) return 0;
@@ -61,7 +61,7 @@ int write_one_page(eeprom_port &port, int &page_size, const detail_sink &detail,
 
 }  // namespace
 
-int page_write(eeprom_port &port, int &page_size, const detail_sink &detail, const std::uint8_t *buf,
+int page_write(eeprom_driver &port, int &page_size, const detail_sink &detail, const std::uint8_t *buf,
                std::uint16_t addr, int len) {
   for (int done = 0; done < len;) {
     std::uint16_t a = std::uint16_t(addr + done);
@@ -72,7 +72,7 @@ int page_write(eeprom_port &port, int &page_size, const detail_sink &detail, con
   return 1;
 }
 
-int read_in_blocks(eeprom_port &port, std::uint8_t *buf, std::uint16_t addr, int len) {
+int read_in_blocks(eeprom_driver &port, std::uint8_t *buf, std::uint16_t addr, int len) {
   for (int done = 0; done < len;) {
     std::uint16_t a = std::uint16_t(addr + done);
     int n = std::min(BLOCK - a % BLOCK, len - done);

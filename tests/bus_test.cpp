@@ -15,7 +15,9 @@
 
 #include "platform/clock.h"
 #include "platform/emulator.h"
+#include "platform/i2c_bits.h"
 #include "platform/lpt.h"
+#include "radio/bus.h"
 #include "radio/link.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
@@ -54,7 +56,7 @@ class Bus : public ::testing::Test {
   int block_read(std::uint8_t *buf, std::uint16_t addr, int len) { return link->block_read(buf, addr, len); }
   int block_write(const std::uint8_t *buf, std::uint16_t addr, int len) { return link->block_write(buf, addr, len); }
   int sequential_read(std::uint8_t *buf, std::uint16_t addr, int len) { return link->sequential_read(buf, addr, len); }
-  bit_bus &bits() { return static_cast<bit_bus &>(link->port()); }
+  i2c_bit_adapter &bits() { return static_cast<i2c_bit_adapter &>(link->adapter()); }
 };
 
 struct read_case {
@@ -284,9 +286,10 @@ TEST_F(Bus, AbsentOrUntakenPortIsNeverDriven) {
   EXPECT_EQ(absent.block_read(&byte, 0x300, 1), 0);
   EXPECT_EQ(absent.block_write(&byte, 0x300, 1), 0);
   // LPT1 exists but the command has not taken it.
-  lpt_lines lines(lpt_bios_port(1), 20);
-  bit_bus untaken(lines);
-  EXPECT_EQ(untaken.block_read(&byte, 0x300, 1), 0);
+  mzt4_lines lines(lpt_bios_port(1), 20);
+  i2c_bit_adapter bits(lines);
+  eeprom_driver untaken(bits);
+  EXPECT_EQ(untaken.random_read(&byte, 0x300, 1), 0);
   EXPECT_EQ(radio->register_writes, writes);
   EXPECT_EQ(trace(), "");
 }
@@ -303,8 +306,8 @@ TEST_F(Bus, DataLinesTwoToSevenKeepTheirLevel) {
 
 // The writer's wiring with another pace, to see that the emulated radio's
 // timing rules still hold the bus to its minimum on the virtual clock.
-struct paced_lines final : bus_lines {
-  lpt_lines wires{lpt_bios_port(1), 20};
+struct paced_lines final : i2c_lines {
+  mzt4_lines wires{lpt_bios_port(1), 20};
   std::int64_t half_ns = 0;
   void set_clock(bool high) override { wires.set_clock(high); }
   void set_data(bool high) override { wires.set_data(high); }
@@ -327,10 +330,11 @@ TEST(BusPace, TooFastABusIsCountedThoughEveryByteComes) {
     ASSERT_TRUE(claim.taken());
     paced_lines lines;
     lines.half_ns = c.half_ns;
-    bit_bus paced(lines);
+    i2c_bit_adapter adapter(lines);
+    eeprom_driver paced(adapter);
     std::uint8_t byte = 0x5A;
-    EXPECT_EQ(paced.block_write(&byte, 0x301, 1), 1) << c.half_ns;
-    EXPECT_EQ(paced.block_read(&byte, 0x300, 1), 1) << c.half_ns;
+    EXPECT_EQ(paced.byte_write(&byte, 0x301, 1), 1) << c.half_ns;
+    EXPECT_EQ(paced.random_read(&byte, 0x300, 1), 1) << c.half_ns;
     EXPECT_EQ(byte, 0xA5) << c.half_ns;
     EXPECT_EQ(emulator_timing_violations(radio) > 0, c.too_fast) << c.half_ns;
   }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/i2c_bits.h"
 #include "platform/message.h"
 #include "radioprog/eeprom.h"
 #include "stdpanel/stdpanel.h"
@@ -254,8 +255,8 @@ TEST_F(Lpt, PortRefusingARegisterFailsForTheRestOfTheCommand) {
   f.port_error_byte = 1;
   emulator_set_faults(radio, f);
   char message[LPT_MESSAGE_SIZE] = "?";
-  lpt_lines lines(base, 0);
-  bit_bus bus(lines);
+  mzt4_lines lines(base, 0);
+  i2c_bit_adapter bus(lines);
   bus.start();
   bus.send_byte(0xA0);
   EXPECT_TRUE(lpt_ready(base));
