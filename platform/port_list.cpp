@@ -42,7 +42,9 @@ std::string adapter_name(const std::string &node) {
   return text;
 }
 
-void add_printer_ports(std::vector<port_found> &ports) {
+}  // namespace
+
+void list_printer_ports(std::vector<port_found> &ports) {
   for (const std::string &path : numbered_nodes("parport")) {
     char message[LPT_MESSAGE_SIZE] = "";
     int fd = ppdev_open(path.c_str(), message, sizeof message);
@@ -51,7 +53,7 @@ void add_printer_ports(std::vector<port_found> &ports) {
   }
 }
 
-void add_i2c_adapters(std::vector<port_found> &ports) {
+void list_i2c_adapters(std::vector<port_found> &ports) {
   for (const std::string &path : numbered_nodes("i2c-")) {
     char message[LPT_MESSAGE_SIZE] = "";
     i2cdev_close(i2cdev_open(path.c_str(), message, sizeof message));
@@ -60,7 +62,7 @@ void add_i2c_adapters(std::vector<port_found> &ports) {
   }
 }
 
-void add_programmers(std::vector<port_found> &ports) {
+void list_programmers(std::vector<port_found> &ports) {
   for (const ch341_listed &p : ch341_list()) {
     char name[32];
     char message[LPT_MESSAGE_SIZE] = "";
@@ -70,13 +72,9 @@ void add_programmers(std::vector<port_found> &ports) {
   }
 }
 
-}  // namespace
-
 std::vector<port_found> list_ports() {
   std::vector<port_found> ports;
-  add_printer_ports(ports);
-  add_i2c_adapters(ports);
-  add_programmers(ports);
+  lpt_list_ports(ports);
   return ports;
 }
 

@@ -12,6 +12,12 @@ struct port_found {
 };
 // Each is opened and given back at once, as a command takes it.
 std::vector<port_found> list_ports();
+// What there is of each kind of the port table, in the table's order
+// (lpt.cpp), each kind by its own lister below.
+void lpt_list_ports(std::vector<port_found> &ports);
+void list_printer_ports(std::vector<port_found> &ports);
+void list_i2c_adapters(std::vector<port_found> &ports);
+void list_programmers(std::vector<port_found> &ports);
 
 // Where device nodes and sysfs are looked for (/dev and /sys); null: those.
 void port_list_use_roots(const char *dev, const char *sys);
