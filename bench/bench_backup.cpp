@@ -46,14 +46,14 @@ bool fresh_radio(const std::filesystem::path &dir, const char *name) {
   table(0);
   backup_before_write = false;
   full_write = true;
-  radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time}, VIEW, true);
+  radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW, true);
   return begun.answered && write_radio(begun.link, VIEW, current_settings, {backup_before_write, full_write}).outcome ==
                                transfer_outcome::done;
 }
 
 double timed_write() {
   return seconds_of([] {
-    radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time}, VIEW, true);
+    radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW, true);
     if (begun.answered) write_radio(begun.link, VIEW, current_settings, {backup_before_write, full_write});
   });
 }
@@ -81,7 +81,7 @@ int main() {
   std::uint8_t image[RADIO_EEPROM_SIZE];
   // The information block read that every command begins with is not the
   // backup's: it is made before the clock starts.
-  radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time}, VIEW);
+  radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW);
   double backup_s = seconds_of(
       [&image, &begun] { read_radio_image(begun.link, VIEW, image, "Read Operation Failed; Address 0x%03X"); });
   begun.link.close();

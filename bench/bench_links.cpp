@@ -57,11 +57,11 @@ bool measure(const kind &k, const std::filesystem::path &image) {
   new_channel_list();
   for (int n = 1; n <= MAP_CHANNELS; ++n) store_channel_line(n, line_of(n).c_str(), "BENCH", 1);
   double write_s = seconds_of([] {
-    radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time}, VIEW, true);
+    radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW, true);
     if (begun.answered) write_radio(begun.link, VIEW, current_settings, {backup_before_write, full_write});
   });
   std::uint8_t bytes[RADIO_EEPROM_SIZE];
-  radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time}, VIEW);
+  radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW);
   double backup_s = seconds_of(
       [&bytes, &begun] { read_radio_image(begun.link, VIEW, bytes, "Read Operation Failed; Address 0x%03X"); });
   begun.link.close();
@@ -90,6 +90,8 @@ int main() {
   ch341_model programmer;
   i2cdev_model_use(&adapter);
   ch341_model_use(&programmer);
+  const port_system models = {SYSTEM_PORTS.ppdev, &I2CDEV_MODEL_CALLS, &CH341_MODEL_CALLS, "/dev", "/sys"};
+  radio_system = &models;
   const kind kinds[] = {{"i2c-dev", "i2c:/dev/i2c-1", &adapter.part}, {"CH341A", "ch341a", &programmer.part}};
   std::printf("Transfers through the port kinds' models (USB latency not modelled)\n");
   bool ok = true;

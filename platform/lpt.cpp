@@ -38,12 +38,13 @@ emulator_state emulators[LPT_COUNT];
 
 // The port the current command has taken.
 struct taken_port {
-  int lpt = 0;                    // 1..3, 0 = none
-  int fd = -1;                    // a printer port's or an I2C adapter's descriptor
-  ch341_device *ch341 = nullptr;  // a CH341A's handle
-  char name[DEVICE_SIZE] = "";    // the device as the user knows it, for messages
-  int lost_errno = 0;             // why a register access failed; 0 while none has
-  bool shadowed = false;          // the data register is read from data_shadow
+  int lpt = 0;                          // 1..3, 0 = none
+  const port_system *system = nullptr;  // the calls it is reached through
+  int fd = -1;                          // a printer port's or an I2C adapter's descriptor
+  ch341_device *ch341 = nullptr;        // a CH341A's handle
+  char name[DEVICE_SIZE] = "";          // the device as the user knows it, for messages
+  int lost_errno = 0;                   // why a register access failed; 0 while none has
+  bool shadowed = false;                // the data register is read from data_shadow
   std::uint8_t data_shadow = 0;
 };
 taken_port taken;
@@ -95,19 +96,20 @@ std::string ppdev_keeps(int, const char *dev, char *device, std::size_t size) {
   return keep_text(dev, device, size) ? "" : TOO_LONG;
 }
 bool ppdev_takes(int, const char *device, char *text, std::size_t size) {
-  taken.fd = ppdev_open(device, text, size);
+  taken.fd = ppdev_open(*taken.system->ppdev, device, text, size);
   return taken.fd >= 0;
 }
 void ppdev_gives_back(int) {
-  if (taken.fd >= 0) ppdev_close(taken.fd);
+  if (taken.fd >= 0) ppdev_close(*taken.system->ppdev, taken.fd);
 }
 void ppdev_lost(char *message, std::size_t size, const char *name, int err) {
   ppdev_message(message, size, name, ppdev_step::transfer, err);
 }
 bool ppdev_reads(bool status, std::uint8_t *value) {
-  return status ? ppdev_read_status(taken.fd, value) : ppdev_read_data(taken.fd, value);
+  const device_calls &calls = *taken.system->ppdev;
+  return status ? ppdev_read_status(calls, taken.fd, value) : ppdev_read_data(calls, taken.fd, value);
 }
-bool ppdev_writes(std::uint8_t value) { return ppdev_write_data(taken.fd, value); }
+bool ppdev_writes(std::uint8_t value) { return ppdev_write_data(*taken.system->ppdev, taken.fd, value); }
 
 // ---- an I2C adapter through i2c-dev -------------------------------------------
 
@@ -118,20 +120,20 @@ std::string i2c_keeps(int, const char *dev, char *device, std::size_t size) {
 // One command at a time on an I2C adapter, as on an emulated radio's
 // image; a CH341A's claimed interface refuses a second program itself.
 bool i2c_takes(int, const char *device, char *text, std::size_t size) {
-  taken.fd = i2cdev_open(device, text, size);
+  taken.fd = i2cdev_open(*taken.system->i2cdev, device, text, size);
   if (taken.fd < 0) return false;
   if (file_lock_fd(taken.fd) == 0 || errno != EWOULDBLOCK) return true;
   path_message(text, size, MSG_IN_USE, device);
   return false;
 }
 void i2c_gives_back(int) {
-  if (taken.fd >= 0) i2cdev_close(taken.fd);
+  if (taken.fd >= 0) i2cdev_close(*taken.system->i2cdev, taken.fd);
 }
 void i2c_lost(char *message, std::size_t size, const char *name, int err) {
   i2cdev_message(message, size, name, i2cdev_step::transfer, err);
 }
 i2c_result i2c_transfers(const i2c_message *messages, int count, int *err) {
-  return i2cdev_transfer(taken.fd, messages, count, err);
+  return i2cdev_transfer(*taken.system->i2cdev, taken.fd, messages, count, err);
 }
 
 // ---- the CH341A over USB -----------------------------------------------------------
@@ -156,7 +158,7 @@ std::string ch341_keeps(int, const char *dev, char *device, std::size_t size) {
 bool ch341_takes(int, const char *device, char *text, std::size_t size) {
   ch341_found where{};
   ch341_device_name(device, &where);
-  taken.ch341 = ch341_open(where, text, size, taken.name, sizeof taken.name);
+  taken.ch341 = ch341_open(*taken.system->usb, where, text, size, taken.name, sizeof taken.name);
   return taken.ch341 != nullptr;
 }
 void ch341_gives_back(int) {
@@ -246,7 +248,7 @@ struct port_kind {
   bool (*writes)(std::uint8_t value);
   i2c_result (*transfers)(const i2c_message *messages, int count, int *err);
   bool (*keeps_nothing)(char *message, std::size_t size);  // what is written is not kept
-  void (*lists)(std::vector<port_found> &ports);
+  void (*lists)(const port_system &system, std::vector<port_found> &ports);
 };
 
 const port_kind KINDS[] = {
@@ -377,7 +379,7 @@ std::uint16_t lpt_bios_port(int lpt) {
   return BASES[lpt - 1];
 }
 
-int lpt_begin(std::uint16_t base, char *message, std::size_t size) {
+int lpt_begin(std::uint16_t base, char *message, std::size_t size, const port_system &system) {
   lpt_end();
   put_message(message, size, "");
   int lpt = lpt_of_base(base);
@@ -388,6 +390,7 @@ int lpt_begin(std::uint16_t base, char *message, std::size_t size) {
   const port_kind &row = row_of(kind);
   if (row.takes == nullptr) return 0;
   taken = {};
+  taken.system = &system;
   std::snprintf(taken.name, sizeof taken.name, "%s", device);
   if (!row.takes(lpt, device, text, sizeof text)) {
     lpt_end_kind(kind, lpt);
@@ -415,8 +418,8 @@ void lpt_end() {
   lpt_end_kind(table[taken.lpt - 1].kind, taken.lpt);
 }
 
-lpt_claim::lpt_claim(std::uint16_t base, char *message, std::size_t size) {
-  if (lpt_begin(base, message, size) != 1) return;
+lpt_claim::lpt_claim(std::uint16_t base, char *message, std::size_t size, const port_system &system) {
+  if (lpt_begin(base, message, size, system) != 1) return;
   id = taking_held = ++takings;
 }
 
@@ -497,17 +500,13 @@ emulator_state *lpt_emulator(int lpt) {
   return &emulators[lpt - 1];
 }
 
-void lpt_list_ports(std::vector<port_found> &ports) {
+void lpt_list_ports(const port_system &system, std::vector<port_found> &ports) {
   for (const port_kind &k : KINDS)
-    if (k.lists != nullptr) k.lists(ports);
+    if (k.lists != nullptr) k.lists(system, ports);
 }
 
 void lpt_reset() {
   lpt_end();
-  ppdev_use_calls(nullptr);
-  i2cdev_use_calls(nullptr);
-  ch341_use_calls(nullptr);
-  port_list_use_roots(nullptr, nullptr);
   shadow_wanted = true;
   for (lpt_entry &entry : table) entry = lpt_entry{};
   for (emulator_state &e : emulators) emulator_reset(&e);

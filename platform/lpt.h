@@ -50,7 +50,10 @@ constexpr std::size_t LPT_MESSAGE_SIZE = 160;
 // a port the table has as absent; 0 for a port that cannot be taken, with
 // a one-line message naming the device and the usual mend. Saying it is
 // the caller's business.
-int lpt_begin(std::uint16_t base, char *message = nullptr, std::size_t size = 0);
+// The devices are reached through system, the machine's own or a test's
+// models.
+int lpt_begin(std::uint16_t base, char *message = nullptr, std::size_t size = 0,
+              const port_system &system = SYSTEM_PORTS);
 // Releases and closes what lpt_begin took; harmless when nothing is taken.
 void lpt_end();
 
@@ -62,7 +65,7 @@ class lpt_claim {
  public:
   lpt_claim() = default;
   // lpt_begin(base, message, size), held when it took the port.
-  lpt_claim(std::uint16_t base, char *message, std::size_t size);
+  lpt_claim(std::uint16_t base, char *message, std::size_t size, const port_system &system = SYSTEM_PORTS);
   ~lpt_claim() { release(); }
   lpt_claim(lpt_claim &&other) noexcept : id(other.id) { other.id = 0; }
   lpt_claim &operator=(lpt_claim &&other) noexcept;
@@ -127,27 +130,22 @@ void lpt_outp(std::uint16_t address, std::uint8_t value);
 emulator_state *lpt_emulator(int lpt);
 
 // ---- Linux ppdev (ppdev.cpp) ---------------------------------------------
+// Each through calls, the system's or a test's model of the driver.
 // Opens the device and claims the port exclusively. The descriptor, or -1
 // with a one-line message naming the device and the usual mend.
-int ppdev_open(const char *path, char *message, std::size_t size);
+int ppdev_open(const device_calls &calls, const char *path, char *message, std::size_t size);
 // Releases the port and closes the descriptor.
-void ppdev_close(int fd);
+void ppdev_close(const device_calls &calls, int fd);
 // The registers; false (errno kept) when the driver refuses.
-bool ppdev_read_data(int fd, std::uint8_t *value);
-bool ppdev_write_data(int fd, std::uint8_t value);
-bool ppdev_read_status(int fd, std::uint8_t *value);
+bool ppdev_read_data(const device_calls &calls, int fd, std::uint8_t *value);
+bool ppdev_write_data(const device_calls &calls, int fd, std::uint8_t value);
+bool ppdev_read_status(const device_calls &calls, int fd, std::uint8_t *value);
 
 // Why a device could not be taken, as told to the user: the reason first,
 // then the device.
 enum class ppdev_step { open, not_ppdev, claim, transfer };
 void ppdev_message(char *message, std::size_t size, const char *path, ppdev_step step, int err,
                    const char *group = "lp");
-
-// The system calls the ppdev code makes (platform/device_calls.h), so that
-// a test can put a model of the driver behind them.
-using ppdev_calls = device_calls;
-// Uses these calls from now on; null: the system's own again.
-void ppdev_use_calls(const ppdev_calls *replacement);
 
 // The port table as at start-up (no port configured, none taken, the
 // emulated radios fresh), between tests.

@@ -35,7 +35,7 @@ radio_connection::radio_connection(int lpt, const bus_options &options, std::str
   // The shadow is set up as the port is taken.
   lpt_use_register_shadow(!options.byte_write);
   char message[LPT_MESSAGE_SIZE] = "";
-  if (base != 0) claim = lpt_claim(base, message, sizeof message);
+  if (base != 0) claim = lpt_claim(base, message, sizeof message, *options.system);
   if (refusal != nullptr) *refusal = message;
   bus = std::make_unique<buses>(base, options, makes_its_own_bus(lpt_taken_kind()));
 }

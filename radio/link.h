@@ -26,6 +26,9 @@ struct bus_options {
   bool byte_write = false;
   // The calibrated count one bus delay of the printer port is made of.
   std::uint32_t delay_time = 0;
+  // The system calls the port is reached through: the machine's own, or a
+  // test's models of the drivers.
+  const port_system *system = &SYSTEM_PORTS;
 };
 
 // One command's hold on the radio: the port taken for it, the protocol and

@@ -354,10 +354,11 @@ void say_time_taken(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-int radioctl_main(int argc, char **argv) {
+int radioctl_main(int argc, char **argv, const port_system &system) {
   auto start = std::chrono::steady_clock::now();
   const subcommand *c = nullptr;
   invocation inv;
+  inv.system = &system;
   int status = parse_line(argc, argv, c, inv);
   if (status != KEEP_GOING) return status;
   set_verbose(inv.verbose);

@@ -254,7 +254,7 @@ int choose_port(const invocation &inv) {
   command_lpt = 1;
   // The bus is paced by the clock alone: every bus delay is one half
   // period of a standard-mode bus, with no speed test to calibrate it.
-  command_bus = {inv.byte_write, 1};
+  command_bus = {inv.byte_write, 1, inv.system};
   const char *p = inv.port;
   const char *from = "--port";
   const char *variable = std::getenv(PORT_VARIABLE);

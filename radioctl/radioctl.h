@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device_calls.h"
 #include "radio/settings.h"
 #include "radio/transfer.h"
 
@@ -32,10 +33,11 @@ struct invocation {
   bool byte_write = false;
   bool force = false;
   bool skip_bad = false;
-  bool makes_radio = false;        // a missing emulated radio may be made (write, restore)
-  bool renumber = false;           // CSV lines in file order from channel 1
-  const char *keep = nullptr;      // --keep=CSV: the CSV file whose other columns export writes back
-  std::vector<const char *> args;  // the names after the options
+  bool makes_radio = false;                   // a missing emulated radio may be made (write, restore)
+  bool renumber = false;                      // CSV lines in file order from channel 1
+  const char *keep = nullptr;                 // --keep=CSV: the CSV file whose other columns export writes back
+  std::vector<const char *> args;             // the names after the options
+  const port_system *system = &SYSTEM_PORTS;  // what the ports are reached through
 };
 
 // "-" names standard input or standard output.
@@ -123,4 +125,6 @@ std::vector<std::string> channel_columns(const char *line);
 // The lines of setting_lines without their line ends: "TOT Setting: 120".
 std::vector<std::string> setting_lines(const radio_settings &settings);
 
-int radioctl_main(int argc, char **argv);
+// The ports are reached through system: the machine's own, or a test's
+// models of the drivers.
+int radioctl_main(int argc, char **argv, const port_system &system = SYSTEM_PORTS);

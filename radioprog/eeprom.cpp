@@ -163,7 +163,7 @@ int page_size_used = FIRST_PAGE_SIZE;
 // The port the user chose, as the command line has the editor drive it.
 radio_begun begin_radio(const transfer_view &view, bool writing = false) {
   set_port();
-  return begin_transfer(printer_port, {byte_write, delay_time}, view, writing);
+  return begin_transfer(printer_port, {byte_write, delay_time, radio_system}, view, writing);
 }
 
 // What the command learned of the radio stays for the next one to show.
@@ -198,6 +198,7 @@ bool byte_write = false;
 bool backup_before_write = true;
 bool full_write = false;
 std::uint16_t max_channel = 0;
+const port_system *radio_system = &SYSTEM_PORTS;
 
 int bus_page_size() { return page_size_used; }
 
@@ -211,6 +212,7 @@ void eeprom_reset() {
   backup_before_write = true;
   full_write = false;
   max_channel = 0;
+  radio_system = &SYSTEM_PORTS;
   page_size_used = FIRST_PAGE_SIZE;
 }
 

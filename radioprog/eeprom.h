@@ -21,6 +21,9 @@ void set_port();
 extern bool byte_write;
 extern bool backup_before_write;
 extern bool full_write;
+// What the editor's ports are reached through: the machine's own system
+// calls, or a test's models of the drivers.
+extern const port_system *radio_system;
 // The capacity plus one of the radio the last command talked to: channels
 // 1 .. max_channel - 1 are in it. 0 before the first that answered.
 extern std::uint16_t max_channel;

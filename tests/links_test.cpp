@@ -100,12 +100,16 @@ struct Links : ScreenTest, ::testing::WithParamInterface<link> {
     emulator_reset(&programmer.part);
     i2cdev_model_use(nullptr);
     ch341_model_use(nullptr);
+    radio_system = &SYSTEM_PORTS;
     set_error_panel_hook(nullptr);
     ScreenTest::TearDown();
   }
+  // The machine with the models behind its I2C adapters and USB.
+  port_system models = {SYSTEM_PORTS.ppdev, &I2CDEV_MODEL_CALLS, &CH341_MODEL_CALLS, "/dev", "/sys"};
   void use_models() {
     i2cdev_model_use(&adapter);
     ch341_model_use(&programmer);
+    radio_system = &models;
   }
   emulator_state &part() { return GetParam() == link::i2c ? adapter.part : programmer.part; }
   void plug(const radio_image &image) {
@@ -123,7 +127,7 @@ struct Links : ScreenTest, ::testing::WithParamInterface<link> {
           std::vector<char *> argv;
           for (std::string &a : args) argv.push_back(a.data());
           argv.push_back(nullptr);
-          return radioctl_main(int(args.size()), argv.data());
+          return radioctl_main(int(args.size()), argv.data(), models);
         },
         make_temp_dir());
   }
@@ -427,10 +431,13 @@ TEST_P(Ch341a, PortsListsWhatCanReachTheRadio) {
         [&] {
           reset_modules();
           use_models();
-          port_list_use_roots((root + "/dev").c_str(), (root + "/sys").c_str());
+          std::string dev = root + "/dev", sys = root + "/sys";
+          port_system here = models;
+          here.dev_root = dev.c_str();
+          here.sys_root = sys.c_str();
           char name[] = "radioctl", command[] = "ports", json[] = "--json";
           char *argv[] = {name, command, json, nullptr};
-          return radioctl_main(as_json ? 3 : 2, argv);
+          return radioctl_main(as_json ? 3 : 2, argv, here);
         },
         root);
   };

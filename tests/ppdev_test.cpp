@@ -154,7 +154,9 @@ int driver_close(int fd) {
   return 0;
 }
 
-constexpr ppdev_calls DRIVER_CALLS = {driver_stat, driver_group_name, driver_open, driver_ioctl, driver_close};
+constexpr device_calls DRIVER_CALLS = {driver_stat, driver_group_name, driver_open, driver_ioctl, driver_close};
+// The machine with the model of the driver behind its printer ports.
+const port_system DRIVER_SYSTEM = {&DRIVER_CALLS, SYSTEM_PORTS.i2cdev, SYSTEM_PORTS.usb, "/dev", "/sys"};
 
 // ----- the fixture ------------------------------------------------------------------
 
@@ -167,7 +169,7 @@ struct RealPort : ScreenTest {
     set_error_panel_hook(keep_message);
     delay_time = 20;
     driver = &model;
-    ppdev_use_calls(&DRIVER_CALLS);
+    radio_system = &DRIVER_SYSTEM;
     ASSERT_EQ(lpt_configure(1, DEVICE), 1);
     printer_port = 1;
     plug(small_radio());
@@ -189,7 +191,7 @@ struct RealPort : ScreenTest {
     EXPECT_EQ(model.claims, model.releases);
     EXPECT_EQ(emulator_timing_violations(&model.radio), 0);
     emulator_reset(&model.radio);
-    ppdev_use_calls(nullptr);
+    radio_system = &SYSTEM_PORTS;
     driver = nullptr;
     set_error_panel_hook(nullptr);
     ScreenTest::TearDown();

@@ -56,9 +56,9 @@ void PrintTo(const radio_settings &s, std::ostream *out) {
 }
 
 radio_begun radio_begin(const transfer_view &view, bool writing) {
-  return begin_transfer(printer_port, {byte_write, delay_time}, view, writing);
+  return begin_transfer(printer_port, {byte_write, delay_time, radio_system}, view, writing);
 }
 
-radio_connection radio_connect() { return radio_connection(printer_port, {byte_write, delay_time}); }
+radio_connection radio_connect() { return radio_connection(printer_port, {byte_write, delay_time, radio_system}); }
 
 write_options editor_write_options() { return {backup_before_write, full_write}; }
