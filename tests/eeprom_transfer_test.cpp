@@ -509,6 +509,41 @@ TEST_F(WholeRadio, RestoreSendsOnlyThePagesThatDiffer) {
   EXPECT_EQ(radio_read(r.backup), image);
 }
 
+// The image check is the radio layer's own, so that either front end's
+// restore refuses an image of another radio before a byte is read or sent.
+TEST_F(WholeRadio, RestoreRefusesAnImageOfAnotherRadioUnlessForced) {
+  radio_image image = programmed_radio();
+  plug(image);
+  radio_image fifty = image;
+  radio_poke(fifty, INFO_BLOCK_ADDRESS + 4, {0x00, 0x50});
+  const radio_image blank(RADIO_EEPROM_SIZE, 0xFF);
+  const struct {
+    const char *what;
+    const radio_image &image;
+    const char *refused;
+  } cases[] = {
+      {"capacity", fifty, "an image of a 50-channel radio, this one has 100"},
+      {"check byte", blank, "not an image of a radio (check byte 0xFF)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    radio_begun begun = radio_begin(TEST_VIEW, true);
+    ASSERT_TRUE(begun.answered);
+    emulator_trace(radio, true);
+    transfer_result r = restore_radio(begun.link, TEST_VIEW, c.image.data(), editor_write_options());
+    EXPECT_EQ(r.outcome, transfer_outcome::failed);
+    EXPECT_EQ(r.refused, c.refused);
+    EXPECT_EQ(emulator_trace_text(radio), "");
+    EXPECT_TRUE(r.backup.empty());
+  }
+  radio_begun begun = radio_begin(TEST_VIEW, true);
+  ASSERT_TRUE(begun.answered);
+  transfer_result r = restore_radio(begun.link, TEST_VIEW, fifty.data(), editor_write_options(), true);
+  EXPECT_EQ(r.outcome, transfer_outcome::done);
+  EXPECT_EQ(radio_read(path), fifty);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+}
+
 // ----- the editor's Write ----------------------------------------------------------
 
 TEST_F(WholeRadio, EditorsWriteKeepsABackupAndShowsOneProgress) {
