@@ -14,9 +14,9 @@
 #include "bench_support.h"
 #include "platform/emulator.h"
 #include "platform/lpt.h"
-#include "radio/calibration.h"
 #include "radio/channel.h"
 #include "radioprog/eeprom.h"
+#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 
@@ -46,15 +46,15 @@ bool fresh_radio(const std::filesystem::path &dir, const char *name) {
   table(0);
   backup_before_write = false;
   full_write = true;
-  bool ok = begin_transfer(VIEW, true) && write_radio(VIEW, current_settings).outcome == transfer_outcome::done;
-  lpt_end();
-  return ok;
+  radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW, true);
+  return begun.answered && write_radio(begun.link, VIEW, current_settings, {backup_before_write, full_write}).outcome ==
+                               transfer_outcome::done;
 }
 
 double timed_write() {
   return seconds_of([] {
-    if (begin_transfer(VIEW, true)) write_radio(VIEW, current_settings);
-    lpt_end();
+    radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW, true);
+    if (begun.answered) write_radio(begun.link, VIEW, current_settings, {backup_before_write, full_write});
   });
 }
 
@@ -81,9 +81,10 @@ int main() {
   std::uint8_t image[RADIO_EEPROM_SIZE];
   // The information block read that every command begins with is not the
   // backup's: it is made before the clock starts.
-  begin_transfer(VIEW);
-  double backup_s = seconds_of([&image] { read_radio_image(VIEW, image, "Read Operation Failed; Address 0x%03X"); });
-  lpt_end();
+  radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW);
+  double backup_s = seconds_of(
+      [&image, &begun] { read_radio_image(begun.link, VIEW, image, "Read Operation Failed; Address 0x%03X"); });
+  begun.link.close();
   double backup_floor = 2 * sequential_read_floor(RADIO_EEPROM_SIZE);
 
   fresh_radio(dir, "full.eep");

@@ -16,10 +16,10 @@
 #include "models/ch341_model.h"
 #include "models/i2cdev_model.h"
 #include "platform/lpt.h"
-#include "radio/calibration.h"
 #include "radio/channel.h"
 #include "radio/factory_image.h"
 #include "radioprog/eeprom.h"
+#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 
@@ -59,13 +59,14 @@ bool measure(const kind &k, const std::filesystem::path &image) {
   new_channel_list();
   for (int n = 1; n <= MAP_CHANNELS; ++n) store_channel_line(n, line_of(n).c_str(), "BENCH", 1);
   double write_s = seconds_of([] {
-    if (begin_transfer(VIEW, true)) write_radio(VIEW, current_settings);
-    lpt_end();
+    radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW, true);
+    if (begun.answered) write_radio(begun.link, VIEW, current_settings, {backup_before_write, full_write});
   });
   std::uint8_t bytes[RADIO_EEPROM_SIZE];
-  begin_transfer(VIEW);
-  double backup_s = seconds_of([&bytes] { read_radio_image(VIEW, bytes, "Read Operation Failed; Address 0x%03X"); });
-  lpt_end();
+  radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW);
+  double backup_s = seconds_of(
+      [&bytes, &begun] { read_radio_image(begun.link, VIEW, bytes, "Read Operation Failed; Address 0x%03X"); });
+  begun.link.close();
   emulator_detach(k.part);
   std::string what = std::string(k.name) + ", full Write";
   report(what.c_str(), write_s, write_floor());
@@ -91,6 +92,8 @@ int main() {
   ch341_model programmer;
   i2cdev_model_use(&adapter);
   ch341_model_use(&programmer);
+  const port_system models = {SYSTEM_PORTS.ppdev, &I2CDEV_MODEL_CALLS, &CH341_MODEL_CALLS, "/dev", "/sys"};
+  radio_system = &models;
   const kind kinds[] = {{"i2c-dev", "i2c:/dev/i2c-1", &adapter.part}, {"CH341A", "ch341a", &programmer.part}};
   std::printf("Transfers through the port kinds' models (USB latency not modelled)\n");
   bool ok = true;

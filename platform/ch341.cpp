@@ -15,20 +15,6 @@
 #include "platform/lpt.h"
 #include "platform/message.h"
 
-struct ch341_device {
-  libusb_context *context = nullptr;
-  libusb_device_handle *handle = nullptr;
-  bool driver_detached = false;  // given back to the kernel at the close
-  bool claimed = false;
-};
-
-namespace {
-
-constexpr std::uint16_t VENDOR = 0x1a86;
-constexpr std::uint16_t PRODUCT = 0x5512;
-constexpr int INTERFACE = 0;
-constexpr unsigned TIMEOUT_MS = 1000;  // a packet takes a few milliseconds; far longer is a hung chip
-
 const ch341_usb_calls LIBUSB_CALLS = {
     libusb_init,
     libusb_exit,
@@ -46,7 +32,21 @@ const ch341_usb_calls LIBUSB_CALLS = {
     libusb_release_interface,
     libusb_bulk_transfer,
 };
-const ch341_usb_calls *usb = &LIBUSB_CALLS;
+
+struct ch341_device {
+  const ch341_usb_calls *usb = nullptr;  // the libusb calls it was opened through
+  libusb_context *context = nullptr;
+  libusb_device_handle *handle = nullptr;
+  bool driver_detached = false;  // given back to the kernel at the close
+  bool claimed = false;
+};
+
+namespace {
+
+constexpr std::uint16_t VENDOR = 0x1a86;
+constexpr std::uint16_t PRODUCT = 0x5512;
+constexpr int INTERFACE = 0;
+constexpr unsigned TIMEOUT_MS = 1000;  // a packet takes a few milliseconds; far longer is a hung chip
 
 // libusb's errors as the errno values the rest of the program words.
 struct usb_error {
@@ -90,35 +90,38 @@ void put(char *message, std::size_t size, const char *text) {
   if (message != nullptr && size > 0) std::snprintf(message, size, "%s", text);
 }
 
-bool is_ch341(libusb_device *device) {
+bool is_ch341(const ch341_usb_calls &usb, libusb_device *device) {
   libusb_device_descriptor d;
-  return usb->get_device_descriptor(device, &d) == 0 && d.idVendor == VENDOR && d.idProduct == PRODUCT;
+  return usb.get_device_descriptor(device, &d) == 0 && d.idVendor == VENDOR && d.idProduct == PRODUCT;
 }
 
-ch341_found where_of(libusb_device *device) { return {usb->get_bus_number(device), usb->get_device_address(device)}; }
+ch341_found where_of(const ch341_usb_calls &usb, libusb_device *device) {
+  return {usb.get_bus_number(device), usb.get_device_address(device)};
+}
 
 // The programmers plugged in, in the order USB lists them.
 struct usb_scan {
+  const ch341_usb_calls &usb;
   libusb_device **list = nullptr;
   std::vector<libusb_device *> found;
 
-  explicit usb_scan(libusb_context *context) {
-    ssize_t n = usb->get_device_list(context, &list);
+  usb_scan(const ch341_usb_calls &usb, libusb_context *context) : usb(usb) {
+    ssize_t n = usb.get_device_list(context, &list);
     for (ssize_t i = 0; i < n; i++)
-      if (is_ch341(list[i])) found.push_back(list[i]);
+      if (is_ch341(usb, list[i])) found.push_back(list[i]);
   }
   ~usb_scan() {
-    if (list != nullptr) usb->free_device_list(list, 1);
+    if (list != nullptr) usb.free_device_list(list, 1);
   }
   usb_scan(const usb_scan &) = delete;
   usb_scan &operator=(const usb_scan &) = delete;
 };
 
-std::string names_of(const std::vector<libusb_device *> &devices) {
+std::string names_of(const ch341_usb_calls &usb, const std::vector<libusb_device *> &devices) {
   std::string names;
   for (libusb_device *d : devices) {
     char name[32];
-    ch341_name(where_of(d), name, sizeof name);
+    ch341_name(where_of(usb, d), name, sizeof name);
     // Appended: GCC 12 takes "" + name for overlapping copies (-Wrestrict).
     if (!names.empty()) names += ' ';
     names += name;
@@ -133,7 +136,7 @@ libusb_device *chosen(const usb_scan &scan, const ch341_found &wanted, char *mes
   char text[LPT_MESSAGE_SIZE];
   if (wanted.bus != 0) {
     for (libusb_device *d : scan.found) {
-      ch341_found w = where_of(d);
+      ch341_found w = where_of(scan.usb, d);
       if (w.bus == wanted.bus && w.address == wanted.address) return d;
     }
     path_message(text, sizeof text, "No CH341A there (radioctl ports lists them)", name);
@@ -142,7 +145,7 @@ libusb_device *chosen(const usb_scan &scan, const ch341_found &wanted, char *mes
   } else if (scan.found.empty()) {
     path_message(text, sizeof text, "No CH341A found (plugged in? lsusb lists it as 1a86:5512)", CH341_NAME);
   } else {
-    std::snprintf(text, sizeof text, "More than one CH341A, name one: %s", names_of(scan.found).c_str());
+    std::snprintf(text, sizeof text, "More than one CH341A, name one: %s", names_of(scan.usb, scan.found).c_str());
   }
   put(message, size, text);
   return nullptr;
@@ -150,20 +153,20 @@ libusb_device *chosen(const usb_scan &scan, const ch341_found &wanted, char *mes
 
 // A kernel driver that took the interface lends it for the command.
 int take_interface(ch341_device *d) {
-  int active = usb->kernel_driver_active(d->handle, INTERFACE);
+  int active = d->usb->kernel_driver_active(d->handle, INTERFACE);
   if (active == 1) {
-    int r = usb->detach_kernel_driver(d->handle, INTERFACE);
+    int r = d->usb->detach_kernel_driver(d->handle, INTERFACE);
     if (r != 0) return r == LIBUSB_ERROR_NOT_FOUND ? 0 : LIBUSB_ERROR_BUSY;
     d->driver_detached = true;
   }
-  int r = usb->claim_interface(d->handle, INTERFACE);
+  int r = d->usb->claim_interface(d->handle, INTERFACE);
   d->claimed = r == 0;
   return r;
 }
 
 int send_packet(ch341_device *d, unsigned char *bytes, int len) {
   int sent = 0;
-  int r = usb->bulk_transfer(d->handle, CH341_ENDPOINT_OUT, bytes, len, &sent, TIMEOUT_MS);
+  int r = d->usb->bulk_transfer(d->handle, CH341_ENDPOINT_OUT, bytes, len, &sent, TIMEOUT_MS);
   if (r != 0) return errno_of(r);
   return sent == len ? 0 : EIO;
 }
@@ -175,11 +178,11 @@ int set_speed(ch341_device *d) {
 
 void release(ch341_device *d) {
   if (d->handle != nullptr) {
-    if (d->claimed) usb->release_interface(d->handle, INTERFACE);
-    if (d->driver_detached) usb->attach_kernel_driver(d->handle, INTERFACE);
-    usb->close(d->handle);
+    if (d->claimed) d->usb->release_interface(d->handle, INTERFACE);
+    if (d->driver_detached) d->usb->attach_kernel_driver(d->handle, INTERFACE);
+    d->usb->close(d->handle);
   }
-  if (d->context != nullptr) usb->exit(d->context);
+  if (d->context != nullptr) d->usb->exit(d->context);
   delete d;
 }
 
@@ -213,7 +216,7 @@ struct stream {
   void take_answers() {
     unsigned char in[CH341_PACKET];
     int got = 0;
-    int r = usb->bulk_transfer(device->handle, CH341_ENDPOINT_IN, in, sizeof in, &got, TIMEOUT_MS);
+    int r = device->usb->bulk_transfer(device->handle, CH341_ENDPOINT_IN, in, sizeof in, &got, TIMEOUT_MS);
     if (r != 0 || got != answers) {
       err = r != 0 ? errno_of(r) : EPROTO;
       return;
@@ -257,8 +260,6 @@ struct stream {
 
 }  // namespace
 
-void ch341_use_calls(const ch341_usb_calls *replacement) { usb = replacement != nullptr ? replacement : &LIBUSB_CALLS; }
-
 void ch341_name(const ch341_found &where, char *name, std::size_t size) {
   if (where.bus == 0)
     std::snprintf(name, size, "%s", CH341_NAME);
@@ -289,10 +290,11 @@ void ch341_open_message(char *message, std::size_t size, const char *name, int e
   path_message(message, size, reason != nullptr ? reason : text, name);
 }
 
-ch341_device *ch341_open(const ch341_found &wanted, char *message, std::size_t size, char *name,
-                         std::size_t name_size) {
+ch341_device *ch341_open(const ch341_usb_calls &usb, const ch341_found &wanted, char *message, std::size_t size,
+                         char *name, std::size_t name_size) {
   ch341_device *d = new ch341_device;
-  int r = usb->init(&d->context);
+  d->usb = &usb;
+  int r = usb.init(&d->context);
   if (r != 0) {
     d->context = nullptr;
     release(d);
@@ -301,14 +303,14 @@ ch341_device *ch341_open(const ch341_found &wanted, char *message, std::size_t s
   }
   char found_name[32];
   {
-    usb_scan scan(d->context);
+    usb_scan scan(usb, d->context);
     libusb_device *device = chosen(scan, wanted, message, size);
     if (device == nullptr) {
       release(d);
       return nullptr;
     }
-    ch341_name(where_of(device), found_name, sizeof found_name);
-    r = usb->open(device, &d->handle);
+    ch341_name(where_of(usb, device), found_name, sizeof found_name);
+    r = usb.open(device, &d->handle);
   }
   if (r != 0) d->handle = nullptr;
   if (r == 0) r = take_interface(d);
@@ -348,19 +350,19 @@ i2c_result ch341_transfer(ch341_device *device, const i2c_message *messages, int
   return s.no_ack ? i2c_result::no_ack : i2c_result::done;
 }
 
-std::vector<ch341_listed> ch341_list() {
+std::vector<ch341_listed> ch341_list(const ch341_usb_calls &usb) {
   std::vector<ch341_listed> listed;
   libusb_context *context = nullptr;
-  if (usb->init(&context) != 0) return listed;
+  if (usb.init(&context) != 0) return listed;
   {
-    usb_scan scan(context);
+    usb_scan scan(usb, context);
     for (libusb_device *device : scan.found) {
       libusb_device_handle *handle = nullptr;
-      int r = usb->open(device, &handle);
-      if (r == 0) usb->close(handle);
-      listed.push_back({where_of(device), r == 0 ? 0 : errno_of(r)});
+      int r = usb.open(device, &handle);
+      if (r == 0) usb.close(handle);
+      listed.push_back({where_of(usb, device), r == 0 ? 0 : errno_of(r)});
     }
   }
-  usb->exit(context);
+  usb.exit(context);
   return listed;
 }

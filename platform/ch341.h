@@ -10,10 +10,7 @@
 constexpr char CH341_NAME[] = "ch341a";
 
 struct ch341_device;
-struct ch341_usb_calls;  // ch341_usb.h: the libusb calls, for a test's model
-
-// Uses these calls from now on; null: libusb's own again.
-void ch341_use_calls(const ch341_usb_calls *replacement);
+struct ch341_usb_calls;  // ch341_usb.h: the libusb calls, libusb's own or a test's model
 
 // A CH341A on USB, by its bus number and device address.
 struct ch341_found {
@@ -31,8 +28,9 @@ int ch341_parse(const char *text, ch341_found *where);
 // until ch341_close), the bus set to 100 kHz. The device, or null with a
 // one-line message naming it and the mend. name gets the name of the
 // programmer found.
-ch341_device *ch341_open(const ch341_found &wanted, char *message, std::size_t size, char *name = nullptr,
-                         std::size_t name_size = 0);
+// Through usb, the libusb calls; the device keeps them till ch341_close.
+ch341_device *ch341_open(const ch341_usb_calls &usb, const ch341_found &wanted, char *message, std::size_t size,
+                         char *name = nullptr, std::size_t name_size = 0);
 // Gives the interface back (and to the kernel driver it was taken from).
 void ch341_close(ch341_device *device);
 // One transaction; *err gets an errno-like reason when it failed.
@@ -44,6 +42,6 @@ struct ch341_listed {
   ch341_found where;
   int err;
 };
-std::vector<ch341_listed> ch341_list();
+std::vector<ch341_listed> ch341_list(const ch341_usb_calls &usb);
 // The reason a programmer could not be opened, as ch341_open tells it.
 void ch341_open_message(char *message, std::size_t size, const char *name, int err);

@@ -25,6 +25,9 @@ struct ch341_usb_calls {
                        int *transferred, unsigned int timeout_ms);
 };
 
+// libusb's own.
+extern const ch341_usb_calls LIBUSB_CALLS;
+
 // The chip's I2C stream, as the code sends it and a model reads it: every
 // packet of 32 bytes at most starts with STREAM; END closes a short one.
 constexpr int CH341_PACKET = 32;

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include "platform/ch341_usb.h"
+
 namespace {
 
 int system_stat(const char *path, struct stat *st) { return stat(path, st); }
@@ -28,6 +30,7 @@ int system_close(int fd) { return close(fd); }
 }  // namespace
 
 const device_calls SYSTEM_DEVICE_CALLS = {system_stat, system_group_name, system_open, system_ioctl, system_close};
+const port_system SYSTEM_PORTS = {&SYSTEM_DEVICE_CALLS, &SYSTEM_DEVICE_CALLS, &LIBUSB_CALLS, "/dev", "/sys"};
 
 void device_group(const device_calls &calls, const struct stat &st, const char *fallback, char *name,
                   std::size_t size) {

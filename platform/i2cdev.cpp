@@ -18,8 +18,6 @@ namespace {
 
 constexpr unsigned I2C_DEV_MAJOR = 89;  // the kernel's major number of i2c-dev nodes
 
-const device_calls *calls = &SYSTEM_DEVICE_CALLS;
-
 struct failure_text {
   i2cdev_step step;
   int err;  // 0: any error of the step
@@ -68,13 +66,9 @@ void i2cdev_message(char *message, std::size_t size, const char *path, i2cdev_st
   path_message(message, size, reason, path);
 }
 
-void i2cdev_use_calls(const device_calls *replacement) {
-  calls = replacement != nullptr ? replacement : &SYSTEM_DEVICE_CALLS;
-}
-
-int i2cdev_open(const char *path, char *message, std::size_t size) {
+int i2cdev_open(const device_calls &calls, const char *path, char *message, std::size_t size) {
   struct stat st;
-  if (calls->stat(path, &st) != 0) {
+  if (calls.stat(path, &st) != 0) {
     fail(message, size, path, i2cdev_step::open, errno);
     return -1;
   }
@@ -84,8 +78,8 @@ int i2cdev_open(const char *path, char *message, std::size_t size) {
     return -1;
   }
   char group[64];
-  device_group(*calls, st, "i2c", group, sizeof group);
-  int fd = calls->open(path, O_RDWR | O_CLOEXEC);
+  device_group(calls, st, "i2c", group, sizeof group);
+  int fd = calls.open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     fail(message, size, path, i2cdev_step::open, errno, group);
     return -1;
@@ -93,21 +87,21 @@ int i2cdev_open(const char *path, char *message, std::size_t size) {
   // An SMBus-only adapter cannot make the combined read or a page write.
   unsigned long funcs = 0;
   i2cdev_step refused = i2cdev_step::open;
-  if (calls->ioctl(fd, I2C_FUNCS, &funcs) != 0)
+  if (calls.ioctl(fd, I2C_FUNCS, &funcs) != 0)
     refused = i2cdev_step::not_i2cdev;
   else if (!(funcs & I2C_FUNC_I2C))
     refused = i2cdev_step::no_plain_i2c;
   if (refused == i2cdev_step::open) return fd;
-  calls->close(fd);
+  calls.close(fd);
   fail(message, size, path, refused, 0);
   return -1;
 }
 
-void i2cdev_close(int fd) {
-  if (fd >= 0) calls->close(fd);
+void i2cdev_close(const device_calls &calls, int fd) {
+  if (fd >= 0) calls.close(fd);
 }
 
-i2c_result i2cdev_transfer(int fd, const i2c_message *messages, int count, int *err) {
+i2c_result i2cdev_transfer(const device_calls &calls, int fd, const i2c_message *messages, int count, int *err) {
   constexpr int MOST = 2;  // a transaction of the EEPROM has at most two
   i2c_msg msgs[MOST];
   if (count < 1 || count > MOST) {
@@ -117,7 +111,7 @@ i2c_result i2cdev_transfer(int fd, const i2c_message *messages, int count, int *
   for (int i = 0; i < count; i++)
     msgs[i] = {messages[i].address, std::uint16_t(messages[i].read ? I2C_M_RD : 0), messages[i].len, messages[i].buf};
   i2c_rdwr_ioctl_data data = {msgs, std::uint32_t(count)};
-  if (calls->ioctl(fd, I2C_RDWR, &data) >= 0) return i2c_result::done;
+  if (calls.ioctl(fd, I2C_RDWR, &data) >= 0) return i2c_result::done;
   *err = errno;
   return is_no_ack(*err) ? i2c_result::no_ack : i2c_result::failed;
 }

@@ -50,9 +50,34 @@ constexpr std::size_t LPT_MESSAGE_SIZE = 160;
 // a port the table has as absent; 0 for a port that cannot be taken, with
 // a one-line message naming the device and the usual mend. Saying it is
 // the caller's business.
-int lpt_begin(std::uint16_t base, char *message = nullptr, std::size_t size = 0);
+// The devices are reached through system, the machine's own or a test's
+// models.
+int lpt_begin(std::uint16_t base, char *message = nullptr, std::size_t size = 0,
+              const port_system &system = SYSTEM_PORTS);
 // Releases and closes what lpt_begin took; harmless when nothing is taken.
 void lpt_end();
+
+// The port taken for one command, given back when this goes: at the end of
+// the command's scope, after a thrown error or a command stopped by a
+// signal alike. Taking another port gives this one back first, as
+// lpt_begin does; a claim that was superseded so releases nothing.
+class lpt_claim {
+ public:
+  lpt_claim() = default;
+  // lpt_begin(base, message, size), held when it took the port.
+  lpt_claim(std::uint16_t base, char *message, std::size_t size, const port_system &system = SYSTEM_PORTS);
+  ~lpt_claim() { release(); }
+  lpt_claim(lpt_claim &&other) noexcept : id(other.id) { other.id = 0; }
+  lpt_claim &operator=(lpt_claim &&other) noexcept;
+  lpt_claim(const lpt_claim &) = delete;
+  lpt_claim &operator=(const lpt_claim &) = delete;
+
+  bool taken() const { return id != 0; }
+  void release();
+
+ private:
+  unsigned id = 0;  // which taking of the port this is; 0 holds none
+};
 // A ppdev port's data register is read once when taken and then kept as a
 // shadow of what was written (on by default); off, every read of it asks
 // the driver, as the byte-write protocol always did.
@@ -79,6 +104,19 @@ lpt_kind lpt_taken_kind();
 // failure of the adapter fails the port for the rest of the command, as a
 // refused register access does.
 i2c_result lpt_transfer(const i2c_message *messages, int count);
+// The taken port of a transaction kind as an adapter; base names it as
+// lpt_ready has it.
+class lpt_transactions final : public i2c_adapter {
+ public:
+  explicit lpt_transactions(std::uint16_t base) : base(base) {}
+  i2c_result transfer(const i2c_message *messages, int count) override { return lpt_transfer(messages, count); }
+  bool probes() const override { return false; }
+  bool ready() override { return lpt_ready(base); }
+  bool failure(char *message, std::size_t size) override { return lpt_failure(message, size); }
+
+ private:
+  std::uint16_t base;
+};
 
 // The registers of the taken port. Reads of anything else give 0xFF (an
 // empty bus floats high); writes to anything else go nowhere. A register
@@ -92,27 +130,22 @@ void lpt_outp(std::uint16_t address, std::uint8_t value);
 emulator_state *lpt_emulator(int lpt);
 
 // ---- Linux ppdev (ppdev.cpp) ---------------------------------------------
+// Each through calls, the system's or a test's model of the driver.
 // Opens the device and claims the port exclusively. The descriptor, or -1
 // with a one-line message naming the device and the usual mend.
-int ppdev_open(const char *path, char *message, std::size_t size);
+int ppdev_open(const device_calls &calls, const char *path, char *message, std::size_t size);
 // Releases the port and closes the descriptor.
-void ppdev_close(int fd);
+void ppdev_close(const device_calls &calls, int fd);
 // The registers; false (errno kept) when the driver refuses.
-bool ppdev_read_data(int fd, std::uint8_t *value);
-bool ppdev_write_data(int fd, std::uint8_t value);
-bool ppdev_read_status(int fd, std::uint8_t *value);
+bool ppdev_read_data(const device_calls &calls, int fd, std::uint8_t *value);
+bool ppdev_write_data(const device_calls &calls, int fd, std::uint8_t value);
+bool ppdev_read_status(const device_calls &calls, int fd, std::uint8_t *value);
 
 // Why a device could not be taken, as told to the user: the reason first,
 // then the device.
 enum class ppdev_step { open, not_ppdev, claim, transfer };
 void ppdev_message(char *message, std::size_t size, const char *path, ppdev_step step, int err,
                    const char *group = "lp");
-
-// The system calls the ppdev code makes (platform/device_calls.h), so that
-// a test can put a model of the driver behind them.
-using ppdev_calls = device_calls;
-// Uses these calls from now on; null: the system's own again.
-void ppdev_use_calls(const ppdev_calls *replacement);
 
 // The port table as at start-up (no port configured, none taken, the
 // emulated radios fresh), between tests.

@@ -11,11 +11,8 @@
 
 namespace {
 
-std::string dev_root = "/dev";
-std::string sys_root = "/sys";
-
 // The nodes named prefix followed by a number, in the order of the number.
-std::vector<std::string> numbered_nodes(const char *prefix) {
+std::vector<std::string> numbered_nodes(const std::string &dev_root, const char *prefix) {
   std::vector<std::pair<long, std::string>> found;
   std::vector<file_entry> entries;
   file_list_dir(dev_root.c_str(), entries);
@@ -34,7 +31,7 @@ std::vector<std::string> numbered_nodes(const char *prefix) {
 }
 
 // The adapter's own name, as its driver gives it to sysfs.
-std::string adapter_name(const std::string &node) {
+std::string adapter_name(const std::string &sys_root, const std::string &node) {
   std::string text;
   std::string leaf = node.substr(node.rfind('/') + 1);
   if (!file_read_all((sys_root + "/class/i2c-dev/" + leaf + "/name").c_str(), text)) return "";
@@ -42,26 +39,28 @@ std::string adapter_name(const std::string &node) {
   return text;
 }
 
-void add_printer_ports(std::vector<port_found> &ports) {
-  for (const std::string &path : numbered_nodes("parport")) {
+}  // namespace
+
+void list_printer_ports(const port_system &system, std::vector<port_found> &ports) {
+  for (const std::string &path : numbered_nodes(system.dev_root, "parport")) {
     char message[LPT_MESSAGE_SIZE] = "";
-    int fd = ppdev_open(path.c_str(), message, sizeof message);
-    ppdev_close(fd);
+    int fd = ppdev_open(*system.ppdev, path.c_str(), message, sizeof message);
+    ppdev_close(*system.ppdev, fd);
     ports.push_back({path, "printer port", message});
   }
 }
 
-void add_i2c_adapters(std::vector<port_found> &ports) {
-  for (const std::string &path : numbered_nodes("i2c-")) {
+void list_i2c_adapters(const port_system &system, std::vector<port_found> &ports) {
+  for (const std::string &path : numbered_nodes(system.dev_root, "i2c-")) {
     char message[LPT_MESSAGE_SIZE] = "";
-    i2cdev_close(i2cdev_open(path.c_str(), message, sizeof message));
-    std::string name = adapter_name(path);
+    i2cdev_close(*system.i2cdev, i2cdev_open(*system.i2cdev, path.c_str(), message, sizeof message));
+    std::string name = adapter_name(system.sys_root, path);
     ports.push_back({"i2c:" + path, name.empty() ? "I2C adapter" : "I2C adapter: " + name, message});
   }
 }
 
-void add_programmers(std::vector<port_found> &ports) {
-  for (const ch341_listed &p : ch341_list()) {
+void list_programmers(const port_system &system, std::vector<port_found> &ports) {
+  for (const ch341_listed &p : ch341_list(*system.usb)) {
     char name[32];
     char message[LPT_MESSAGE_SIZE] = "";
     ch341_name(p.where, name, sizeof name);
@@ -70,17 +69,8 @@ void add_programmers(std::vector<port_found> &ports) {
   }
 }
 
-}  // namespace
-
-std::vector<port_found> list_ports() {
+std::vector<port_found> list_ports(const port_system &system) {
   std::vector<port_found> ports;
-  add_printer_ports(ports);
-  add_i2c_adapters(ports);
-  add_programmers(ports);
+  lpt_list_ports(system, ports);
   return ports;
-}
-
-void port_list_use_roots(const char *dev, const char *sys) {
-  dev_root = dev != nullptr ? dev : "/dev";
-  sys_root = sys != nullptr ? sys : "/sys";
 }

@@ -5,13 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/device_calls.h"
+
 struct port_found {
   std::string device;   // as --port and --lptN name it
   std::string what;     // the kind, and an I2C adapter's name
   std::string problem;  // "" when it can be taken, else why, with the mend
 };
-// Each is opened and given back at once, as a command takes it.
-std::vector<port_found> list_ports();
-
-// Where device nodes and sysfs are looked for (/dev and /sys); null: those.
-void port_list_use_roots(const char *dev, const char *sys);
+// Each is opened and given back at once, as a command takes it, through
+// system (its calls, and where device nodes and sysfs are looked for).
+std::vector<port_found> list_ports(const port_system &system = SYSTEM_PORTS);
+// What there is of each kind of the port table, in the table's order
+// (lpt.cpp), each kind by its own lister below.
+void lpt_list_ports(const port_system &system, std::vector<port_found> &ports);
+void list_printer_ports(const port_system &system, std::vector<port_found> &ports);
+void list_i2c_adapters(const port_system &system, std::vector<port_found> &ports);
+void list_programmers(const port_system &system, std::vector<port_found> &ports);

@@ -53,8 +53,6 @@ const failure_text *text_for(ppdev_step step, int err) {
   return nullptr;
 }
 
-const ppdev_calls *calls = &SYSTEM_DEVICE_CALLS;
-
 void fail(char *message, std::size_t size, const char *path, ppdev_step step, int err, const char *group = "lp") {
   if (message != nullptr && size > 0) ppdev_message(message, size, path, step, err, group);
 }
@@ -71,13 +69,9 @@ void ppdev_message(char *message, std::size_t size, const char *path, ppdev_step
   path_message(message, size, reason, path);
 }
 
-void ppdev_use_calls(const ppdev_calls *replacement) {
-  calls = replacement != nullptr ? replacement : &SYSTEM_DEVICE_CALLS;
-}
-
-int ppdev_open(const char *path, char *message, std::size_t size) {
+int ppdev_open(const device_calls &calls, const char *path, char *message, std::size_t size) {
   struct stat st;
-  if (calls->stat(path, &st) != 0) {
+  if (calls.stat(path, &st) != 0) {
     fail(message, size, path, ppdev_step::open, errno);
     return -1;
   }
@@ -88,43 +82,43 @@ int ppdev_open(const char *path, char *message, std::size_t size) {
     return -1;
   }
   char group[64];
-  device_group(*calls, st, "lp", group, sizeof group);
-  int fd = calls->open(path, O_RDWR | O_CLOEXEC);
+  device_group(calls, st, "lp", group, sizeof group);
+  int fd = calls.open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) {
     fail(message, size, path, ppdev_step::open, errno, group);
     return -1;
   }
   // Exclusive: no other driver may touch the lines while a transfer runs.
-  if (calls->ioctl(fd, PPEXCL, nullptr) != 0 || calls->ioctl(fd, PPCLAIM, nullptr) != 0) {
+  if (calls.ioctl(fd, PPEXCL, nullptr) != 0 || calls.ioctl(fd, PPCLAIM, nullptr) != 0) {
     int err = errno;
-    calls->close(fd);
+    calls.close(fd);
     fail(message, size, path, ppdev_step::claim, err, group);
     return -1;
   }
   return fd;
 }
 
-void ppdev_close(int fd) {
+void ppdev_close(const device_calls &calls, int fd) {
   if (fd < 0) return;
-  calls->ioctl(fd, PPRELEASE, nullptr);
-  calls->close(fd);
+  calls.ioctl(fd, PPRELEASE, nullptr);
+  calls.close(fd);
 }
 
-bool ppdev_read_data(int fd, std::uint8_t *value) {
+bool ppdev_read_data(const device_calls &calls, int fd, std::uint8_t *value) {
   unsigned char v = 0xFF;
-  bool ok = calls->ioctl(fd, PPRDATA, &v) == 0;
+  bool ok = calls.ioctl(fd, PPRDATA, &v) == 0;
   *value = v;
   return ok;
 }
 
-bool ppdev_write_data(int fd, std::uint8_t value) {
+bool ppdev_write_data(const device_calls &calls, int fd, std::uint8_t value) {
   unsigned char v = value;
-  return calls->ioctl(fd, PPWDATA, &v) == 0;
+  return calls.ioctl(fd, PPWDATA, &v) == 0;
 }
 
-bool ppdev_read_status(int fd, std::uint8_t *value) {
+bool ppdev_read_status(const device_calls &calls, int fd, std::uint8_t *value) {
   unsigned char v = 0xFF;
-  bool ok = calls->ioctl(fd, PPRSTATUS, &v) == 0;
+  bool ok = calls.ioctl(fd, PPRSTATUS, &v) == 0;
   *value = v;
   return ok;
 }

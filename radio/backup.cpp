@@ -12,7 +12,6 @@
 
 #include "platform/file.h"
 #include "platform/xdg.h"
-#include "radio/bus.h"
 #include "radio/transfer.h"
 
 namespace {
@@ -130,14 +129,14 @@ void say_why(const transfer_view &view, const std::string &what, int err) {
 
 }  // namespace
 
-int agreed_read(std::uint8_t *buf, std::uint16_t addr, int len) {
+int agreed_read(radio_connection &link, std::uint8_t *buf, std::uint16_t addr, int len) {
   // Each read starts at another place (the start, the middle, a quarter
   // in): a fault tied to a position in the transfer cannot agree with itself.
   const int SPLITS[READS] = {0, len / 2, len / 4};
   std::vector<std::vector<std::uint8_t>> earlier;
   for (int n = 0; n < READS; ++n) {
-    if (n >= 2) tell_detail("read at 0x%03X tried again", addr);
-    if (read_rotated(sequential_read, buf, addr, len, SPLITS[n]) != 1) continue;
+    if (n >= 2) tell_detail(link.detail, "read at 0x%03X tried again", addr);
+    if (link.read_rotated(&radio_connection::sequential_read, buf, addr, len, SPLITS[n]) != 1) continue;
     std::vector<std::uint8_t> read(buf, buf + std::max(len, 0));
     for (const std::vector<std::uint8_t> &e : earlier)
       if (e == read) return 1;

@@ -12,12 +12,7 @@
 #include "platform/program_dir.h"
 #include "platform/xdg.h"
 
-std::uint32_t delay_time = 0;
-char clock_file[CLOCK_FILE_SIZE] = "clock.dat";
-unsigned char buffer1[256];
-unsigned char buffer2[256];
-
-bool cut_ratio_text(const unsigned char *bytes, std::size_t count) {
+bool cut_ratio_text(const unsigned char *bytes, std::size_t count, std::string &ratio) {
   std::size_t i = 0;
   for (int colons = 0; colons < 3; ++i) {
     if (i >= count) return false;
@@ -26,9 +21,8 @@ bool cut_ratio_text(const unsigned char *bytes, std::size_t count) {
   // The first byte is always taken; the text ends before the next line end.
   std::size_t len = 1;
   while (i + len < count && bytes[i + len] != '\n') ++len;
-  if (i + len >= count || len >= sizeof buffer2) return false;
-  std::memcpy(buffer2, bytes + i, len);
-  buffer2[len] = '\0';
+  if (i + len >= count || len >= RATIO_TEXT_SIZE) return false;
+  ratio.assign(reinterpret_cast<const char *>(bytes + i), len);
   return true;
 }
 
@@ -42,6 +36,8 @@ std::uint32_t delay_count(double ratio) {
 }
 
 namespace {
+
+constexpr std::size_t CLOCK_PATH_LIMIT = 4096;  // as long as a Linux path may be
 
 // Only a regular file is clock.dat: a FIFO in its place would hang the
 // start, a device would take the report, a planted link would send it
@@ -71,54 +67,48 @@ std::size_t read_text(int fd, unsigned char *buf, std::size_t size) {
 
 }  // namespace
 
-std::string clock_not_open_text(file_kind kind, int err) {
-  std::string reason = std::string(clock_file) + ": " + std::strerror(err);
+std::string clock_not_open_text(const std::string &clock_file, file_kind kind, int err) {
+  std::string reason = clock_file + ": " + std::strerror(err);
   for (const clock_refusal &r : CLOCK_REFUSALS)
     if (r.kind == kind) reason = r.reason;
   return "\nFile(clock.dat) not open !\n" + reason + "\n";
 }
 
-int use_cache_clock_file() {
+std::string cache_clock_file() {
   std::string cache = xdg_made_program_dir(XDG_CACHE);
-  if (cache.empty() || cache.size() + 10 >= sizeof clock_file) return 0;
-  std::snprintf(clock_file, sizeof clock_file, "%s/clock.dat", cache.c_str());
-  return 1;
+  // A path no longer than Linux takes.
+  if (cache.empty() || cache.size() + 10 >= CLOCK_PATH_LIMIT) return "";
+  return cache + "/clock.dat";
 }
 
-void choose_clock_file() {
-  std::snprintf(clock_file, sizeof clock_file, "%s", "clock.dat");
+std::string choose_clock_file() {
   // A build tree or a portable copy keeps its report where it is started;
   // an installed program leaves the user's directories alone.
-  if (!program_dir_is_installed() && dir_is_writable(".")) return;
+  if (!program_dir_is_installed() && dir_is_writable(".")) return "clock.dat";
   // Installed, or started from / or a read-only mount: the report is made
   // again at every start, so the user's cache is its place. Without one the
   // current directory stays, and its failure ends the program as it always did.
-  use_cache_clock_file();
+  std::string cache = cache_clock_file();
+  return cache.empty() ? "clock.dat" : cache;
 }
 
-int read_clock_report(file_kind &kind) {
+int read_clock_report(const std::string &clock_file, file_kind &kind, std::string &ratio) {
   // Made just now by the speed test, which refuses a link in its place:
   // a link found here is none of ours.
-  int fd = file_open_regular(clock_file, FILE_READ_NOFOLLOW, &kind);
+  int fd = file_open_regular(clock_file.c_str(), FILE_READ_NOFOLLOW, &kind);
   if (fd < 0) return -1;
-  std::size_t count = read_text(fd, buffer1, sizeof buffer1);
+  unsigned char report[256];
+  std::size_t count = read_text(fd, report, sizeof report);
   file_close(fd);
   // A report without its ratio line counts as unreadable.
-  return count != 0 && cut_ratio_text(buffer1, count) ? 1 : 0;
+  return count != 0 && cut_ratio_text(report, count, ratio) ? 1 : 0;
 }
 
-std::string calibrate_from_clock_file() {
+calibration calibrate_from_clock_file(const std::string &clock_file) {
   file_kind kind = FILE_KIND_REGULAR;
-  int read = read_clock_report(kind);
-  if (read < 0) return clock_not_open_text(kind, errno);
-  if (read == 0) return "\nFile(clock.dat) read error !";
-  delay_time = delay_count(std::atof(reinterpret_cast<const char *>(buffer2)));
-  return "";
-}
-
-void calibration_reset() {
-  delay_time = 0;
-  std::snprintf(clock_file, sizeof clock_file, "%s", "clock.dat");
-  std::memset(buffer1, 0, sizeof buffer1);
-  std::memset(buffer2, 0, sizeof buffer2);
+  std::string ratio;
+  int read = read_clock_report(clock_file, kind, ratio);
+  if (read < 0) return {0, clock_not_open_text(clock_file, kind, errno)};
+  if (read == 0) return {0, "\nFile(clock.dat) read error !"};
+  return {delay_count(std::atof(ratio.c_str())), ""};
 }

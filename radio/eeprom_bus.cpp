@@ -1,71 +1,79 @@
-// The bus of the current radio command: the port chosen from port, and the
-// free functions that talk through it.
-#include "radio/bus.h"
-
+// A command's connection to the radio: the port it takes, the adapter
+// of the port's kind, and the protocol the block operations speak over it.
+#include "platform/emulator.h"
+#include "platform/i2c_bits.h"
 #include "platform/lpt.h"
-#include "radio/port_config.h"
+#include "radio/bus.h"
+#include "radio/factory_image.h"
+#include "radio/link.h"
 
-std::uint16_t port = 0;
-bool byte_write = false;
+// Both kinds of adapter are at hand; the kind taken picks one for the
+// driver.
+struct radio_connection::buses {
+  mzt4_lines lines;
+  i2c_bit_adapter bits{lines};
+  lpt_transactions transactions;
+  i2c_adapter *chosen;
+  eeprom_driver driver;
+
+  buses(std::uint16_t base, const bus_options &options, bool own_bus)
+      : lines(base, options.delay_time),
+        transactions(base),
+        chosen(own_bus ? static_cast<i2c_adapter *>(&transactions) : &bits),
+        driver(*chosen) {
+    bits.two_half_periods = !options.byte_write;
+  }
+};
 
 namespace {
-
-int page_size = FIRST_PAGE_SIZE;
-
-// Its base follows port at every call, so a command that changed the port
-// talks through the new one at once.
-lpt_lines printer_lines{0};
-bit_bus printer_bus{printer_lines};
-
-bit_bus &command_bits() {
-  printer_lines.base = port;
-  printer_bus.two_half_periods = !byte_write;
-  return printer_bus;
-}
-
-i2c_bus transaction_bus;
 
 bool makes_its_own_bus(lpt_kind kind) { return kind == lpt_kind::i2c || kind == lpt_kind::ch341; }
 
 }  // namespace
 
-eeprom_port &command_port() {
-  if (makes_its_own_bus(lpt_taken_kind())) return transaction_bus;
-  return command_bits();
+radio_connection::radio_connection(int lpt, const bus_options &options, std::string *refusal)
+    : lpt_number(lpt), bytes_only(options.byte_write), page(FIRST_PAGE_SIZE) {
+  std::uint16_t base = lpt_bios_port(lpt);
+  // The shadow is set up as the port is taken.
+  lpt_use_register_shadow(!options.byte_write);
+  // An emulated radio whose image is missing is made as a fresh one.
+  if (emulator_state *e = lpt_emulator(lpt)) e->fresh_image = factory_image();
+  char message[LPT_MESSAGE_SIZE] = "";
+  if (base != 0) claim = lpt_claim(base, message, sizeof message, *options.system);
+  if (refusal != nullptr) *refusal = message;
+  bus = std::make_unique<buses>(base, options, makes_its_own_bus(lpt_taken_kind()));
 }
 
-void set_port() {
-  if (printer_port >= 1 && printer_port <= 3) port = lpt_bios_port(printer_port);
-}
+radio_connection::radio_connection(radio_connection &&) noexcept = default;
+radio_connection &radio_connection::operator=(radio_connection &&) noexcept = default;
+radio_connection::~radio_connection() = default;
 
-void begin_bus_command() {
-  page_size = FIRST_PAGE_SIZE;
-  lpt_use_register_shadow(!byte_write);
-}
+void radio_connection::close() { claim.release(); }
 
-int bus_page_size() { return page_size; }
+eeprom_driver &radio_connection::port() { return bus->driver; }
+i2c_adapter &radio_connection::adapter() { return *bus->chosen; }
+bool radio_connection::ready() { return port().ready(); }
+bool radio_connection::failure(char *message, std::size_t size) { return port().failure(message, size); }
 
 // The fast protocol unless the command line asked for the byte-write one.
-int block_read(std::uint8_t *buf, std::uint16_t addr, int len) {
-  if (byte_write) return command_port().block_read(buf, addr, len);
-  if (!command_port().ready()) return 0;
-  return read_in_blocks(command_port(), buf, addr, len);
-}
-int block_write(const std::uint8_t *buf, std::uint16_t addr, int len) {
-  if (byte_write) return command_port().block_write(buf, addr, len);
-  if (!command_port().ready()) return 0;
-  return page_write(command_port(), page_size, buf, addr, len);
-}
-int sequential_read(std::uint8_t *buf, std::uint16_t addr, int len) {
-  return command_port().sequential_read(buf, addr, len);
+int radio_connection::block_read(std::uint8_t *buf, std::uint16_t addr, int len) {
+  if (bytes_only) return port().random_read(buf, addr, len);
+  if (!port().ready()) return 0;
+  return read_in_blocks(port(), buf, addr, len);
 }
 
-namespace bus {
-void start() { command_bits().start(); }
-void stop() { command_bits().stop(); }
-void clock() { command_bits().clock(); }
-int isack() { return command_bits().isack(); }
-void send_byte(std::uint8_t byte) { command_bits().send_byte(byte); }
-std::uint8_t get_byte() { return command_bits().get_byte(); }
-void acknowledge(bool more) { command_bits().acknowledge(more); }
-}  // namespace bus
+int radio_connection::block_write(const std::uint8_t *buf, std::uint16_t addr, int len) {
+  if (bytes_only) return port().byte_write(buf, addr, len);
+  if (!port().ready()) return 0;
+  return page_write(port(), page, detail, buf, addr, len);
+}
+
+int radio_connection::sequential_read(std::uint8_t *buf, std::uint16_t addr, int len) {
+  return port().sequential_read(buf, addr, len);
+}
+
+// The byte-write protocol reads as it always did, straight.
+int radio_connection::read_rotated(reader read, std::uint8_t *buf, std::uint16_t addr, int len, int split) {
+  if (bytes_only || split <= 0 || split >= len) return (this->*read)(buf, addr, len);
+  return (this->*read)(buf + split, std::uint16_t(addr + split), len - split) && (this->*read)(buf, addr, split);
+}

@@ -8,13 +8,11 @@
 
 std::vector<std::uint8_t> factory_image() {
   std::vector<std::uint8_t> image(RADIO_EEPROM_SIZE, 0xFF);
-  const _info_block kept = info_block;  // the block of the radio in use stays
-  info_block = {};
-  info_block.check_byte = INFO_CHECK_BYTE;
-  info_block.memo_size = bin_to_bcd(MAP_CHANNELS);
-  store_settings_eep(radio_settings{});
-  info_block_to_bytes(image.data() + INFO_BLOCK_ADDRESS);
-  info_block = kept;
+  _info_block block{};
+  block.check_byte = INFO_CHECK_BYTE;
+  block.memo_size = bin_to_bcd(MAP_CHANNELS);
+  store_settings_eep(block, radio_settings{});
+  info_block_to_bytes(block, image.data() + INFO_BLOCK_ADDRESS);
   char blank[CHANNEL_LINE_SIZE];
   for (int number = 1; number <= MAP_CHANNELS; ++number) {
     make_blank_channel(blank, number);

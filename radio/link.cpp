@@ -10,12 +10,8 @@
 #include "platform/lpt.h"
 #include "radio/bus.h"
 #include "radio/channel.h"
-#include "radio/factory_image.h"
 #include "radio/memory_map.h"
-#include "radio/port_config.h"
 #include "radio/transfer.h"
-
-std::uint16_t max_channel = 0;
 
 namespace {
 
@@ -28,13 +24,13 @@ const char INVALID_DATA[] = "Invalid Data; Channel %d";
 const char WRITE_FAILED[] = "Write Operation Failed; Channel %d";
 const char INFO_WRITE_FAILED[] = "Information Block Write Failed";
 
-void transfer_failed(const transfer_view &view, const char *message) {
-  name_failed_port(view);
+void transfer_failed(radio_connection &link, const transfer_view &view, const char *message) {
+  name_failed_port(link, view);
   view.message(message);
 }
 
-void channel_failed(const transfer_view &view, const char *format, int number) {
-  name_failed_port(view);
+void channel_failed(radio_connection &link, const transfer_view &view, const char *format, int number) {
+  name_failed_port(link, view);
   view_message(view, format, number);
 }
 
@@ -48,8 +44,9 @@ bool checked_block(const std::uint8_t *bytes) { return bytes[0] == INFO_CHECK_BY
 // One read of the block into bytes; 1 when the bus gave all of it. Reads
 // in a row start at other places, so that a fault tied to a position in
 // the transfer cannot make two of them agree.
-int read_info_block(std::uint8_t *bytes, int n) {
-  return read_rotated(block_read, bytes, INFO_BLOCK_ADDRESS, INFO_BLOCK_SIZE, n % 2 * INFO_BLOCK_SIZE / 2);
+int read_info_block(radio_connection &link, std::uint8_t *bytes, int n) {
+  return link.read_rotated(&radio_connection::block_read, bytes, INFO_BLOCK_ADDRESS, INFO_BLOCK_SIZE,
+                           n % 2 * INFO_BLOCK_SIZE / 2);
 }
 
 // How one read attempt of a record ended.
@@ -57,11 +54,11 @@ enum class record_read { ok, bus_failed, invalid };
 
 // Two copies of the record, which must agree: a flip that leaves a valid
 // record would otherwise reach the table unseen.
-record_read read_record_copies(int number, std::uint8_t *record) {
+record_read read_record_copies(radio_connection &link, int number, std::uint8_t *record) {
   std::uint8_t copy[CHANNEL_EEP_SIZE];
   std::uint16_t addr = calc_addr(number - 1);
-  if (!block_read(record, addr, CHANNEL_EEP_SIZE) ||
-      !read_rotated(block_read, copy, addr, CHANNEL_EEP_SIZE, CHANNEL_EEP_SIZE / 2))
+  if (!link.block_read(record, addr, CHANNEL_EEP_SIZE) ||
+      !link.read_rotated(&radio_connection::block_read, copy, addr, CHANNEL_EEP_SIZE, CHANNEL_EEP_SIZE / 2))
     return record_read::bus_failed;
   return std::memcmp(record, copy, CHANNEL_EEP_SIZE) == 0 ? record_read::ok : record_read::invalid;
 }
@@ -69,34 +66,28 @@ record_read read_record_copies(int number, std::uint8_t *record) {
 // The port is taken for the whole command. A port that is not there, or
 // cannot be taken, is named first: without it the user would go looking
 // for a fault in the radio. For a Write, a radio that cannot keep what is
-// written is refused with its message before a byte is sent: 0.
-int take_port(const transfer_view &view, bool writing) {
-  begin_bus_command();
-  set_port();
-  // An emulated radio whose image is missing is made as a fresh one.
-  if (emulator_state *e = lpt_emulator(printer_port)) e->fresh_image = factory_image();
+// written is refused with its message before a byte is sent: false.
+bool radio_may_take(const radio_connection &link, const std::string &refusal, const transfer_view &view, bool writing) {
   char message[LPT_MESSAGE_SIZE] = "";
-  if (port == 0)
-    lpt_absent_message(printer_port, message, sizeof message);
+  if (lpt_bios_port(link.lpt()) == 0)
+    lpt_absent_message(link.lpt(), message, sizeof message);
   else
-    lpt_begin(port, message, sizeof message);  // when refused, the reads that follow fail
+    std::snprintf(message, sizeof message, "%s", refusal.c_str());  // when refused, the reads that follow fail
   if (message[0] != '\0') view.message(message);
   if (writing && lpt_read_only(message, sizeof message)) {
     view.message(message);
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 }  // namespace
 
-void (*transfer_detail)(const char *text) = nullptr;
-
-void tell_detail(const char *format, int value) {
-  if (transfer_detail == nullptr) return;
+void tell_detail(const detail_sink &detail, const char *format, int value) {
+  if (!detail) return;
   char text[80];
   std::snprintf(text, sizeof text, format, value);
-  transfer_detail(text);
+  detail(text);
 }
 
 void view_message(const transfer_view &view, const char *format, int value) {
@@ -107,59 +98,63 @@ void view_message(const transfer_view &view, const char *format, int value) {
 
 // A port that failed under the transfer is named before what the command
 // could not do: the fault is then in the cable or the driver, not the radio.
-void name_failed_port(const transfer_view &view) {
+void name_failed_port(radio_connection &link, const transfer_view &view) {
   char message[LPT_MESSAGE_SIZE];
-  if (lpt_failure(message, sizeof message)) view.message(message);
+  if (link.failure(message, sizeof message)) view.message(message);
 }
 
-int write_twice(const std::uint8_t *buf, std::uint16_t addr, int len) {
-  if (block_write(buf, addr, len)) return 1;
-  tell_detail("write at 0x%03X tried again", addr);
-  return block_write(buf, addr, len);
+int write_twice(radio_connection &link, const std::uint8_t *buf, std::uint16_t addr, int len) {
+  if (link.block_write(buf, addr, len)) return 1;
+  tell_detail(link.detail, "write at 0x%03X tried again", addr);
+  return link.block_write(buf, addr, len);
 }
 
-int transfer_end() { return std::min<int>(max_channel, MAP_CHANNELS + 1); }
+int transfer_end(int max_channel) { return std::min<int>(max_channel, MAP_CHANNELS + 1); }
 
-int begin_transfer(const transfer_view &view, bool writing) {
-  return take_port(view, writing) && parse_info_block(view) ? 1 : 0;
+radio_begun begin_transfer(int lpt, const bus_options &options, const transfer_view &view, bool writing) {
+  std::string refusal;
+  radio_begun begun{radio_connection(lpt, options, &refusal)};
+  begun.link.detail = view.detail;
+  begun.answered = radio_may_take(begun.link, refusal, view, writing) && parse_info_block(begun.link, view);
+  return begun;
 }
 
-void report_write_failure(const transfer_view &view, int channel) {
+void report_write_failure(radio_connection &link, const transfer_view &view, int channel) {
   if (channel == 0)
-    transfer_failed(view, INFO_WRITE_FAILED);
+    transfer_failed(link, view, INFO_WRITE_FAILED);
   else
-    channel_failed(view, WRITE_FAILED, channel);
+    channel_failed(link, view, WRITE_FAILED, channel);
 }
 
-int first_channel_beyond() {
-  for (int c = std::max(transfer_end(), 1); c <= CHANNEL_COUNT; ++c)
+int first_channel_beyond(int end) {
+  for (int c = std::max(end, 1); c <= CHANNEL_COUNT; ++c)
     if (!is_blank_channel(channel_list[c - 1])) return c;
   return 0;
 }
 
-int parse_info_block(const transfer_view &view) {
+int parse_info_block(radio_connection &link, const transfer_view &view) {
   std::uint8_t bytes[INFO_BLOCK_SIZE] = {};
   std::uint8_t previous[INFO_BLOCK_SIZE] = {};
   bool have_previous = false;
-  info_block_to_bytes(bytes);
+  info_block_to_bytes(link.info, bytes);
   for (int n = 0; n < INFO_BLOCK_READS; ++n) {
-    if (n >= 2) tell_detail("information block read again (read %d)", n + 1);
-    bool good = read_info_block(bytes, n) && checked_block(bytes);
+    if (n >= 2) tell_detail(link.detail, "information block read again (read %d)", n + 1);
+    bool good = read_info_block(link, bytes, n) && checked_block(bytes);
     if (good && have_previous && std::memcmp(bytes, previous, INFO_BLOCK_SIZE) == 0) {
-      info_block_from_bytes(bytes);
-      max_channel = std::uint16_t(bcd_to_bin(info_block.memo_size) + 1);
+      link.info = info_block_from_bytes(bytes);
+      link.max_channel = std::uint16_t(info_block_capacity(link.info) + 1);
       return 1;
     }
     have_previous = good;
     std::memcpy(previous, bytes, INFO_BLOCK_SIZE);
   }
   // What the last read delivered stays, as after any failed read.
-  info_block_from_bytes(bytes);
-  transfer_failed(view, NOT_RESPONDING);
+  link.info = info_block_from_bytes(bytes);
+  transfer_failed(link, view, NOT_RESPONDING);
   return 0;
 }
 
-int read_channel(const transfer_view &view, int number) {
+int read_channel(radio_connection &link, const transfer_view &view, int number) {
   if (number < 1 || number > MAP_CHANNELS) {
     view_message(view, READ_FAILED, number);
     return 0;
@@ -169,8 +164,8 @@ int read_channel(const transfer_view &view, int number) {
   // Two attempts; the message tells how the last one failed.
   record_read outcome = record_read::invalid;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    if (attempt > 0) tell_detail("channel %d read again", number);
-    outcome = read_record_copies(number, record);
+    if (attempt > 0) tell_detail(link.detail, "channel %d read again", number);
+    outcome = read_record_copies(link, number, record);
     if (outcome != record_read::ok) continue;
     if (!is_used_channel_eep(record)) return 1;
     if (decode_channel_eep(record, number, line)) {
@@ -179,11 +174,11 @@ int read_channel(const transfer_view &view, int number) {
     }
     outcome = record_read::invalid;
   }
-  channel_failed(view, outcome == record_read::bus_failed ? READ_FAILED : INVALID_DATA, number);
+  channel_failed(link, view, outcome == record_read::bus_failed ? READ_FAILED : INVALID_DATA, number);
   return 0;
 }
 
-int write_channel(const transfer_view &view, int number) {
+int write_channel(radio_connection &link, const transfer_view &view, int number) {
   if (number < 1 || number > MAP_CHANNELS) {
     view_message(view, WRITE_FAILED, number);
     return 0;
@@ -196,18 +191,9 @@ int write_channel(const transfer_view &view, int number) {
     view.message(why.c_str());
     return 0;
   }
-  if (!write_twice(record, calc_addr(number - 1), CHANNEL_EEP_SIZE)) {
-    channel_failed(view, WRITE_FAILED, number);
+  if (!write_twice(link, record, calc_addr(number - 1), CHANNEL_EEP_SIZE)) {
+    channel_failed(link, view, WRITE_FAILED, number);
     return 0;
   }
   return 1;
-}
-
-void eeprom_reset() {
-  transfer_reset();
-  transfer_detail = nullptr;
-  port = 0;
-  byte_write = false;
-  info_block = {};
-  max_channel = 0;
 }

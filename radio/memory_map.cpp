@@ -7,8 +7,6 @@
 
 static_assert(sizeof(_info_block) == INFO_BLOCK_SIZE);
 
-_info_block info_block = {};
-
 namespace {
 
 constexpr std::uint16_t FIRST_RECORD = 0x330;
@@ -38,7 +36,8 @@ std::uint8_t with_bit(std::uint8_t flag, std::uint8_t bit, bool set) {
 
 }  // namespace
 
-void info_block_from_bytes(const std::uint8_t bytes[INFO_BLOCK_SIZE]) {
+_info_block info_block_from_bytes(const std::uint8_t bytes[INFO_BLOCK_SIZE]) {
+  _info_block info_block{};
   info_block.check_byte = bytes[0];
   info_block.write_protect = bytes[1];
   std::memcpy(info_block.dummy1, bytes + 2, 2);
@@ -50,9 +49,10 @@ void info_block_from_bytes(const std::uint8_t bytes[INFO_BLOCK_SIZE]) {
   info_block.dummy3 = bytes[11];
   info_block.tot_eep = high_first(bytes + 12);
   std::memcpy(info_block.dummy4, bytes + 14, 2);
+  return info_block;
 }
 
-void info_block_to_bytes(std::uint8_t bytes[INFO_BLOCK_SIZE]) {
+void info_block_to_bytes(const _info_block &info_block, std::uint8_t bytes[INFO_BLOCK_SIZE]) {
   bytes[0] = info_block.check_byte;
   bytes[1] = info_block.write_protect;
   std::memcpy(bytes + 2, info_block.dummy1, 2);
@@ -65,6 +65,8 @@ void info_block_to_bytes(std::uint8_t bytes[INFO_BLOCK_SIZE]) {
   put_high_first(bytes + 12, info_block.tot_eep);
   std::memcpy(bytes + 14, info_block.dummy4, 2);
 }
+
+int info_block_capacity(const _info_block &block) { return bcd_to_bin(block.memo_size); }
 
 std::uint16_t calc_addr(int number) {
   if (number < 0 || number >= MAP_CHANNELS) return 0;
@@ -94,7 +96,7 @@ std::uint8_t bin_to_bcd_1byte(std::uint8_t bin) { return std::uint8_t((bin / 10 
 // ===== Settings =================================================================
 
 // The flag's BCLO bit is set when the lock-out is off.
-void store_settings_eep(const radio_settings &s) {
+void store_settings_eep(_info_block &info_block, const radio_settings &s) {
   info_block.tot_eep = bin_to_bcd(s.tot * TOT_SECONDS_STEP);
   info_block.write_protect = s.write_protect ? INFO_WRITE_PROTECT_ON : 0x00;
   info_block.ch_step_eep = std::uint8_t(s.ch_step * 2);
@@ -106,7 +108,7 @@ void store_settings_eep(const radio_settings &s) {
   info_block.flag = flag;
 }
 
-void take_settings_eep(radio_settings &s) {
+void take_settings_eep(const _info_block &info_block, radio_settings &s) {
   int tot_index = bcd_to_bin(info_block.tot_eep) / TOT_SECONDS_STEP;
   if (tot_index <= TOT_MAX) s.tot = tot_index;
   s.write_protect = info_block.write_protect == INFO_WRITE_PROTECT_ON;

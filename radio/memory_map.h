@@ -35,10 +35,10 @@ struct _info_block {
   std::uint8_t dummy4[2];
 };
 
-extern _info_block info_block;
-
-void info_block_from_bytes(const std::uint8_t bytes[INFO_BLOCK_SIZE]);
-void info_block_to_bytes(std::uint8_t bytes[INFO_BLOCK_SIZE]);
+_info_block info_block_from_bytes(const std::uint8_t bytes[INFO_BLOCK_SIZE]);
+void info_block_to_bytes(const _info_block &block, std::uint8_t bytes[INFO_BLOCK_SIZE]);
+// The channels the radio of this block has room for.
+int info_block_capacity(const _info_block &block);
 
 // Address of the record of the 0-based channel index number (0..99); any
 // other index gives 0, which no record uses.
@@ -51,9 +51,8 @@ std::uint8_t bcd_to_bin_1byte(std::uint8_t bcd);
 std::uint16_t bin_to_bcd(int bin);                // the four lowest decimal digits
 std::uint8_t bin_to_bcd_1byte(std::uint8_t bin);  // the two lowest decimal digits
 
-// The seven settings into info_block, every other bit of the block kept as
-// read.
-void store_settings_eep(const radio_settings &settings);
-// The seven settings from info_block. A TOT, step or penalty the option
-// tables have no entry for leaves that setting as it is.
-void take_settings_eep(radio_settings &settings);
+// The seven settings into block, every other bit of it kept as read.
+void store_settings_eep(_info_block &block, const radio_settings &settings);
+// The seven settings from block. A TOT, step or penalty the option tables
+// have no entry for leaves that setting as it is.
+void take_settings_eep(const _info_block &block, radio_settings &settings);

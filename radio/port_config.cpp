@@ -9,8 +9,6 @@
 #include "platform/program_dir.h"
 #include "platform/xdg.h"
 
-int printer_port = 1;
-
 namespace {
 
 constexpr char CONFIG_NAME[] = "EEP.CFG";
@@ -55,21 +53,21 @@ std::string printer_port_config_path() {
   return is_file(mine) ? mine : std::string(default_dir(CONFIG_NAME));
 }
 
-void read_printer_port_config() {
+int read_printer_port_config(int current) {
   static const char PREFIX[] = "Default Printer Port: LPT";
   std::string config = printer_port_config_path();
   if (is_file(config)) config_in_use = config;
   int fd = file_open(config.c_str(), FILE_READ);
-  if (fd < 0) return;
+  if (fd < 0) return current;
   char line[80];
   long n = file_read(fd, line, sizeof line - 1);
   file_close(fd);
-  if (n < 25 || std::strncmp(line, PREFIX, 25) != 0) return;
+  if (n < 25 || std::strncmp(line, PREFIX, 25) != 0) return current;
   line[n] = '\0';
-  printer_port = line[25] == '2' ? 2 : line[25] == '3' ? 3 : 1;
+  return line[25] == '2' ? 2 : line[25] == '3' ? 3 : 1;
 }
 
-int write_printer_port_config() {
+int write_printer_port_config(int printer_port) {
   static const char *const PORT_LINES[] = {
       "Default Printer Port: LPT1\r\n",
       "Default Printer Port: LPT2\r\n",
@@ -145,7 +143,4 @@ int read_port_devices(const bool named[3], std::string &problem) {
   return 1;
 }
 
-void port_config_reset() {
-  printer_port = 1;
-  config_in_use.clear();
-}
+void port_config_reset() { config_in_use.clear(); }

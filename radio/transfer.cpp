@@ -6,6 +6,7 @@
 #include "radio/transfer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -13,9 +14,6 @@
 #include "platform/alloc.h"
 #include "radio/bus.h"
 #include "radio/channel.h"
-
-bool backup_before_write = true;
-bool full_write = false;
 
 namespace {
 
@@ -50,12 +48,12 @@ void advance(const transfer_view &view, progress_count &count, bool shown = true
   if (shown && count.total > 0) view.progress(std::min(1.0, double(count.done) / double(count.total)));
 }
 
-void unit_failed(const transfer_view &view, const unit &u) {
+void unit_failed(radio_connection &link, const transfer_view &view, const unit &u) {
   if (u.channel == AREA_UNIT) {
-    name_failed_port(view);
+    name_failed_port(link, view);
     view_message(view, MSG_AREA_WRITE_FAILED, u.addr);
   } else {
-    report_write_failure(view, u.channel);
+    report_write_failure(link, view, u.channel);
   }
 }
 
@@ -64,18 +62,18 @@ bool same_bytes(const std::uint8_t *a, const std::uint8_t *b, const unit &u) {
 }
 
 // The image is needed for a backup, and to know what need not be sent.
-bool image_wanted() { return backup_before_write || !full_write; }
+bool image_wanted(const write_options &options) { return options.backup || !options.full; }
 
 // The whole EEPROM into image, a 256-byte block at a time, each block
 // believed when two reads agree. failed_format names the first address of
 // a block that could not be read.
-transfer_outcome read_blocks(const transfer_view &view, std::uint8_t *image, progress_count &count,
-                             const char *failed_format) {
+transfer_outcome read_blocks(radio_connection &link, const transfer_view &view, std::uint8_t *image,
+                             progress_count &count, const char *failed_format) {
   view.show(transfer_step::image, 0);
   for (int b = 0; b < IMAGE_BLOCKS; ++b) {
     std::uint16_t addr = std::uint16_t(b * IMAGE_BLOCK);
-    if (!agreed_read(image + addr, addr, IMAGE_BLOCK)) {
-      name_failed_port(view);
+    if (!agreed_read(link, image + addr, addr, IMAGE_BLOCK)) {
+      name_failed_port(link, view);
       view_message(view, failed_format, addr);
       return transfer_outcome::failed;
     }
@@ -87,12 +85,12 @@ transfer_outcome read_blocks(const transfer_view &view, std::uint8_t *image, pro
 
 // Reads the radio for the units' sake and keeps the backup; what it read
 // goes into current.
-transfer_outcome take_image(const transfer_view &view, std::uint8_t *current, progress_count &count,
-                            transfer_result &result) {
-  if (!image_wanted()) return transfer_outcome::done;
-  transfer_outcome read = read_blocks(view, current, count, MSG_BACKUP_READ_FAILED);
+transfer_outcome take_image(radio_connection &link, const transfer_view &view, const write_options &options,
+                            std::uint8_t *current, progress_count &count, transfer_result &result) {
+  if (!image_wanted(options)) return transfer_outcome::done;
+  transfer_outcome read = read_blocks(link, view, current, count, MSG_BACKUP_READ_FAILED);
   if (read != transfer_outcome::done) return read;
-  if (backup_before_write && !save_backup(view, current, result.backup)) return transfer_outcome::failed;
+  if (options.backup && !save_backup(view, current, result.backup)) return transfer_outcome::failed;
   return transfer_outcome::done;
 }
 
@@ -107,9 +105,9 @@ constexpr int SHARED_PAGE = 16;
 
 // The unit after units[i] when it is a record in the same page and is to
 // be sent too: the fast protocol writes both in one page. Null otherwise.
-const unit *page_partner(const std::vector<unit> &units, std::size_t i, const std::uint8_t *target,
-                         const std::uint8_t *current) {
-  if (byte_write || i + 1 >= units.size()) return nullptr;
+const unit *page_partner(const radio_connection &link, const std::vector<unit> &units, std::size_t i,
+                         const std::uint8_t *target, const std::uint8_t *current) {
+  if (link.byte_write() || i + 1 >= units.size()) return nullptr;
   const unit &u = units[i], &v = units[i + 1];
   bool records = u.channel > 0 && v.channel > 0 && v.addr == u.addr + u.len;
   if (!records || u.addr / SHARED_PAGE != (v.addr + v.len - 1) / SHARED_PAGE) return nullptr;
@@ -119,19 +117,20 @@ const unit *page_partner(const std::vector<unit> &units, std::size_t i, const st
 // Each unit whose bytes the radio does not hold already is sent whole,
 // tried twice. The information block is sent without a progress step of
 // its own, as it always was.
-transfer_outcome send_units(const transfer_view &view, const std::vector<unit> &units, const std::uint8_t *target,
-                            const std::uint8_t *current, progress_count &count, transfer_result &result) {
-  bool differential = current != nullptr && !full_write;
+transfer_outcome send_units(radio_connection &link, const transfer_view &view, const write_options &options,
+                            const std::vector<unit> &units, const std::uint8_t *target, const std::uint8_t *current,
+                            progress_count &count, transfer_result &result) {
+  bool differential = current != nullptr && !options.full;
   const std::uint8_t *held_bytes = differential ? current : nullptr;
   for (std::size_t i = 0; i < units.size(); ++i) {
     const unit &u = units[i];
     if (u.channel > 0) view.show(transfer_step::writing, u.channel);
     if (u.channel == AREA_UNIT) view.show(transfer_step::restoring, u.addr);
     bool held = held_bytes != nullptr && same_bytes(target, held_bytes, u);
-    const unit *partner = held ? nullptr : page_partner(units, i, target, held_bytes);
+    const unit *partner = held ? nullptr : page_partner(link, units, i, target, held_bytes);
     int len = u.len + (partner != nullptr ? partner->len : 0);
-    if (!held && !write_twice(target + u.addr, u.addr, len)) {
-      unit_failed(view, u);
+    if (!held && !write_twice(link, target + u.addr, u.addr, len)) {
+      unit_failed(link, view, u);
       return transfer_outcome::failed;
     }
     note_done(u, result);
@@ -156,15 +155,15 @@ std::vector<int> blocks_of(const std::vector<unit> &units) {
 
 // A unit that does not read back as sent is sent once more and must then
 // read back right.
-bool rewritten(const unit &u, const std::uint8_t *target) {
+bool rewritten(radio_connection &link, const unit &u, const std::uint8_t *target) {
   std::uint8_t back[IMAGE_BLOCK];
-  return write_twice(target + u.addr, u.addr, u.len) && agreed_read(back, u.addr, u.len) &&
+  return write_twice(link, target + u.addr, u.addr, u.len) && agreed_read(link, back, u.addr, u.len) &&
          std::memcmp(back, target + u.addr, std::size_t(u.len)) == 0;
 }
 
 // Every byte the units hold is read back, a block at a time, and compared.
-transfer_outcome check_units(const transfer_view &view, const std::vector<unit> &units, const std::uint8_t *target,
-                             progress_count &count) {
+transfer_outcome check_units(radio_connection &link, const transfer_view &view, const std::vector<unit> &units,
+                             const std::uint8_t *target, progress_count &count) {
   view.show(transfer_step::checking, 0);
   for (int block : blocks_of(units)) {
     std::vector<unit> here;
@@ -173,11 +172,11 @@ transfer_outcome check_units(const transfer_view &view, const std::vector<unit> 
     std::uint16_t first = here.front().addr;
     int len = here.back().addr + here.back().len - first;
     image_bytes back = {};
-    bool read = agreed_read(back + first, first, len) == 1;
+    bool read = agreed_read(link, back + first, first, len) == 1;
     for (const unit &u : here) {
       if (read && same_bytes(back, target, u)) continue;
-      if (!rewritten(u, target)) {
-        unit_failed(view, u);
+      if (!rewritten(link, u, target)) {
+        unit_failed(link, view, u);
         return transfer_outcome::failed;
       }
     }
@@ -189,16 +188,19 @@ transfer_outcome check_units(const transfer_view &view, const std::vector<unit> 
 
 // Image (when wanted), the units, and their check after a differential
 // write: the steps Write and restore have in common.
-transfer_result write_units(const transfer_view &view, const std::vector<unit> &units, const std::uint8_t *target) {
+transfer_result write_units(radio_connection &link, const transfer_view &view, const write_options &options,
+                            const std::vector<unit> &units, const std::uint8_t *target) {
   transfer_result result{};
   image_bytes current = {};
-  bool checked = !full_write;
-  progress_count count{
-      0, int(units.size()) + (image_wanted() ? IMAGE_BLOCKS : 0) + (checked ? int(blocks_of(units).size()) : 0)};
-  result.outcome = take_image(view, current, count, result);
+  bool checked = !options.full;
+  bool imaged = image_wanted(options);
+  progress_count count{0,
+                       int(units.size()) + (imaged ? IMAGE_BLOCKS : 0) + (checked ? int(blocks_of(units).size()) : 0)};
+  result.outcome = take_image(link, view, options, current, count, result);
   if (result.outcome != transfer_outcome::done) return result;
-  result.outcome = send_units(view, units, target, image_wanted() ? current : nullptr, count, result);
-  if (result.outcome == transfer_outcome::done && checked) result.outcome = check_units(view, units, target, count);
+  result.outcome = send_units(link, view, options, units, target, imaged ? current : nullptr, count, result);
+  if (result.outcome == transfer_outcome::done && checked)
+    result.outcome = check_units(link, view, units, target, count);
   if (result.outcome == transfer_outcome::done) view.show(transfer_step::resetting, 0);
   return result;
 }
@@ -237,7 +239,7 @@ std::vector<unit> restore_plan() {
 
 }  // namespace
 
-transfer_result read_radio(const transfer_view &view, radio_settings &settings) {
+transfer_result read_radio(radio_connection &link, const transfer_view &view, radio_settings &settings) {
   transfer_result result{};
   // The table read into stands in for the old one, which comes back should
   // the Read fail: a pulled cable must not cost the user his table.
@@ -246,10 +248,10 @@ transfer_result read_radio(const transfer_view &view, radio_settings &settings) 
   std::fill(std::begin(channel_list), std::end(channel_list), nullptr);
   int kept_saved = is_saved;
   new_channel_list();
-  int end = transfer_end();
+  int end = transfer_end(link.max_channel);
   for (int c = 1; c < end && result.outcome == transfer_outcome::done; ++c) {
     view.show(transfer_step::reading, c);
-    if (!read_channel(view, c)) {
+    if (!read_channel(link, view, c)) {
       result.outcome = transfer_outcome::failed;
       break;
     }
@@ -263,15 +265,16 @@ transfer_result read_radio(const transfer_view &view, radio_settings &settings) 
     is_saved = kept_saved;
   }
   for (char *&line : kept) heap_free(line);
-  if (result.outcome == transfer_outcome::done) take_settings_eep(settings);
+  if (result.outcome == transfer_outcome::done) take_settings_eep(link.info, settings);
   return result;
 }
 
-transfer_result write_radio(const transfer_view &view, const radio_settings &settings) {
-  int end = transfer_end();
+transfer_result write_radio(radio_connection &link, const transfer_view &view, const radio_settings &settings,
+                            const write_options &options) {
+  int end = transfer_end(link.max_channel);
   transfer_result refused{};
   refused.outcome = transfer_outcome::failed;
-  if (int beyond = first_channel_beyond()) {
+  if (int beyond = first_channel_beyond(end)) {
     view.beyond(beyond, end - 1);
     return refused;
   }
@@ -285,27 +288,45 @@ transfer_result write_radio(const transfer_view &view, const radio_settings &set
       return refused;
     }
   }
-  store_settings_eep(settings);
-  info_block_to_bytes(target + INFO_BLOCK_ADDRESS);
-  return write_units(view, write_plan(end), target);
+  store_settings_eep(link.info, settings);
+  info_block_to_bytes(link.info, target + INFO_BLOCK_ADDRESS);
+  return write_units(link, view, options, write_plan(end), target);
 }
 
-transfer_result read_radio_image(const transfer_view &view, std::uint8_t image[RADIO_EEPROM_SIZE],
-                                 const char *failed_format) {
+transfer_result read_radio_image(radio_connection &link, const transfer_view &view,
+                                 std::uint8_t image[RADIO_EEPROM_SIZE], const char *failed_format) {
   transfer_result result{};
   progress_count count{0, IMAGE_BLOCKS};
-  result.outcome = read_blocks(view, image, count, failed_format);
+  result.outcome = read_blocks(link, view, image, count, failed_format);
   if (result.outcome == transfer_outcome::done) result.bytes = RADIO_EEPROM_SIZE;
   return result;
 }
 
-transfer_result restore_radio(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM_SIZE]) {
-  image_bytes target;
-  std::memcpy(target, image, RADIO_EEPROM_SIZE);
-  return write_units(view, restore_plan(), target);
+radio_result restore_check(const radio_connection &link, const std::uint8_t image[RADIO_EEPROM_SIZE]) {
+  char why[96];
+  _info_block block = info_block_from_bytes(image + INFO_BLOCK_ADDRESS);
+  int capacity = info_block_capacity(block);
+  if (block.check_byte != INFO_CHECK_BYTE)
+    std::snprintf(why, sizeof why, "not an image of a radio (check byte 0x%02X)", block.check_byte);
+  else if (capacity != link.max_channel - 1)
+    std::snprintf(why, sizeof why, "an image of a %d-channel radio, this one has %d", capacity, link.max_channel - 1);
+  else
+    return radio_result::done();
+  return radio_result::failed(why);
 }
 
-void transfer_reset() {
-  backup_before_write = true;
-  full_write = false;
+transfer_result restore_radio(radio_connection &link, const transfer_view &view,
+                              const std::uint8_t image[RADIO_EEPROM_SIZE], const write_options &options, bool forced) {
+  if (!forced) {
+    radio_result check = restore_check(link, image);
+    if (!check.ok()) {
+      transfer_result refused{};
+      refused.outcome = transfer_outcome::failed;
+      refused.refused = check.message;
+      return refused;
+    }
+  }
+  image_bytes target;
+  std::memcpy(target, image, RADIO_EEPROM_SIZE);
+  return write_units(link, view, options, restore_plan(), target);
 }

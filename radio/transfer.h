@@ -7,6 +7,7 @@
 
 #include "radio/link.h"
 #include "radio/memory_map.h"
+#include "radio/result.h"
 #include "radio/settings.h"
 #include "radio/transfer_view.h"
 
@@ -17,7 +18,7 @@ constexpr int BACKUP_DAYS_KEPT = 30;
 
 // len bytes from addr by sequential reads, believed only when two reads
 // agree (at most three reads). 1, or 0 when no two agreed.
-int agreed_read(std::uint8_t *buf, std::uint16_t addr, int len);
+int agreed_read(radio_connection &link, std::uint8_t *buf, std::uint16_t addr, int len);
 // $XDG_STATE_HOME/radioprog/backups (by default ~/.local/state/...), made
 // with mode 0700 when missing; empty with errno when it cannot be.
 std::string backup_dir();
@@ -34,10 +35,10 @@ int read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE], std
 // --no-backup and --full-write turn them round. Without a backup, and
 // with a full write, every record is sent and nothing is read first, as the
 // radio link always did.
-extern bool backup_before_write;  // the whole EEPROM kept as a backup before anything is sent
-extern bool full_write;           // every record sent, even one the radio holds already
-// Both as at start-up (between tests).
-void transfer_reset();
+struct write_options {
+  bool backup = true;  // the whole EEPROM kept as a backup before anything is sent
+  bool full = false;   // every record sent, even one the radio holds already
+};
 
 enum class transfer_outcome { done, failed, stopped };
 struct transfer_result {
@@ -46,22 +47,32 @@ struct transfer_result {
   bool info_block = false;  // Write: the information block holds the settings
   int bytes = 0;            // restore: bytes from 0x000 on that hold the image
   std::string backup;       // the backup made, empty for none
+  std::string refused;      // restore: why the image was not written, empty when it was
 };
 
 // Each after begin_transfer. Read: the channels into channel_list and,
 // unless stopped, the radio's settings into settings; after a failure the
 // table (and whether it is saved) and the settings are as they were.
-transfer_result read_radio(const transfer_view &view, radio_settings &settings);
+transfer_result read_radio(radio_connection &link, const transfer_view &view, radio_settings &settings);
 // Write of the table and settings: nothing is sent when a channel lies
 // beyond the radio's reach or a line cannot be encoded. Then the backup
 // (or the image alone), and a record is sent only when the radio does not
 // hold its bytes already; afterwards every byte a full Write sends is read
 // back and compared, and a record that differs is sent once more. The
 // radio ends up holding what a full Write gives it.
-transfer_result write_radio(const transfer_view &view, const radio_settings &settings);
+transfer_result write_radio(radio_connection &link, const transfer_view &view, const radio_settings &settings,
+                            const write_options &options);
 // The whole EEPROM into image; failed_format (one integer conversion, the
 // address of a block that cannot be read) is the message of a failure.
-transfer_result read_radio_image(const transfer_view &view, std::uint8_t image[RADIO_EEPROM_SIZE],
-                                 const char *failed_format);
+transfer_result read_radio_image(radio_connection &link, const transfer_view &view,
+                                 std::uint8_t image[RADIO_EEPROM_SIZE], const char *failed_format);
+// Whether image may go back into the radio of link: it must be an image of a
+// radio (its information block's check byte) of the same capacity. Done, or
+// failed with why not.
+radio_result restore_check(const radio_connection &link, const std::uint8_t image[RADIO_EEPROM_SIZE]);
 // An image back into the whole EEPROM, after the backup, as Write does.
-transfer_result restore_radio(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM_SIZE]);
+// Unless forced, an image restore_check refuses is not written: failed,
+// with its reason in refused and nothing read or sent.
+transfer_result restore_radio(radio_connection &link, const transfer_view &view,
+                              const std::uint8_t image[RADIO_EEPROM_SIZE], const write_options &options,
+                              bool forced = false);

@@ -354,10 +354,11 @@ void say_time_taken(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-int radioctl_main(int argc, char **argv) {
+int radioctl_main(int argc, char **argv, const port_system &system) {
   auto start = std::chrono::steady_clock::now();
   const subcommand *c = nullptr;
   invocation inv;
+  inv.system = &system;
   int status = parse_line(argc, argv, c, inv);
   if (status != KEEP_GOING) return status;
   set_verbose(inv.verbose);
@@ -367,9 +368,6 @@ int radioctl_main(int argc, char **argv) {
   file_ignore_size_limit();
   // An absent port's message names the remedy of this command line.
   lpt_set_port_option("radioctl", "--port=DEV");
-  // The bus is paced by the clock alone: every bus delay is one half
-  // period of a standard-mode bus, with no speed test to calibrate it.
-  delay_time = 1;
   new_channel_list();
   status = c->run(inv);
   say_time_taken(start);

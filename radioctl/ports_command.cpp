@@ -36,7 +36,7 @@ json ports_json(const std::vector<port_found> &ports) {
 
 // What cannot be used is told, not failed: the listing itself worked.
 int run_ports(const invocation &inv) {
-  std::vector<port_found> ports = list_ports();
+  std::vector<port_found> ports = list_ports(*inv.system);
   bool put = inv.json ? put_json(inv, ports_json(ports)) : put_output(inv, ports_text(ports));
   return put ? EXIT_DONE : EXIT_FAILED;
 }

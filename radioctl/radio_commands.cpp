@@ -22,13 +22,11 @@ namespace {
 const char READ_FAILED_AT[] = "Read Operation Failed; Address 0x%03X";
 const char PORT_FORMS[] = "use lpt1, lpt2, lpt3, /dev/parportN, i2c:/dev/i2c-N, ch341a[:BUS-ADDRESS] or emulator:PATH";
 const char PORT_VARIABLE[] = "RADIOCTL_PORT";
-constexpr int SETTING_LINES = 7;    // the channel file's header lines that hold the settings
-constexpr int CAPACITY_OFFSET = 4;  // memo_size in the information block
+constexpr int SETTING_LINES = 7;  // the channel file's header lines that hold the settings
 
-// The port is given back before anything else is said or written.
-struct port_taken {
-  ~port_taken() { lpt_end(); }
-};
+// The port the command works through (LPT1..LPT3) and how it drives it.
+int command_lpt = 1;
+bus_options command_bus;
 
 std::string format(const char *fmt, int a, int b = 0, int c = 0) {
   char text[160];
@@ -36,10 +34,7 @@ std::string format(const char *fmt, int a, int b = 0, int c = 0) {
   return text;
 }
 
-void use_write_options(const invocation &inv) {
-  backup_before_write = !inv.no_backup;
-  full_write = inv.full_write;
-}
+write_options write_options_of(const invocation &inv) { return {!inv.no_backup, inv.full_write}; }
 
 void note_backup(const invocation &inv, const transfer_result &r) {
   if (!r.backup.empty()) note(inv, "backup kept in " + r.backup);
@@ -120,9 +115,8 @@ std::string record_text(const std::uint8_t *record, int number) {
 
 // The settings a block holds, as the channel file writes them.
 std::vector<std::string> block_settings(const std::uint8_t *block) {
-  info_block_from_bytes(block);
   radio_settings settings = table_settings;
-  take_settings_eep(settings);
+  take_settings_eep(info_block_from_bytes(block), settings);
   return setting_lines(settings);
 }
 
@@ -158,9 +152,9 @@ void list_setting_differences(const std::uint8_t *radio, const std::uint8_t *fil
                      {{"setting", nullptr}, {"radio", "other bytes than a write sends"}, {"file", nullptr}}});
 }
 
-// What a full Write of the table would leave in the radio; false after
-// the reason a line cannot be encoded.
-bool wanted_image(std::uint8_t wanted[RADIO_EEPROM_SIZE], int end) {
+// What a full Write of the table would leave in the radio holding block;
+// false after the reason a line cannot be encoded.
+bool wanted_image(std::uint8_t wanted[RADIO_EEPROM_SIZE], _info_block block, int end) {
   for (int c = 1; c < end; ++c) {
     std::string why;
     if (!encode_channel_eep(channel_list[c - 1], c, wanted + calc_addr(c - 1), &why)) {
@@ -168,8 +162,8 @@ bool wanted_image(std::uint8_t wanted[RADIO_EEPROM_SIZE], int end) {
       return false;
     }
   }
-  store_settings_eep(table_settings);
-  info_block_to_bytes(wanted + INFO_BLOCK_ADDRESS);
+  store_settings_eep(block, table_settings);
+  info_block_to_bytes(block, wanted + INFO_BLOCK_ADDRESS);
   return true;
 }
 
@@ -214,7 +208,7 @@ bool is_lpt_name(const char *p) {
 
 int known_port(const char *p, std::string &why) {
   if (is_lpt_name(p)) {
-    printer_port = p[3] - '0';
+    command_lpt = p[3] - '0';
     return 1;
   }
   char message[LPT_MESSAGE_SIZE] = "";
@@ -226,30 +220,30 @@ int known_port(const char *p, std::string &why) {
     if (std::strstr(message, "unknown device") == nullptr && std::strncmp(message, PREFIX, 6) == 0) why = message + 6;
     return 0;
   }
-  printer_port = 1;
+  command_lpt = 1;
   return 1;
 }
 
 // A missing emulated radio is made only by the commands that write one.
 void plug_emulator(const invocation &inv) {
-  emulator_state *e = lpt_emulator(printer_port);
+  emulator_state *e = lpt_emulator(command_lpt);
   if (e != nullptr) e->create_missing = inv.makes_radio;
 }
 
 // How the writes went: the page size the fast bus learned, or the bytes.
-void say_bus_used() {
-  step(byte_write ? std::string("byte writes") : format("page writes of %d bytes", bus_page_size()));
+void say_bus_used(const radio_connection &link) {
+  step(link.byte_write() ? std::string("byte writes") : format("page writes of %d bytes", link.page_size()));
 }
 
 void say_new_emulator() {
-  const emulator_state *e = lpt_emulator(printer_port);
+  const emulator_state *e = lpt_emulator(command_lpt);
   if (e != nullptr && e->created) say(std::string("new emulated radio: ") + e->path);
 }
 
 std::string port_name() {
   char device[LPT_MESSAGE_SIZE] = "";
-  lpt_kind kind = lpt_device(printer_port, device, sizeof device);
-  std::string name = "LPT" + std::to_string(printer_port);
+  lpt_kind kind = lpt_device(command_lpt, device, sizeof device);
+  std::string name = "LPT" + std::to_string(command_lpt);
   if (kind == lpt_kind::absent) return name + " (no device)";
   return name + " (" + (kind == lpt_kind::emulator ? "emulator:" : "") + device + ")";
 }
@@ -257,7 +251,10 @@ std::string port_name() {
 }  // namespace
 
 int choose_port(const invocation &inv) {
-  byte_write = inv.byte_write;
+  command_lpt = 1;
+  // The bus is paced by the clock alone: every bus delay is one half
+  // period of a standard-mode bus, with no speed test to calibrate it.
+  command_bus = {inv.byte_write, 1, inv.system};
   const char *p = inv.port;
   const char *from = "--port";
   const char *variable = std::getenv(PORT_VARIABLE);
@@ -276,7 +273,7 @@ int choose_port(const invocation &inv) {
     }
   }
   if (p == nullptr) {
-    read_printer_port_config();
+    command_lpt = read_printer_port_config(command_lpt);
   } else if (std::string why; !known_port(p, why)) {
     if (!why.empty())
       say(std::string(from) + ": " + why);
@@ -288,22 +285,23 @@ int choose_port(const invocation &inv) {
   return 1;
 }
 
-int begin_radio(bool writing) {
+radio_begun begin_radio(bool writing) {
   step("port " + port_name());
-  int answered = begin_transfer(LINE_VIEW, writing);
+  radio_begun begun = begin_transfer(command_lpt, command_bus, LINE_VIEW, writing);
   say_new_emulator();
-  if (answered) step(format("the radio answered: %d channels", max_channel - 1));
-  return answered;
+  if (begun.answered) step(format("the radio answered: %d channels", begun.link.max_channel - 1));
+  return begun;
 }
 
-int read_whole_radio(const invocation &inv) {
+int read_whole_radio(const invocation &inv, int *capacity) {
   if (!choose_port(inv)) return EXIT_USAGE;
   catch_interrupt();
   transfer_result r{};
   {
-    port_taken taken;
-    if (!begin_radio(false)) return EXIT_FAILED;
-    r = read_radio(LINE_VIEW, table_settings);
+    radio_begun begun = begin_radio(false);
+    if (!begun.answered) return EXIT_FAILED;
+    if (capacity != nullptr) *capacity = begun.link.max_channel - 1;
+    r = read_radio(begun.link, LINE_VIEW, table_settings);
   }
   end_progress_line();
   if (r.outcome == transfer_outcome::stopped || was_interrupted())
@@ -337,11 +335,13 @@ std::vector<std::string> channel_columns(const char *line) {
 
 int run_info(const invocation &inv) {
   if (!choose_port(inv)) return EXIT_USAGE;
-  int ok = begin_radio(false);
-  lpt_end();
-  if (!ok) return EXIT_FAILED;
-  take_settings_eep(table_settings);
-  int capacity = max_channel - 1;
+  int capacity = 0;
+  {
+    radio_begun begun = begin_radio(false);
+    if (!begun.answered) return EXIT_FAILED;
+    take_settings_eep(begun.link.info, table_settings);
+    capacity = begun.link.max_channel - 1;
+  }
   if (inv.json)
     return put_json(inv, {{"capacity", capacity}, {"settings", settings_json(table_settings)}}) ? EXIT_DONE
                                                                                                 : EXIT_FAILED;
@@ -361,18 +361,17 @@ int run_write(const invocation &inv) {
   if (!choose_port(inv)) return EXIT_USAGE;
   bool with_settings = true;
   if (!load_table(inv.args[0], with_settings)) return EXIT_FAILED;
-  use_write_options(inv);
   catch_interrupt();
   transfer_result r{};
   int end = 0;
   {
-    port_taken taken;
-    if (!begin_radio(true)) return EXIT_FAILED;
+    radio_begun begun = begin_radio(true);
+    if (!begun.answered) return EXIT_FAILED;
     // A CSV file says nothing of the settings: the radio keeps its own.
-    if (!with_settings) take_settings_eep(table_settings);
-    end = transfer_end();
-    r = write_radio(LINE_VIEW, table_settings);
-    say_bus_used();
+    if (!with_settings) take_settings_eep(begun.link.info, table_settings);
+    end = transfer_end(begun.link.max_channel);
+    r = write_radio(begun.link, LINE_VIEW, table_settings, write_options_of(inv));
+    say_bus_used(begun.link);
   }
   end_progress_line();
   note_backup(inv, r);
@@ -389,18 +388,20 @@ int run_verify(const invocation &inv) {
   std::uint8_t image[RADIO_EEPROM_SIZE];
   transfer_result r{};
   int end = 0;
+  _info_block block{};
   {
-    port_taken taken;
-    if (!begin_radio(false)) return EXIT_NO_COMPARE;
-    if (!with_settings) take_settings_eep(table_settings);
-    end = transfer_end();
-    r = read_radio_image(LINE_VIEW, image, READ_FAILED_AT);
+    radio_begun begun = begin_radio(false);
+    if (!begun.answered) return EXIT_NO_COMPARE;
+    if (!with_settings) take_settings_eep(begun.link.info, table_settings);
+    end = transfer_end(begun.link.max_channel);
+    block = begun.link.info;
+    r = read_radio_image(begun.link, LINE_VIEW, image, READ_FAILED_AT);
   }
   end_progress_line();
   if (r.outcome == transfer_outcome::stopped) return stopped("nothing compared");
   if (r.outcome == transfer_outcome::failed) return EXIT_NO_COMPARE;
   std::uint8_t wanted[RADIO_EEPROM_SIZE] = {};
-  if (!wanted_image(wanted, end)) return EXIT_NO_COMPARE;
+  if (!wanted_image(wanted, block, end)) return EXIT_NO_COMPARE;
   return put_differences(inv, differences(image, wanted, end));
 }
 
@@ -415,9 +416,9 @@ int run_backup(const invocation &inv) {
   std::uint8_t image[RADIO_EEPROM_SIZE];
   transfer_result r{};
   {
-    port_taken taken;
-    if (!begin_radio(false)) return EXIT_FAILED;
-    r = read_radio_image(LINE_VIEW, image, READ_FAILED_AT);
+    radio_begun begun = begin_radio(false);
+    if (!begun.answered) return EXIT_FAILED;
+    r = read_radio_image(begun.link, LINE_VIEW, image, READ_FAILED_AT);
   }
   end_progress_line();
   if (r.outcome == transfer_outcome::stopped) return stopped("no image written");
@@ -453,29 +454,20 @@ int run_restore(const invocation &inv) {
   const char *file = inv.args[0];
   std::uint8_t image[RADIO_EEPROM_SIZE];
   if (!read_image(file, image)) return EXIT_FAILED;
-  use_write_options(inv);
   catch_interrupt();
   transfer_result r{};
   {
-    port_taken taken;
-    int answered = begin_radio(true);
+    radio_begun begun = begin_radio(true);
     // Forced, a radio whose own block is damaged gets its image back; the
     // backup's reads still show whether anything is there.
-    if (!answered && !(inv.force && lpt_ready(port))) return EXIT_FAILED;
-    if (!answered) note(inv, "restoring all the same (--force)");
-    const std::uint8_t *block = image + INFO_BLOCK_ADDRESS;
-    if (!inv.force && block[0] != INFO_CHECK_BYTE) {
-      say_about(file, format("not an image of a radio (check byte 0x%02X); --force restores it anyway", block[0]));
+    if (!begun.answered && !(inv.force && begun.link.ready())) return EXIT_FAILED;
+    if (!begun.answered) note(inv, "restoring all the same (--force)");
+    r = restore_radio(begun.link, LINE_VIEW, image, write_options_of(inv), inv.force);
+    if (!r.refused.empty()) {
+      say_about(file, r.refused + "; --force restores it anyway");
       return EXIT_FAILED;
     }
-    int capacity = bcd_to_bin(std::uint16_t(block[CAPACITY_OFFSET] << 8 | block[CAPACITY_OFFSET + 1]));
-    if (!inv.force && capacity != max_channel - 1) {
-      say_about(file, format("an image of a %d-channel radio, this one has %d; --force restores it anyway", capacity,
-                             max_channel - 1));
-      return EXIT_FAILED;
-    }
-    r = restore_radio(LINE_VIEW, image);
-    say_bus_used();
+    say_bus_used(begun.link);
   }
   end_progress_line();
   note_backup(inv, r);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/device_calls.h"
 #include "radio/settings.h"
 #include "radio/transfer.h"
 
@@ -32,10 +33,11 @@ struct invocation {
   bool byte_write = false;
   bool force = false;
   bool skip_bad = false;
-  bool makes_radio = false;        // a missing emulated radio may be made (write, restore)
-  bool renumber = false;           // CSV lines in file order from channel 1
-  const char *keep = nullptr;      // --keep=CSV: the CSV file whose other columns export writes back
-  std::vector<const char *> args;  // the names after the options
+  bool makes_radio = false;                   // a missing emulated radio may be made (write, restore)
+  bool renumber = false;                      // CSV lines in file order from channel 1
+  const char *keep = nullptr;                 // --keep=CSV: the CSV file whose other columns export writes back
+  std::vector<const char *> args;             // the names after the options
+  const port_system *system = &SYSTEM_PORTS;  // what the ports are reached through
 };
 
 // "-" names standard input or standard output.
@@ -95,16 +97,17 @@ int run_ports(const invocation &inv);  // ports_command.cpp
 
 // ---- shared by the subcommands -----------------------------------------------
 
-// Sets the port of the command (printer_port and, for a device, LPT1) from
-// --port, RADIOCTL_PORT or EEP.CFG. 0 after a usage message for a port form
-// it does not know.
+// Sets the port of the command (LPTn and, for a device, LPT1) and how it
+// drives it from --port, RADIOCTL_PORT or EEP.CFG and --byte-write. 0 after
+// a usage message for a port form it does not know.
 int choose_port(const invocation &inv);
 // The port taken and the radio asked who it is; a new emulated radio is
-// said. 1 when it answered.
-int begin_radio(bool writing);
+// said. The port is held while the connection lives.
+radio_begun begin_radio(bool writing);
 // The radio's channels into channel_list and its settings into
-// table_settings. EXIT_DONE, or the exit status after the message.
-int read_whole_radio(const invocation &inv);
+// table_settings; capacity, when given, gets the radio's. EXIT_DONE, or the
+// exit status after the message.
+int read_whole_radio(const invocation &inv, int *capacity = nullptr);
 // The settings of the table the command works on: a channel file's, or
 // the radio's.
 extern radio_settings table_settings;
@@ -125,4 +128,6 @@ std::vector<std::string> channel_columns(const char *line);
 // The lines of setting_lines without their line ends: "TOT Setting: 120".
 std::vector<std::string> setting_lines(const radio_settings &settings);
 
-int radioctl_main(int argc, char **argv);
+// The ports are reached through system: the machine's own, or a test's
+// models of the drivers.
+int radioctl_main(int argc, char **argv, const port_system &system = SYSTEM_PORTS);

@@ -88,7 +88,8 @@ void line_beyond(int channel, int capacity) {
 
 }  // namespace
 
-const transfer_view LINE_VIEW = {line_show, line_progress, line_stop, line_beyond, line_message};
+// Details are told only with --verbose, which step already heeds.
+const transfer_view LINE_VIEW = {line_show, line_progress, line_stop, line_beyond, line_message, line_detail};
 
 void end_progress_line() {
   if (!line_shown) return;
@@ -160,10 +161,7 @@ void step(const std::string &text) {
   if (verbose) say(text);
 }
 
-void set_verbose(bool on) {
-  verbose = on;
-  transfer_detail = on ? line_detail : nullptr;
-}
+void set_verbose(bool on) { verbose = on; }
 
 void say_about(const char *path, const std::string &reason) { say(reason + ": " + shown_name(path)); }
 

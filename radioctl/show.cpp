@@ -103,9 +103,9 @@ int show_file(const invocation &inv, const char *path) {
 }
 
 int show_radio(const invocation &inv) {
-  int status = read_whole_radio(inv);
+  int capacity = 0;
+  int status = read_whole_radio(inv, &capacity);
   if (status != EXIT_DONE) return status;
-  int capacity = max_channel - 1;
   bool put = false;
   if (inv.json)
     put = put_json(

@@ -77,8 +77,6 @@ dialog_handle *open_progress(const char *title) {
 
 // ----- the progress window as the view of a transfer ----------------------------
 
-const dialog_handle *progress_window = nullptr;
-
 struct activity_text {
   transfer_step step;
   const char *format;  // with the channel, where it has a conversion
@@ -113,11 +111,10 @@ void capacity_window() {
   remove_window(win);
 }
 
-void window_show(transfer_step step, int number) {
+void window_show(const dialog_handle *window, transfer_step step, int number) {
   for (const activity_text &t : ACTIVITY_TEXTS)
-    if (t.step == step) printf_dialog(progress_window, 1, 3, t.format, number);
+    if (t.step == step) printf_dialog(window, 1, 3, t.format, number);
 }
-void window_progress(double fraction) { show_fraction(progress_window, fraction); }
 bool window_stop() { return key_stops_transfer(); }
 // A Write stopped half way leaves a radio that holds neither table: a key
 // asks first.
@@ -151,8 +148,29 @@ std::string count_note(const char *format, int channels) {
   return text;
 }
 
-const transfer_view WINDOW_VIEW = {window_show, window_progress, window_stop, window_beyond, panel_message};
-const transfer_view WRITE_VIEW = {window_show, window_progress, window_stop_write, window_beyond, panel_message};
+// The view of a transfer in the progress window; a Write asks before it stops.
+transfer_view window_view(const dialog_handle *window, bool writing = false) {
+  return {[window](transfer_step step, int number) { window_show(window, step, number); },
+          [window](double fraction) { show_fraction(window, fraction); },
+          writing ? window_stop_write : window_stop,
+          window_beyond,
+          panel_message,
+          {}};
+}
+
+int page_size_used = FIRST_PAGE_SIZE;
+
+// The port the user chose, as the command line has the editor drive it.
+radio_begun begin_radio(const transfer_view &view, bool writing = false) {
+  set_port();
+  return begin_transfer(printer_port, {byte_write, delay_time, radio_system}, view, writing);
+}
+
+// What the command learned of the radio stays for the next one to show.
+void keep_learned(const radio_begun &begun) {
+  if (begun.answered) max_channel = begun.link.max_channel;
+  page_size_used = begun.link.page_size();
+}
 
 // How far a Write that did not end got, and where the radio's old memory
 // is kept. Nothing is said of a Write that sent nothing but was refused or
@@ -175,8 +193,31 @@ void show_progress(const dialog_handle *d, int channel, int end) {
   show_fraction(d, end > 0 ? std::min(1.0, double(channel + 1) / double(end)) : 1.0);
 }
 
+std::uint16_t port = 0;
+bool byte_write = false;
+bool backup_before_write = true;
+bool full_write = false;
+std::uint16_t max_channel = 0;
+const port_system *radio_system = &SYSTEM_PORTS;
+
+int bus_page_size() { return page_size_used; }
+
+void set_port() {
+  if (printer_port >= 1 && printer_port <= 3) port = lpt_bios_port(printer_port);
+}
+
+void eeprom_reset() {
+  port = 0;
+  byte_write = false;
+  backup_before_write = true;
+  full_write = false;
+  max_channel = 0;
+  radio_system = &SYSTEM_PORTS;
+  page_size_used = FIRST_PAGE_SIZE;
+}
+
 int range_error() {
-  if (first_channel_beyond() == 0) return 0;
+  if (first_channel_beyond(transfer_end(max_channel)) == 0) return 0;
   capacity_window();
   return 1;
 }
@@ -184,11 +225,15 @@ int range_error() {
 void read_all() {
   if (!are_you_sure_dialog()) return;
   dialog_handle *d = open_progress("READ");
-  progress_window = d;
-  bool answered = begin_transfer(WINDOW_VIEW) == 1;
+  transfer_view view = window_view(d);
   transfer_result r{};
-  if (answered) r = read_radio(WINDOW_VIEW, current_settings);
-  lpt_end();
+  bool answered = false;
+  {
+    radio_begun begun = begin_radio(view);
+    answered = begun.answered;
+    if (answered) r = read_radio(begun.link, view, current_settings);
+    keep_learned(begun);
+  }
   // Stopped by the user, the partly read table counts as saved, as the
   // blanking left it; a failed Read left the table and settings as they were.
   if (answered && r.outcome == transfer_outcome::done) {
@@ -204,11 +249,15 @@ void read_all() {
 
 void write_all() {
   dialog_handle *d = open_progress("WRITE");
-  progress_window = d;
+  transfer_view view = window_view(d, true);
   transfer_result r{};
-  bool began = begin_transfer(WRITE_VIEW, true) == 1;
-  if (began) r = write_radio(WRITE_VIEW, current_settings);
-  lpt_end();
+  bool began = false;
+  {
+    radio_begun begun = begin_radio(view, true);
+    began = begun.answered;
+    if (began) r = write_radio(begun.link, view, current_settings, {backup_before_write, full_write});
+    keep_learned(begun);
+  }
   if (r.outcome != transfer_outcome::done) tell_partly_written(r);
   bool quiet = show_messages();
   remove_dialog(d);
@@ -223,9 +272,13 @@ void information() {
   dialog_handle *d = create_dialog(PROGRESS_Y, PROGRESS_X, PROGRESS_HEIGHT, PROGRESS_WIDTH, "INFORMATION", keys, 1);
   my_setcursor(CURSOR_HIDDEN);
   put_dialog(d, 1, 3, "Read Information ...");
-  int ok = begin_transfer(WINDOW_VIEW);
-  // The port is given back before the user is waited for.
-  lpt_end();
+  bool ok = false;
+  {
+    // The port is given back before the user is waited for.
+    radio_begun begun = begin_radio(window_view(d));
+    ok = begun.answered;
+    keep_learned(begun);
+  }
   ok = show_messages() && ok;
   if (ok) {
     printf_dialog(d, 1, 3, "  This radio has %d channels.  ", max_channel - 1);

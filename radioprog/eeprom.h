@@ -2,10 +2,36 @@
 // their progress and capacity windows.
 #pragma once
 
+#include <cstdint>
+
 #include "radio/bus.h"
 #include "radio/link.h"
 #include "radio/memory_map.h"
 #include "radio/transfer.h"
+
+// The base address of the printer port chosen, as the port table has it
+// for printer_port: 0 until set_port first runs, and for an absent port.
+// Each radio command sets it before it takes the port.
+extern std::uint16_t port;
+// Takes port from the port table for printer_port (1..3); any other value
+// leaves port as it was.
+void set_port();
+// How the editor's radio commands go about it, from the command line
+// (--byte-write, --no-backup, --full-write).
+extern bool byte_write;
+extern bool backup_before_write;
+extern bool full_write;
+// What the editor's ports are reached through: the machine's own system
+// calls, or a test's models of the drivers.
+extern const port_system *radio_system;
+// The capacity plus one of the radio the last command talked to: channels
+// 1 .. max_channel - 1 are in it. 0 before the first that answered.
+extern std::uint16_t max_channel;
+// The page size the last radio command used (FIRST_PAGE_SIZE until one
+// learned otherwise).
+int bus_page_size();
+// The choices and what was learned as at start-up (between tests).
+void eeprom_reset();
 
 // 1 when a channel beyond what the transfer can reach is programmed, after
 // the ERROR window has been shown and acknowledged; 0 when there is none.

@@ -81,9 +81,9 @@ int parse_command_line(int argc, char **argv, command_line &cl) {
     } else if (std::strcmp(arg, "--version") == 0) {
       std::printf("radioprog %s\n", RADIOPROG_VERSION);
       return 0;
-    } else if (const char *dev = nullptr; int port = port_option(arg, &dev)) {
+    } else if (const char *dev = nullptr; int lpt = port_option(arg, &dev)) {
       if (!lpt_known_device(dev)) return bad_option(arg, "not a port device:");
-      cl.lpt[port - 1] = dev;
+      cl.lpt[lpt - 1] = dev;
     } else {
       return bad_option(arg, "unknown option");
     }
@@ -129,13 +129,14 @@ bool configure_ports(const command_line &cl) {
 // disk, a file-size limit, no permission), with an emptied file removed.
 bool make_clock_report(const char *tachyra) {
   file_kind kind = FILE_KIND_REGULAR;
-  int fd = file_open_regular(clock_file, FILE_CREATE, &kind);
-  if (fd < 0 && kind != FILE_KIND_REGULAR) calibration_failed(clock_not_open_text(kind, errno));
+  int fd = file_open_regular(clock_file.c_str(), FILE_CREATE, &kind);
+  if (fd < 0 && kind != FILE_KIND_REGULAR) calibration_failed(clock_not_open_text(clock_file, kind, errno));
   if (fd < 0) return false;
   // A speed test that did not start has said so; the reading tells the rest.
   if (!platform_run_to_fd(tachyra, fd)) return true;
-  if (read_clock_report(kind) == 1) return true;
-  file_remove(clock_file);
+  std::string ratio;
+  if (read_clock_report(clock_file, kind, ratio) == 1) return true;
+  file_remove(clock_file.c_str());
   return false;
 }
 
@@ -146,12 +147,14 @@ void run_speed_test() {
   std::snprintf(tachyra, sizeof tachyra, "%stachyra", program_dir);
   // Where the report cannot be written, the user's cache takes it; with
   // no room there either, an old report is still read.
-  char first[sizeof clock_file];
-  std::snprintf(first, sizeof first, "%s", clock_file);
-  if (!make_clock_report(tachyra) &&
-      !(use_cache_clock_file() && std::strcmp(first, clock_file) != 0 && make_clock_report(tachyra))) {
-    std::fprintf(stderr, "\n%s: the speed test's report cannot be written\n", first);
-    std::snprintf(clock_file, sizeof clock_file, "%s", first);
+  std::string first = clock_file;
+  if (!make_clock_report(tachyra)) {
+    std::string cache = cache_clock_file();
+    if (!cache.empty()) clock_file = cache;
+    if (cache.empty() || cache == first || !make_clock_report(tachyra)) {
+      std::fprintf(stderr, "\n%s: the speed test's report cannot be written\n", first.c_str());
+      clock_file = first;
+    }
   }
   std::fputs("\n\t===== CLOCK DATA MAKE END =====", stdout);
   std::fflush(stdout);
@@ -185,7 +188,7 @@ int radioprog_main(int argc, char **argv) {
 
   // The speed test is found beside us, so the directory comes first here.
   if (!find_program_dir("radioprog", argv[0])) return 1;
-  choose_clock_file();
+  clock_file = choose_clock_file();
   run_speed_test();
   clock_call();
   std::snprintf(help_file, sizeof help_file, "%s", default_dir("TESMAR.HLP"));
@@ -214,9 +217,17 @@ int radioprog_main(int argc, char **argv) {
   return 0;
 }
 
+std::uint32_t delay_time = 0;
+std::string clock_file = "clock.dat";
+
 void clock_call() {
-  std::string failure = calibrate_from_clock_file();
-  if (!failure.empty()) calibration_failed(failure);
+  calibration c = calibrate_from_clock_file(clock_file);
+  if (!c.failure.empty()) calibration_failed(c.failure);
+  delay_time = c.delay_time;
 }
 
-void main_reset() { program_dir_reset(); }
+void main_reset() {
+  program_dir_reset();
+  delay_time = 0;
+  clock_file = "clock.dat";
+}

@@ -9,10 +9,15 @@
 #include "radio/bus.h"
 #include "radioprog/commands.h"
 
-// Reads clock.dat and sets delay_time, or ends the process with status 1
+// The count one bus delay is made of, from the speed test's report; 0
+// until it has been read.
+extern std::uint32_t delay_time;
+// Where the speed test's report is made and read (choose_clock_file).
+extern std::string clock_file;
+// Reads clock_file and sets delay_time, or ends the process with status 1
 // after the reason on standard output.
 void clock_call();
-// No program directory, as at start-up (between tests).
+// No program directory and no calibration, as at start-up (between tests).
 void main_reset();
 
 // The whole program; entry.cpp only calls this.

@@ -120,7 +120,7 @@ void heading() {
 }
 
 void status() {
-  read_printer_port_config();
+  printer_port = read_printer_port_config(printer_port);
   draw_box({.y = 4,
             .x = 55,
             .height = 10,

@@ -14,6 +14,8 @@
 // The settings of the table in use: what the STATUS box shows, a Save
 // writes and a Write sends.
 extern radio_settings current_settings;
+// The printer port the MZT-4 hangs on: 1..3 = LPT1..LPT3, as EEP.CFG keeps it.
+extern int printer_port;
 // The settings and the printer port as at start-up, before EEP.CFG is read
 // (between tests).
 void options_reset();

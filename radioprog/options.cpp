@@ -5,6 +5,7 @@
 #include "tuix/tuix.h"
 
 radio_settings current_settings;
+int printer_port = 1;
 
 namespace {
 
@@ -202,7 +203,7 @@ const option_setting OPTION_SETTINGS[OPTION_COUNT] = {
      [](int s) {
        printer_port = s;
        // Not written is no harm: the port still holds for this run.
-       write_printer_port_config();
+       write_printer_port_config(printer_port);
      }},
     {&TOT_PANEL, [] { return current_settings.tot + 1; }, [](int s) { current_settings.tot = s - 1; }},
     {&PROTECT_PANEL, [] { return yes_no_selection(current_settings.write_protect); },
@@ -238,5 +239,6 @@ void sql_panel() { run_option(OPTION_SQL); }
 
 void options_reset() {
   current_settings = {};
+  printer_port = 1;
   port_config_reset();
 }

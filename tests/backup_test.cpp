@@ -10,12 +10,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/lpt.h"
 #include "radio/calibration.h"
 #include "radioprog/eeprom.h"
+#include "radioprog/main.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 #include "support/radio.h"
@@ -262,16 +264,17 @@ TEST_F(Backup, ImageFileMustBeExactly2048Bytes) {
 struct AgreedRead : ::testing::Test {
   radio_image image = radio_factory_image();
   emulator_state *radio = nullptr;
+  std::optional<radio_connection> link;
   void SetUp() override {
     delay_time = 1;
     for (int i = 0; i < 256; ++i) image[std::size_t(i)] = std::uint8_t(i);
     radio = radio_attach(radio_create(image));
     ASSERT_NE(radio, nullptr);
-    set_port();
-    ASSERT_EQ(lpt_begin(port), 1);
+    link.emplace(radio_connect());
+    ASSERT_TRUE(link->taken());
   }
   void TearDown() override {
-    lpt_end();
+    link.reset();
     EXPECT_EQ(emulator_timing_violations(radio), 0);
   }
 };
@@ -298,7 +301,7 @@ TEST_F(AgreedRead, BelievesTwoReadsThatAgree) {
     f.flip_mask = 0x40;
     emulator_set_faults(radio, f);
     std::uint8_t buf[64] = {};
-    EXPECT_EQ(agreed_read(buf, 0x000, 64), c.result);
+    EXPECT_EQ(agreed_read(*link, buf, 0x000, 64), c.result);
     EXPECT_EQ(radio->sent, c.reads * 64);
     if (c.result) {
       EXPECT_EQ(radio_image(buf, buf + 64), radio_image(image.begin(), image.begin() + 64));
@@ -311,7 +314,7 @@ TEST_F(AgreedRead, FailsWithoutARadio) {
   f.no_device = true;
   emulator_set_faults(radio, f);
   std::uint8_t buf[16] = {};
-  EXPECT_EQ(agreed_read(buf, 0x300, 16), 0);
+  EXPECT_EQ(agreed_read(*link, buf, 0x300, 16), 0);
 }
 
 }  // namespace

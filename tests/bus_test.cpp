@@ -9,13 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/emulator.h"
+#include "platform/i2c_bits.h"
 #include "platform/lpt.h"
-#include "radio/calibration.h"
+#include "radio/bus.h"
+#include "radio/link.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
@@ -29,28 +32,31 @@ class Bus : public ::testing::Test {
   std::string path;
   emulator_state *radio = nullptr;
   radio_image image = radio_factory_image();
+  std::optional<radio_connection> link;
 
   void SetUp() override {
     set_error_panel_hook(keep_message);
-    delay_time = 20;
-    byte_write = true;
     radio_poke(image, 0x0FF, {0x12, 0x34});
     radio_poke(image, 0x7FF, {0x56});
     path = radio_create(image);
     radio = radio_attach(path);
     ASSERT_NE(radio, nullptr);
     radio->chip_rollover = true;
-    set_port();
-    ASSERT_EQ(lpt_begin(port), 1);
+    link.emplace(printer_port, bus_options{true, 20});
+    ASSERT_TRUE(link->taken());
     emulator_trace(radio, true);
   }
   void TearDown() override {
-    lpt_end();
+    link.reset();
     EXPECT_EQ(emulator_timing_violations(radio), 0);
     EXPECT_TRUE(messages.empty()) << messages.front();
   }
   std::string trace() const { return emulator_trace_text(radio); }
   void faults(const emulator_faults &f) { emulator_set_faults(radio, f); }
+  int block_read(std::uint8_t *buf, std::uint16_t addr, int len) { return link->block_read(buf, addr, len); }
+  int block_write(const std::uint8_t *buf, std::uint16_t addr, int len) { return link->block_write(buf, addr, len); }
+  int sequential_read(std::uint8_t *buf, std::uint16_t addr, int len) { return link->sequential_read(buf, addr, len); }
+  i2c_bit_adapter &bits() { return static_cast<i2c_bit_adapter &>(link->adapter()); }
 };
 
 struct read_case {
@@ -202,10 +208,10 @@ TEST_F(Bus, AcknowledgeClockReadsTheLineAsTheEepromLeftIt) {
     emulator_faults f;
     f.no_device = !c.device;
     faults(f);
-    bus::start();
-    bus::send_byte(c.byte);
-    EXPECT_EQ(bus::isack(), c.ack) << std::hex << int(c.byte) << " device " << c.device;
-    bus::stop();
+    bits().start();
+    bits().send_byte(c.byte);
+    EXPECT_EQ(bits().isack(), c.ack) << std::hex << int(c.byte) << " device " << c.device;
+    bits().stop();
   }
 }
 
@@ -229,7 +235,7 @@ TEST_F(Bus, PortFailingUnderAByteStopsTheBlockThere) {
   faults(f);
   std::uint8_t buf[2] = {};
   EXPECT_EQ(block_read(buf, 0x300, 2), 0);
-  EXPECT_FALSE(lpt_ready(port));
+  EXPECT_FALSE(lpt_ready(lpt_bios_port(1)));
   // Its acknowledge clock never reached the wire; nothing came after.
   EXPECT_EQ(trace(), "S A6+ P S A6+ 00+ S");
   long writes = radio->register_writes;
@@ -270,35 +276,38 @@ TEST_F(Bus, SetPortTakesTheTableWordOrLeavesPort) {
 
 TEST_F(Bus, AbsentOrUntakenPortIsNeverDriven) {
   ASSERT_EQ(lpt_configure(2, "none"), 1);
-  printer_port = 2;
-  set_port();
-  EXPECT_EQ(port, 0);
+  link.reset();
   long writes = radio->register_writes;
-  EXPECT_EQ(lpt_begin(port), 0);  // silently: the caller reports the unit
+  std::string refusal = "?";
+  radio_connection absent(2, {true, 20}, &refusal);
+  EXPECT_FALSE(absent.taken());
+  EXPECT_EQ(refusal, "");  // silently: the caller reports the unit
   std::uint8_t byte = 0;
-  EXPECT_EQ(block_read(&byte, 0x300, 1), 0);
-  EXPECT_EQ(block_write(&byte, 0x300, 1), 0);
+  EXPECT_EQ(absent.block_read(&byte, 0x300, 1), 0);
+  EXPECT_EQ(absent.block_write(&byte, 0x300, 1), 0);
   // LPT1 exists but the command has not taken it.
-  printer_port = 1;
-  set_port();
-  EXPECT_EQ(block_read(&byte, 0x300, 1), 0);
+  mzt4_lines lines(lpt_bios_port(1), 20);
+  i2c_bit_adapter bits(lines);
+  eeprom_driver untaken(bits);
+  EXPECT_EQ(untaken.random_read(&byte, 0x300, 1), 0);
   EXPECT_EQ(radio->register_writes, writes);
   EXPECT_EQ(trace(), "");
 }
 
 TEST_F(Bus, DataLinesTwoToSevenKeepTheirLevel) {
-  lpt_outp(port, 0xA8);  // both bus lines high, some other lines set
+  std::uint16_t base = lpt_bios_port(1);
+  lpt_outp(base, 0xA8);  // both bus lines high, some other lines set
   std::uint8_t byte = 0;
   EXPECT_EQ(block_read(&byte, 0x300, 1), 1);
-  EXPECT_EQ(lpt_inp(port) & 0xFC, 0xA8);
+  EXPECT_EQ(lpt_inp(base) & 0xFC, 0xA8);
   EXPECT_EQ(block_write(&byte, 0x300, 1), 1);
-  EXPECT_EQ(lpt_inp(port) & 0xFC, 0xA8);
+  EXPECT_EQ(lpt_inp(base) & 0xFC, 0xA8);
 }
 
 // The writer's wiring with another pace, to see that the emulated radio's
 // timing rules still hold the bus to its minimum on the virtual clock.
-struct paced_lines final : bus_lines {
-  lpt_lines wires{port};
+struct paced_lines final : i2c_lines {
+  mzt4_lines wires{lpt_bios_port(1), 20};
   std::int64_t half_ns = 0;
   void set_clock(bool high) override { wires.set_clock(high); }
   void set_data(bool high) override { wires.set_data(high); }
@@ -317,17 +326,17 @@ TEST(BusPace, TooFastABusIsCountedThoughEveryByteComes) {
   for (const auto &c : cases) {
     emulator_state *radio = radio_attach(path);
     ASSERT_NE(radio, nullptr);
-    set_port();
-    ASSERT_EQ(lpt_begin(port), 1);
+    lpt_claim claim(lpt_bios_port(1), nullptr, 0);
+    ASSERT_TRUE(claim.taken());
     paced_lines lines;
     lines.half_ns = c.half_ns;
-    bit_bus paced(lines);
+    i2c_bit_adapter adapter(lines);
+    eeprom_driver paced(adapter);
     std::uint8_t byte = 0x5A;
-    EXPECT_EQ(paced.block_write(&byte, 0x301, 1), 1) << c.half_ns;
-    EXPECT_EQ(paced.block_read(&byte, 0x300, 1), 1) << c.half_ns;
+    EXPECT_EQ(paced.byte_write(&byte, 0x301, 1), 1) << c.half_ns;
+    EXPECT_EQ(paced.random_read(&byte, 0x300, 1), 1) << c.half_ns;
     EXPECT_EQ(byte, 0xA5) << c.half_ns;
     EXPECT_EQ(emulator_timing_violations(radio) > 0, c.too_fast) << c.half_ns;
-    lpt_end();
   }
 }
 
@@ -335,17 +344,15 @@ TEST(BusPace, TooFastABusIsCountedThoughEveryByteComes) {
 TEST(BusDelay, EveryCountEndsAndNoneIsShorterThanAHalfPeriod) {
   const std::uint32_t calibrations[] = {0, 1, 20, 40000, 0xFFFFFFFFu};
   for (std::uint32_t calibration : calibrations) {
-    delay_time = calibration;
     const std::uint32_t counts[] = {0, calibration, 0xFFFFFFFFu};
     for (std::uint32_t count : counts) {
       std::int64_t begin = monotonic_ns();
-      delay1(count);
+      delay1(count, calibration);
       EXPECT_GE(monotonic_ns() - begin, 5000) << calibration << " " << count;
     }
   }
-  delay_time = 20;
   std::int64_t begin = monotonic_ns();
-  delay1(3 * delay_time);
+  delay1(3 * 20, 20);
   EXPECT_GE(monotonic_ns() - begin, 15000);
 }
 

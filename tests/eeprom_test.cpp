@@ -88,7 +88,7 @@ const std::uint8_t SAMPLE_BLOCK[INFO_BLOCK_SIZE] = {0xA5, 0x5A, 0x11, 0x22, 0x01
                                                     0xF9, 0x04, 0x12, 0x55, 0x04, 0x50, 0x66, 0x77};
 
 TEST(EepromInfoBlock, SixteenBitFieldsAreHighByteFirstOnTheRadio) {
-  info_block_from_bytes(SAMPLE_BLOCK);
+  _info_block info_block = info_block_from_bytes(SAMPLE_BLOCK);
   EXPECT_EQ(info_block.check_byte, 0xA5);
   EXPECT_EQ(info_block.write_protect, 0x5A);
   EXPECT_EQ(info_block.memo_size, 0x0100);
@@ -98,15 +98,15 @@ TEST(EepromInfoBlock, SixteenBitFieldsAreHighByteFirstOnTheRadio) {
   EXPECT_EQ(info_block.dummy3, 0x55);
   EXPECT_EQ(info_block.tot_eep, 0x0450);
   std::uint8_t back[INFO_BLOCK_SIZE] = {};
-  info_block_to_bytes(back);
+  info_block_to_bytes(info_block, back);
   EXPECT_EQ(std::vector<std::uint8_t>(back, back + 16), std::vector<std::uint8_t>(SAMPLE_BLOCK, SAMPLE_BLOCK + 16));
 }
 
 // ----- settings -----------------------------------------------------------------
 
-std::vector<std::uint8_t> block_bytes() {
+std::vector<std::uint8_t> block_bytes(const _info_block &info_block) {
   std::uint8_t b[INFO_BLOCK_SIZE];
-  info_block_to_bytes(b);
+  info_block_to_bytes(info_block, b);
   return {b, b + INFO_BLOCK_SIZE};
 }
 
@@ -122,8 +122,8 @@ TEST(EepromSettings, StoredIntoTheBlockAndTakenBack) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.s.tot);
-    info_block_from_bytes(SAMPLE_BLOCK);
-    store_settings_eep(c.s);
+    _info_block info_block = info_block_from_bytes(SAMPLE_BLOCK);
+    store_settings_eep(info_block, c.s);
     std::vector<std::uint8_t> want(SAMPLE_BLOCK, SAMPLE_BLOCK + 16);
     want[1] = c.protect;
     want[8] = std::uint8_t((SAMPLE_BLOCK[8] & 0xF8) | c.flag_low);  // bits 3..7 as read
@@ -131,21 +131,21 @@ TEST(EepromSettings, StoredIntoTheBlockAndTakenBack) {
     want[10] = c.penalty;
     want[12] = c.tot_high;
     want[13] = c.tot_low;
-    EXPECT_EQ(block_bytes(), want);
+    EXPECT_EQ(block_bytes(info_block), want);
     radio_settings taken = {7, true, 7, 3, false, false, false};
-    take_settings_eep(taken);
+    take_settings_eep(info_block, taken);
     EXPECT_EQ(taken, c.s);
   }
 }
 
 TEST(EepromSettings, RadioCodingsOnTheWayIn) {
-  info_block_from_bytes(SAMPLE_BLOCK);
+  _info_block info_block = info_block_from_bytes(SAMPLE_BLOCK);
   info_block.tot_eep = 0x0045;      // 45 s
   info_block.write_protect = 0x01;  // anything but 0x5A is No
   info_block.ch_step_eep = 0x05;    // halved, rounding down
   info_block.flag = 0x06;
   radio_settings s;
-  take_settings_eep(s);
+  take_settings_eep(info_block, s);
   EXPECT_EQ(s.tot, 1);
   EXPECT_FALSE(s.write_protect);
   EXPECT_EQ(s.ch_step, 2);
@@ -174,13 +174,13 @@ TEST(EepromSettings, ValuesBeyondTheTablesKeepTheSetting) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.tot_eep << " " << int(c.step) << " " << int(c.penalty));
-    info_block_from_bytes(SAMPLE_BLOCK);
+    _info_block info_block = info_block_from_bytes(SAMPLE_BLOCK);
     info_block.tot_eep = c.tot_eep;
     info_block.ch_step_eep = c.step;
     info_block.penalty_eep = c.penalty;
     info_block.flag = 0x06;
     radio_settings taken = {9, false, 11, 4, false, false, false};
-    take_settings_eep(taken);
+    take_settings_eep(info_block, taken);
     EXPECT_EQ(taken, c.want);
   }
 }
@@ -248,19 +248,19 @@ TEST_F(Eeprom, ParseInfoBlockCases) {
     emulator_state *radio = radio_attach(radio_create(image));
     ASSERT_NE(radio, nullptr);
     emulator_set_faults(radio, c.faults);
-    max_channel = 77;
-    set_port();
-    ASSERT_EQ(lpt_begin(port), 1);
-    EXPECT_EQ(parse_info_block(MESSAGE_VIEW), c.result);
-    lpt_end();
-    EXPECT_EQ(max_channel, c.max_channel);
+    radio_connection c1 = radio_connect();
+    c1.max_channel = 77;
+    ASSERT_TRUE(c1.taken());
+    EXPECT_EQ(parse_info_block(c1, MESSAGE_VIEW), c.result);
+    c1.close();
+    EXPECT_EQ(c1.max_channel, c.max_channel);
     ASSERT_EQ(int(messages.size()), c.messages);
     if (c.messages > 0) {
       EXPECT_EQ(messages[0], "The Unit is Not Responding");
     }
     EXPECT_EQ(radio->sent, c.sent);
     if (c.result == 1) {
-      EXPECT_EQ(block_bytes(),
+      EXPECT_EQ(block_bytes(c1.info),
                 radio_image(image.begin() + INFO_BLOCK_ADDRESS, image.begin() + INFO_BLOCK_ADDRESS + 16));
     }
     EXPECT_EQ(emulator_timing_violations(radio), 0);
@@ -276,17 +276,17 @@ TEST_F(Eeprom, NoSingleFlippedBitOfTheBlockIsBelieved) {
   const radio_image want(image.begin() + INFO_BLOCK_ADDRESS, image.begin() + INFO_BLOCK_ADDRESS + 16);
   emulator_state *radio = radio_attach(radio_create(image));
   ASSERT_NE(radio, nullptr);
-  set_port();
   for (int read = 0; read < 2; ++read)
     for (int bit = 0; bit < 8 * INFO_BLOCK_SIZE; ++bit) {
       SCOPED_TRACE(testing::Message() << "read " << read + 1 << ", bit " << bit);
       emulator_set_faults(radio, flip(read * INFO_BLOCK_SIZE + bit / 8 + 1, std::uint8_t(1 << bit % 8)));
-      max_channel = 77;
-      ASSERT_EQ(lpt_begin(port), 1);
-      EXPECT_EQ(parse_info_block(MESSAGE_VIEW), 1);
-      lpt_end();
-      EXPECT_EQ(block_bytes(), want);
-      EXPECT_EQ(max_channel, 4);
+      radio_connection c2 = radio_connect();
+      c2.max_channel = 77;
+      ASSERT_TRUE(c2.taken());
+      EXPECT_EQ(parse_info_block(c2, MESSAGE_VIEW), 1);
+      c2.close();
+      EXPECT_EQ(block_bytes(c2.info), want);
+      EXPECT_EQ(c2.max_channel, 4);
     }
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_EQ(emulator_timing_violations(radio), 0);
@@ -298,11 +298,11 @@ TEST_F(Eeprom, ProtectionIsReadFromTheBlock) {
   radio_attach(radio_create(image));
   radio_settings s;
   s.write_protect = true;
-  set_port();
-  ASSERT_EQ(lpt_begin(port), 1);
-  ASSERT_EQ(parse_info_block(MESSAGE_VIEW), 1);
-  lpt_end();
-  take_settings_eep(s);
+  radio_connection c3 = radio_connect();
+  ASSERT_TRUE(c3.taken());
+  ASSERT_EQ(parse_info_block(c3, MESSAGE_VIEW), 1);
+  c3.close();
+  take_settings_eep(c3.info, s);
   EXPECT_FALSE(s.write_protect);
 }
 
@@ -310,13 +310,14 @@ TEST_F(Eeprom, ProtectionIsReadFromTheBlock) {
 TEST_F(Eeprom, AbsentPortIsNotResponding) {
   ASSERT_EQ(lpt_configure(2, "none"), 1);
   printer_port = 2;
-  max_channel = 77;
   set_port();
   EXPECT_EQ(port, 0);
-  EXPECT_EQ(lpt_begin(port), 0);
-  EXPECT_EQ(parse_info_block(MESSAGE_VIEW), 0);
-  lpt_end();
-  EXPECT_EQ(max_channel, 77);
+  radio_connection link = radio_connect();
+  link.max_channel = 77;
+  EXPECT_FALSE(link.taken());
+  EXPECT_EQ(parse_info_block(link, MESSAGE_VIEW), 0);
+  link.close();
+  EXPECT_EQ(link.max_channel, 77);
   EXPECT_EQ(messages, std::vector<std::string>{"The Unit is Not Responding"});
 }
 

@@ -18,6 +18,7 @@
 #include "radio/calibration.h"
 #include "radio/channel.h"
 #include "radioprog/eeprom.h"
+#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/radio.h"
@@ -48,7 +49,7 @@ void test_progress(double fraction) { fractions.push_back(fraction); }
 bool test_stop() { return stop_now && stop_now(); }
 int beyond_channel = 0;
 void test_beyond(int channel, int) { beyond_channel = channel; }
-const transfer_view TEST_VIEW = {test_show, test_progress, test_stop, test_beyond, keep};
+const transfer_view TEST_VIEW = {test_show, test_progress, test_stop, test_beyond, keep, {}};
 
 // ----- radios and tables --------------------------------------------------------
 
@@ -165,11 +166,12 @@ struct WholeRadio : ScreenTest {
   }
   // begin_transfer, then the transfer with the trace on.
   transfer_result write_traced() {
-    EXPECT_EQ(begin_transfer(TEST_VIEW, true), 1);
+    radio_begun b1 = radio_begin(TEST_VIEW, true);
+    EXPECT_TRUE(b1.answered);
     emulator_trace(radio, true);
-    transfer_result r = write_radio(TEST_VIEW, current_settings);
+    transfer_result r = write_radio(b1.link, TEST_VIEW, current_settings, editor_write_options());
     EXPECT_EQ(radio->trace_dropped, 0);
-    lpt_end();
+    b1.link.close();
     return r;
   }
   // What a full Write of the table leaves in a radio that held image.
@@ -180,9 +182,11 @@ struct WholeRadio : ScreenTest {
     std::string other = radio_create(image);
     emulator_state *e = radio_attach(other, 2);
     EXPECT_NE(e, nullptr);
-    EXPECT_EQ(begin_transfer(TEST_VIEW, true), 1);
-    EXPECT_EQ(write_radio(TEST_VIEW, current_settings).outcome, transfer_outcome::done);
-    lpt_end();
+    radio_begun b2 = radio_begin(TEST_VIEW, true);
+    EXPECT_TRUE(b2.answered);
+    EXPECT_EQ(write_radio(b2.link, TEST_VIEW, current_settings, editor_write_options()).outcome,
+              transfer_outcome::done);
+    b2.link.close();
     printer_port = 1;
     backup_before_write = backup;
     full_write = full;
@@ -230,12 +234,13 @@ TEST_F(WholeRadio, FullWriteSendsEveryByteAndReadsNothingFirst) {
     plug(image);
     table_of_radio();
     change_three();
-    ASSERT_EQ(begin_transfer(TEST_VIEW, true), 1);
+    radio_begun b3 = radio_begin(TEST_VIEW, true);
+    ASSERT_TRUE(b3.answered);
     emulator_set_faults(radio, {});  // the counts start here
     emulator_trace(radio, true);
 
-    transfer_result r = write_radio(TEST_VIEW, current_settings);
-    lpt_end();
+    transfer_result r = write_radio(b3.link, TEST_VIEW, current_settings, editor_write_options());
+    b3.link.close();
 
     EXPECT_EQ(r.outcome, transfer_outcome::done);
     // Each byte is written and read back once, and nothing else is read:
@@ -331,7 +336,7 @@ TEST_F(WholeRadio, WhatStillReadsBackWrongAfterASecondSendingFailsTheWrite) {
     messages.clear();
     plug(programmed_radio());
     table_of_radio();
-    take_settings_eep(current_settings);
+    take_settings_eep(info_block_from_bytes(programmed_radio().data() + INFO_BLOCK_ADDRESS), current_settings);
     on_step = [this, &c](transfer_step step) {
       if (step != transfer_step::checking) return;
       radio->image[c.addr] ^= 0x01;
@@ -374,14 +379,15 @@ TEST_F(WholeRadio, BackupThatCannotBeReadStopsTheWriteBeforeAnythingIsSent) {
   plug(image);
   table_of_radio();
   change_three();
-  ASSERT_EQ(begin_transfer(TEST_VIEW, true), 1);
+  radio_begun b4 = radio_begin(TEST_VIEW, true);
+  ASSERT_TRUE(b4.answered);
   emulator_faults f;
   f.vanish_byte = 3;  // gone under the first read of the backup
   emulator_set_faults(radio, f);
   emulator_trace(radio, true);
 
-  transfer_result r = write_radio(TEST_VIEW, current_settings);
-  lpt_end();
+  transfer_result r = write_radio(b4.link, TEST_VIEW, current_settings, editor_write_options());
+  b4.link.close();
 
   EXPECT_EQ(r.outcome, transfer_outcome::failed);
   EXPECT_EQ(messages, std::vector<std::string>{"Backup Read Failed; Nothing Written"});
@@ -396,14 +402,15 @@ TEST_F(WholeRadio, FlippedBitInABackupReadIsNotBelieved) {
   radio_image image = programmed_radio();
   plug(image);
   table_of_radio();
-  ASSERT_EQ(begin_transfer(TEST_VIEW, true), 1);
+  radio_begun b5 = radio_begin(TEST_VIEW, true);
+  ASSERT_TRUE(b5.answered);
   emulator_faults f;
   f.flip_read = 3 * 2 * 256 + 0x41;  // 0x340, in the first read of block 0x300
   f.flip_mask = 0x08;
   emulator_set_faults(radio, f);
 
-  transfer_result r = write_radio(TEST_VIEW, current_settings);
-  lpt_end();
+  transfer_result r = write_radio(b5.link, TEST_VIEW, current_settings, editor_write_options());
+  b5.link.close();
 
   EXPECT_EQ(r.outcome, transfer_outcome::done);
   EXPECT_EQ(radio_read(r.backup), image);
@@ -463,11 +470,12 @@ TEST_F(WholeRadio, ImageReadIsTheWholeEeprom) {
   radio_poke(image, 0x000, {0x12, 0x34});
   radio_poke(image, 0x7FF, {0x56});
   plug(image);
-  ASSERT_EQ(begin_transfer(TEST_VIEW), 1);
+  radio_begun b6 = radio_begin(TEST_VIEW);
+  ASSERT_TRUE(b6.answered);
   std::uint8_t got[RADIO_EEPROM_SIZE];
 
-  transfer_result r = read_radio_image(TEST_VIEW, got, "Read Operation Failed; Address 0x%03X");
-  lpt_end();
+  transfer_result r = read_radio_image(b6.link, TEST_VIEW, got, "Read Operation Failed; Address 0x%03X");
+  b6.link.close();
 
   EXPECT_EQ(r.outcome, transfer_outcome::done);
   EXPECT_EQ(radio_image(got, got + RADIO_EEPROM_SIZE), image);
@@ -481,11 +489,12 @@ TEST_F(WholeRadio, RestoreSendsOnlyThePagesThatDiffer) {
   radio_poke(wanted, 0x012, {0xAB});
   radio_poke(wanted, 0x7FE, {0xCD});
   radio_poke(wanted, calc_addr(9) + 3, {0x07});
-  ASSERT_EQ(begin_transfer(TEST_VIEW, true), 1);
+  radio_begun b7 = radio_begin(TEST_VIEW, true);
+  ASSERT_TRUE(b7.answered);
   emulator_trace(radio, true);
 
-  transfer_result r = restore_radio(TEST_VIEW, wanted.data());
-  lpt_end();
+  transfer_result r = restore_radio(b7.link, TEST_VIEW, wanted.data(), editor_write_options());
+  b7.link.close();
 
   EXPECT_TRUE(messages.empty()) << messages[0];
   EXPECT_EQ(r.outcome, transfer_outcome::done);
@@ -500,6 +509,41 @@ TEST_F(WholeRadio, RestoreSendsOnlyThePagesThatDiffer) {
   EXPECT_EQ(radio_read(r.backup), image);
 }
 
+// The image check is the radio layer's own, so that either front end's
+// restore refuses an image of another radio before a byte is read or sent.
+TEST_F(WholeRadio, RestoreRefusesAnImageOfAnotherRadioUnlessForced) {
+  radio_image image = programmed_radio();
+  plug(image);
+  radio_image fifty = image;
+  radio_poke(fifty, INFO_BLOCK_ADDRESS + 4, {0x00, 0x50});
+  const radio_image blank(RADIO_EEPROM_SIZE, 0xFF);
+  const struct {
+    const char *what;
+    const radio_image &image;
+    const char *refused;
+  } cases[] = {
+      {"capacity", fifty, "an image of a 50-channel radio, this one has 100"},
+      {"check byte", blank, "not an image of a radio (check byte 0xFF)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    radio_begun begun = radio_begin(TEST_VIEW, true);
+    ASSERT_TRUE(begun.answered);
+    emulator_trace(radio, true);
+    transfer_result r = restore_radio(begun.link, TEST_VIEW, c.image.data(), editor_write_options());
+    EXPECT_EQ(r.outcome, transfer_outcome::failed);
+    EXPECT_EQ(r.refused, c.refused);
+    EXPECT_EQ(emulator_trace_text(radio), "");
+    EXPECT_TRUE(r.backup.empty());
+  }
+  radio_begun begun = radio_begin(TEST_VIEW, true);
+  ASSERT_TRUE(begun.answered);
+  transfer_result r = restore_radio(begun.link, TEST_VIEW, fifty.data(), editor_write_options(), true);
+  EXPECT_EQ(r.outcome, transfer_outcome::done);
+  EXPECT_EQ(radio_read(path), fifty);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+}
+
 // ----- the editor's Write ----------------------------------------------------------
 
 TEST_F(WholeRadio, EditorsWriteKeepsABackupAndShowsOneProgress) {
@@ -508,9 +552,10 @@ TEST_F(WholeRadio, EditorsWriteKeepsABackupAndShowsOneProgress) {
   plug(image);
   // The information block and channels 1 and 2 are held already; channel 3
   // is the first to be sent, and the radio keeps none of it.
-  ASSERT_EQ(begin_transfer(TEST_VIEW), 1);
-  lpt_end();
-  take_settings_eep(current_settings);
+  radio_begun b8 = radio_begin(TEST_VIEW);
+  ASSERT_TRUE(b8.answered);
+  b8.link.close();
+  take_settings_eep(b8.link.info, current_settings);
   new_channel_list();
   store_channel_line(3, sample_line(3).c_str(), "TEST", 1);
   emulator_faults f;

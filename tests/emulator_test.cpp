@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "platform/lpt.h"
 #include "radio/calibration.h"
 #include "radioprog/eeprom.h"
+#include "radioprog/main.h"
+#include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 #include "support/radio.h"
@@ -365,15 +368,13 @@ class RadioFile : public ::testing::Test {
     delay_time = 20;
   }
   std::string refusal;  // why the port could not be taken
-  // Plugs the radio in as a radio command does, with the fresh radio to
-  // make when the image is missing.
+  // Plugs the radio in as a radio command does; the connection hands in
+  // the fresh radio to make when the image is missing.
+  std::optional<radio_connection> link;
   int begin(const std::string &path) {
-    radio_attach(path)->fresh_image = radio_factory_image();
-    set_port();
-    char message[LPT_MESSAGE_SIZE] = "";
-    int taken = lpt_begin(port, message, sizeof message);
-    refusal = message;
-    return taken;
+    radio_attach(path);
+    link.emplace(printer_port, bus_options{byte_write, delay_time}, &refusal);
+    return link->taken() ? 1 : 0;
   }
 };
 
@@ -388,10 +389,10 @@ TEST_F(RadioFile, MissingImageIsCreatedAsAFactoryFreshRadio) {
   EXPECT_EQ(radio_read(path), fresh);
   EXPECT_EQ(radio_factory_image(), fresh);
   std::uint8_t info[16] = {};
-  EXPECT_EQ(block_read(info, 0x300, 16), 1);
+  EXPECT_EQ(link->block_read(info, 0x300, 16), 1);
   EXPECT_EQ(info[0], 0xA5);
   EXPECT_EQ(info[4], 0x01);
-  lpt_end();
+  link.reset();
   EXPECT_TRUE(messages.empty());
 }
 
@@ -399,14 +400,15 @@ TEST_F(RadioFile, ImageIsReadAgainAtEveryCommand) {
   radio_image image = radio_factory_image();
   std::string path = radio_create(image);
   ASSERT_EQ(begin(path), 1);
-  lpt_end();
+  link.reset();
   radio_poke(image, 0x330, {0x42});
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(image.data()), EEPROM_SIZE);
-  ASSERT_EQ(lpt_begin(port), 1);
+  radio_connection c1 = radio_connect();
+  ASSERT_TRUE(c1.taken());
   std::uint8_t byte = 0;
-  EXPECT_EQ(block_read(&byte, 0x330, 1), 1);
+  EXPECT_EQ(c1.block_read(&byte, 0x330, 1), 1);
   EXPECT_EQ(byte, 0x42);
-  lpt_end();
+  c1.close();
 }
 
 struct refusal_case {
@@ -447,7 +449,7 @@ TEST_F(RadioFile, UnusableImageIsRefusedWithOneMessageAndLeftAlone) {
     EXPECT_TRUE(names_path(refusal, c.reason, path));
     EXPECT_EQ(radio_read(path), before);
     std::uint8_t byte = 0;
-    EXPECT_EQ(block_read(&byte, 0x300, 1), 0);
+    EXPECT_EQ(link->block_read(&byte, 0x300, 1), 0);
   }
   EXPECT_TRUE(messages.empty()) << "shown by the command, not the port layer";
 }
@@ -479,7 +481,7 @@ TEST_F(RadioFile, NewImageThatCannotBeMadeLeavesNothingBehind) {
   // The same directory, the disk well again: the radio is made.
   std::string path = radio_path();
   EXPECT_EQ(begin(path), 1) << refusal;
-  lpt_end();
+  link.reset();
   EXPECT_EQ(radio_read(path), radio_factory_image());
   EXPECT_TRUE(messages.empty());
 }
@@ -508,14 +510,14 @@ TEST_F(RadioFile, ByteTheFileRefusesIsNotWritten) {
   emulator_state *radio = lpt_emulator(1);
   file_inject_errors(EIO, 1);  // the disk fails under the write-through
   const std::uint8_t byte = 0x5A;
-  EXPECT_EQ(block_write(&byte, 0x301, 1), 0);
+  EXPECT_EQ(link->block_write(&byte, 0x301, 1), 0);
   EXPECT_EQ(radio->file_errors, 1);
   EXPECT_EQ(radio->image[0x301], 0x00);
   EXPECT_EQ(radio_read(path)[0x301], 0x00);
   // The next byte finds the disk well again.
-  EXPECT_EQ(block_write(&byte, 0x302, 1), 1);
+  EXPECT_EQ(link->block_write(&byte, 0x302, 1), 1);
   EXPECT_EQ(radio_read(path)[0x302], 0x5A);
-  lpt_end();
+  link.reset();
   EXPECT_EQ(emulator_timing_violations(radio), 0);
 }
 

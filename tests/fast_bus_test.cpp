@@ -14,6 +14,8 @@
 #include "radio/calibration.h"
 #include "radio/channel.h"
 #include "radio/transfer.h"
+#include "radioprog/eeprom.h"
+#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
@@ -69,9 +71,11 @@ struct FastBus : ::testing::Test {
     backup_before_write = false;
     std::string path = radio_create(radio_factory_image());
     plug(path, "");
-    EXPECT_EQ(begin_transfer(MESSAGE_VIEW, true), 1);
-    EXPECT_EQ(write_radio(MESSAGE_VIEW, current_settings).outcome, transfer_outcome::done);
-    lpt_end();
+    radio_begun b1 = radio_begin(MESSAGE_VIEW, true);
+    EXPECT_TRUE(b1.answered);
+    EXPECT_EQ(write_radio(b1.link, MESSAGE_VIEW, current_settings, editor_write_options()).outcome,
+              transfer_outcome::done);
+    b1.link.close();
     byte_write = false;
     full_write = false;
     backup_before_write = true;
@@ -98,22 +102,24 @@ TEST_F(FastBus, EveryPartEndsWithTheFullWritesBytes) {
     std::string path = radio_create(radio_factory_image());
     emulator_state *radio = plug(path, c.options);
 
-    ASSERT_EQ(begin_transfer(MESSAGE_VIEW, true), 1);
-    transfer_result w = write_radio(MESSAGE_VIEW, current_settings);
-    int page_used = bus_page_size();
-    lpt_end();
+    radio_begun b2 = radio_begin(MESSAGE_VIEW, true);
+    ASSERT_TRUE(b2.answered);
+    transfer_result w = write_radio(b2.link, MESSAGE_VIEW, current_settings, editor_write_options());
+    int page_used = b2.link.page_size();
+    b2.link.close();
     EXPECT_EQ(w.outcome, transfer_outcome::done);
     EXPECT_EQ(page_used, c.page_used);
     EXPECT_EQ(radio_read(path), want);
 
     std::vector<std::string> written = table();
     radio_settings read_settings;
-    ASSERT_EQ(begin_transfer(MESSAGE_VIEW), 1);
-    EXPECT_EQ(read_radio(MESSAGE_VIEW, read_settings).outcome, transfer_outcome::done);
+    radio_begun b3 = radio_begin(MESSAGE_VIEW);
+    ASSERT_TRUE(b3.answered);
+    EXPECT_EQ(read_radio(b3.link, MESSAGE_VIEW, read_settings).outcome, transfer_outcome::done);
     std::uint8_t image[RADIO_EEPROM_SIZE];
-    EXPECT_EQ(read_radio_image(MESSAGE_VIEW, image, "Read Operation Failed; Address 0x%03X").outcome,
+    EXPECT_EQ(read_radio_image(b3.link, MESSAGE_VIEW, image, "Read Operation Failed; Address 0x%03X").outcome,
               transfer_outcome::done);
-    lpt_end();
+    b3.link.close();
     EXPECT_EQ(table(), written);
     EXPECT_EQ(read_settings, current_settings);
     EXPECT_EQ(radio_image(image, image + RADIO_EEPROM_SIZE), want);
@@ -121,9 +127,11 @@ TEST_F(FastBus, EveryPartEndsWithTheFullWritesBytes) {
     radio_image other = want;
     radio_poke(other, 0x005, {0x12, 0x34});
     radio_poke(other, calc_addr(40) + 3, {0x07});
-    ASSERT_EQ(begin_transfer(MESSAGE_VIEW, true), 1);
-    EXPECT_EQ(restore_radio(MESSAGE_VIEW, other.data()).outcome, transfer_outcome::done);
-    lpt_end();
+    radio_begun b4 = radio_begin(MESSAGE_VIEW, true);
+    ASSERT_TRUE(b4.answered);
+    EXPECT_EQ(restore_radio(b4.link, MESSAGE_VIEW, other.data(), editor_write_options()).outcome,
+              transfer_outcome::done);
+    b4.link.close();
     EXPECT_EQ(radio_read(path), other);
     EXPECT_EQ(emulator_timing_violations(radio), 0);
     EXPECT_TRUE(messages.empty()) << messages.front();
@@ -148,12 +156,11 @@ TEST_F(FastBus, ASmallerPageIsLearnedFromItsWrap) {
     SCOPED_TRACE(c.options);
     std::string path = radio_create(radio_factory_image());
     emulator_state *radio = plug(path, c.options);
-    set_port();
-    begin_bus_command();
-    ASSERT_EQ(lpt_begin(port), 1);
+    radio_connection c5 = radio_connect();
+    ASSERT_TRUE(c5.taken());
     emulator_trace(radio, true);
-    EXPECT_EQ(block_write(bytes.data(), 0x330, 32), 1);
-    EXPECT_EQ(bus_page_size(), c.page_used);
+    EXPECT_EQ(c5.block_write(bytes.data(), 0x330, 32), 1);
+    EXPECT_EQ(c5.page_size(), c.page_used);
     std::string writes;
     for (int i = 0; i + 2 < radio->trace_count; ++i) {
       const emulator_event *t = radio->trace + i;
@@ -168,7 +175,7 @@ TEST_F(FastBus, ASmallerPageIsLearnedFromItsWrap) {
       writes += one;
     }
     EXPECT_EQ(writes, c.writes);
-    lpt_end();
+    c5.close();
     radio_image got = radio_read(path);
     EXPECT_EQ(std::vector<std::uint8_t>(got.begin() + 0x330, got.begin() + 0x350), bytes);
     EXPECT_EQ(emulator_timing_violations(radio), 0);
@@ -194,18 +201,17 @@ TEST_F(FastBus, OtherMismatchesAreRewrittenAndSilencePastTheLimitFails) {
     SCOPED_TRACE(c.what);
     std::string path = radio_create(radio_factory_image());
     emulator_state *radio = plug(path, c.options);
-    set_port();
-    begin_bus_command();
-    ASSERT_EQ(lpt_begin(port), 1);
+    radio_connection c6 = radio_connect();
+    ASSERT_TRUE(c6.taken());
     emulator_set_faults(radio, c.faults);
     emulator_trace(radio, true);
-    EXPECT_EQ(block_write(bytes.data(), 0x330, 16), c.result);
+    EXPECT_EQ(c6.block_write(bytes.data(), 0x330, 16), c.result);
     std::string trace = emulator_trace_text(radio);
     int singles = 0;
     for (std::size_t at = trace.find("S A6+ "); at != std::string::npos; at = trace.find("S A6+ ", at + 1))
       if (trace.compare(at + 10, 6, "5A+ P ") == 0) ++singles;
     EXPECT_EQ(singles, c.one_byte_writes);
-    lpt_end();
+    c6.close();
     EXPECT_EQ(emulator_timing_violations(radio), 0);
   }
 }

@@ -28,6 +28,7 @@
 #include "radio/port_config.h"
 #include "radioctl/radioctl.h"
 #include "radioprog/eeprom.h"
+#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
@@ -99,12 +100,16 @@ struct Links : ScreenTest, ::testing::WithParamInterface<link> {
     emulator_reset(&programmer.part);
     i2cdev_model_use(nullptr);
     ch341_model_use(nullptr);
+    radio_system = &SYSTEM_PORTS;
     set_error_panel_hook(nullptr);
     ScreenTest::TearDown();
   }
+  // The machine with the models behind its I2C adapters and USB.
+  port_system models = {SYSTEM_PORTS.ppdev, &I2CDEV_MODEL_CALLS, &CH341_MODEL_CALLS, "/dev", "/sys"};
   void use_models() {
     i2cdev_model_use(&adapter);
     ch341_model_use(&programmer);
+    radio_system = &models;
   }
   emulator_state &part() { return GetParam() == link::i2c ? adapter.part : programmer.part; }
   void plug(const radio_image &image) {
@@ -122,21 +127,19 @@ struct Links : ScreenTest, ::testing::WithParamInterface<link> {
           std::vector<char *> argv;
           for (std::string &a : args) argv.push_back(a.data());
           argv.push_back(nullptr);
-          return radioctl_main(int(args.size()), argv.data());
+          return radioctl_main(int(args.size()), argv.data(), models);
         },
         make_temp_dir());
   }
   std::string port() const { return std::string("--port=") + device_of(GetParam()); }
   // The part's own view of the bus while body runs on a taken port.
-  std::string traced(void (*body)()) {
-    set_port();
-    begin_bus_command();
-    EXPECT_EQ(lpt_begin(port_of_table()), 1);
+  std::string traced(void (*body)(radio_connection &link)) {
+    radio_connection link = radio_connect();
+    EXPECT_TRUE(link.taken());
     emulator_trace(&part(), true);
-    body();
+    body(link);
     std::string trace = emulator_trace_text(&part());
     emulator_trace(&part(), false);
-    lpt_end();
     return trace;
   }
   static std::uint16_t port_of_table() { return lpt_bios_port(1); }
@@ -223,15 +226,15 @@ TEST_P(Links, InformationTellsTheCapacity) {
 // written, a repeated START and the read; a page in one write; the poll
 // refused while the part writes.
 TEST_P(Links, TheBusCarriesTheEepromsOwnTransactions) {
-  EXPECT_EQ(traced([] {
+  EXPECT_EQ(traced([](radio_connection &link) {
               std::uint8_t b[3];
-              EXPECT_EQ(sequential_read(b, 0x300, 3), 1);
+              EXPECT_EQ(link.sequential_read(b, 0x300, 3), 1);
             }),
             "S A6+ 00+ S A7+ <A5+ <00+ <00- P");
-  EXPECT_EQ(traced([] {
+  EXPECT_EQ(traced([](radio_connection &link) {
               const std::uint8_t b[2] = {0x5A, 0xA5};
-              EXPECT_EQ(command_port().write_page(b, 0x7F0, 2), 1);
-              EXPECT_EQ(command_port().poll(0x7F0), 0);
+              EXPECT_EQ(link.port().write_page(b, 0x7F0, 2), 1);
+              EXPECT_EQ(link.port().poll(0x7F0), 0);
             }),
             // The CH341A sends a packet whole: the word address follows
             // the refused device address, and the part ignores it.
@@ -428,10 +431,13 @@ TEST_P(Ch341a, PortsListsWhatCanReachTheRadio) {
         [&] {
           reset_modules();
           use_models();
-          port_list_use_roots((root + "/dev").c_str(), (root + "/sys").c_str());
+          std::string dev = root + "/dev", sys = root + "/sys";
+          port_system here = models;
+          here.dev_root = dev.c_str();
+          here.sys_root = sys.c_str();
           char name[] = "radioctl", command[] = "ports", json[] = "--json";
           char *argv[] = {name, command, json, nullptr};
-          return radioctl_main(as_json ? 3 : 2, argv);
+          return radioctl_main(as_json ? 3 : 2, argv, here);
         },
         root);
   };

@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/i2c_bits.h"
 #include "platform/message.h"
 #include "radioprog/eeprom.h"
 #include "stdpanel/stdpanel.h"
@@ -216,27 +218,54 @@ TEST_F(Lpt, EmulatedPortIsTakenAndGivenBack) {
   EXPECT_TRUE(messages.empty());
 }
 
+// A command's claim gives the port back however the command leaves its
+// scope, a thrown error too; a claim that a later taking superseded leaves
+// that one alone.
+TEST_F(Lpt, ClaimGivesThePortBackOnEveryPath) {
+  ASSERT_NE(radio_attach(radio_create(radio_factory_image()), 1), nullptr);
+  std::uint16_t base = lpt_bios_port(1);
+  try {
+    lpt_claim claim(base, nullptr, 0);
+    ASSERT_TRUE(claim.taken());
+    EXPECT_TRUE(lpt_ready(base));
+    throw std::runtime_error("the command failed half way");
+  } catch (const std::runtime_error &) {
+  }
+  EXPECT_FALSE(lpt_ready(base));
+  lpt_claim first(base, nullptr, 0);
+  lpt_claim second(base, nullptr, 0);
+  ASSERT_TRUE(second.taken());
+  first.release();
+  EXPECT_TRUE(lpt_ready(base));
+  lpt_claim moved = std::move(second);
+  EXPECT_TRUE(lpt_ready(base));
+  moved.release();
+  EXPECT_FALSE(lpt_ready(base));
+}
+
 // A port whose driver refuses a register in mid-command stays failed until
 // the command gives it back, and says why only when asked.
 TEST_F(Lpt, PortRefusingARegisterFailsForTheRestOfTheCommand) {
   std::string path = radio_create(radio_factory_image());
   emulator_state *radio = radio_attach(path, 2);
   ASSERT_NE(radio, nullptr);
-  set_port();
-  ASSERT_EQ(lpt_begin(port), 1);
+  std::uint16_t base = lpt_bios_port(2);
+  ASSERT_EQ(lpt_begin(base), 1);
   emulator_faults f;
   f.port_error_byte = 1;
   emulator_set_faults(radio, f);
   char message[LPT_MESSAGE_SIZE] = "?";
-  bus::start();
-  bus::send_byte(0xA0);
-  EXPECT_TRUE(lpt_ready(port));
+  mzt4_lines lines(base, 0);
+  i2c_bit_adapter bus(lines);
+  bus.start();
+  bus.send_byte(0xA0);
+  EXPECT_TRUE(lpt_ready(base));
   EXPECT_FALSE(lpt_failure(message, sizeof message));
   long writes = radio->register_writes;
-  EXPECT_EQ(bus::isack(), 0);  // its first register read is refused
-  EXPECT_FALSE(lpt_ready(port));
-  lpt_outp(port, 0x00);
-  EXPECT_EQ(lpt_inp(port), 0xFF);
+  EXPECT_EQ(bus.isack(), 0);  // its first register read is refused
+  EXPECT_FALSE(lpt_ready(base));
+  lpt_outp(base, 0x00);
+  EXPECT_EQ(lpt_inp(base), 0xFF);
   EXPECT_EQ(radio->register_writes, writes);
   ASSERT_TRUE(lpt_failure(message, sizeof message));
   EXPECT_TRUE(names_path(message, "Stopped answering (Input/output error)", path));

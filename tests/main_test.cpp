@@ -53,11 +53,11 @@ TEST(Calibration, RatioTextFollowsTheThirdColon) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.bytes);
-    std::memset(buffer2, 0x55, sizeof buffer2);
+    std::string ratio = "\x55\x55";
     const auto *bytes = reinterpret_cast<const unsigned char *>(c.bytes);
-    ASSERT_EQ(cut_ratio_text(bytes, std::strlen(c.bytes)), c.ok);
+    ASSERT_EQ(cut_ratio_text(bytes, std::strlen(c.bytes), ratio), c.ok);
     if (c.ok) {
-      EXPECT_STREQ(reinterpret_cast<char *>(buffer2), c.ratio_text);
+      EXPECT_EQ(ratio, c.ratio_text);
     }
   }
 }
@@ -65,8 +65,9 @@ TEST(Calibration, RatioTextFollowsTheThirdColon) {
 TEST(Calibration, ScanStopsAtTheBytesRead) {
   // A third ':' and line end beyond the count must not be seen.
   const char bytes[] = "a:b:c:23.99\n";
-  EXPECT_FALSE(cut_ratio_text(reinterpret_cast<const unsigned char *>(bytes), 5));
-  EXPECT_FALSE(cut_ratio_text(reinterpret_cast<const unsigned char *>(bytes), 9));
+  std::string ratio;
+  EXPECT_FALSE(cut_ratio_text(reinterpret_cast<const unsigned char *>(bytes), 5, ratio));
+  EXPECT_FALSE(cut_ratio_text(reinterpret_cast<const unsigned char *>(bytes), 9, ratio));
 }
 
 struct clock_file_case {

@@ -409,7 +409,7 @@ TEST_F(OptionScreen, PrinterPortIsWrittenToTheConfigAndReadBack) {
                {4, "Default Printer Port: LPT1\r\n"}};
   for (const auto &c : cases) {
     printer_port = c.port;
-    EXPECT_EQ(write_printer_port_config(), 1);
+    EXPECT_EQ(write_printer_port_config(printer_port), 1);
     EXPECT_EQ(read_config(), c.line) << c.port;
   }
   EXPECT_EQ(error_panels, 0);
@@ -459,13 +459,13 @@ TEST_F(OptionScreen, AFailedWriteKeepsTheOldFileAndSaysNothing) {
   // The new file cannot take the old one's place.
   std::filesystem::remove(config_path());
   std::filesystem::create_directories(config_path() + "/keep");
-  EXPECT_EQ(write_printer_port_config(), 0);
+  EXPECT_EQ(write_printer_port_config(printer_port), 0);
   EXPECT_TRUE(std::filesystem::exists(config_path() + "/keep"));
   EXPECT_FALSE(std::filesystem::exists(config_path() + ".new"));
 
   // No program directory at all.
   set_program_dir((dir + "/gone/radioprog").c_str());
-  EXPECT_EQ(write_printer_port_config(), 0);
+  EXPECT_EQ(write_printer_port_config(printer_port), 0);
   EXPECT_EQ(error_panels, 0);
   EXPECT_EQ(headless_pending_keys(), 0u);
 }

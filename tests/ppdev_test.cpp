@@ -21,6 +21,7 @@
 #include "radio/calibration.h"
 #include "radio/channel.h"
 #include "radioprog/eeprom.h"
+#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
@@ -153,7 +154,9 @@ int driver_close(int fd) {
   return 0;
 }
 
-constexpr ppdev_calls DRIVER_CALLS = {driver_stat, driver_group_name, driver_open, driver_ioctl, driver_close};
+constexpr device_calls DRIVER_CALLS = {driver_stat, driver_group_name, driver_open, driver_ioctl, driver_close};
+// The machine with the model of the driver behind its printer ports.
+const port_system DRIVER_SYSTEM = {&DRIVER_CALLS, SYSTEM_PORTS.i2cdev, SYSTEM_PORTS.usb, "/dev", "/sys"};
 
 // ----- the fixture ------------------------------------------------------------------
 
@@ -166,7 +169,7 @@ struct RealPort : ScreenTest {
     set_error_panel_hook(keep_message);
     delay_time = 20;
     driver = &model;
-    ppdev_use_calls(&DRIVER_CALLS);
+    radio_system = &DRIVER_SYSTEM;
     ASSERT_EQ(lpt_configure(1, DEVICE), 1);
     printer_port = 1;
     plug(small_radio());
@@ -188,7 +191,7 @@ struct RealPort : ScreenTest {
     EXPECT_EQ(model.claims, model.releases);
     EXPECT_EQ(emulator_timing_violations(&model.radio), 0);
     emulator_reset(&model.radio);
-    ppdev_use_calls(nullptr);
+    radio_system = &SYSTEM_PORTS;
     driver = nullptr;
     set_error_panel_hook(nullptr);
     ScreenTest::TearDown();
@@ -407,14 +410,13 @@ namespace {
 // The driver's register calls per byte of a 256-byte sequential read, as
 // the radio is read for a backup.
 double accesses_per_byte(ppdev_driver &model) {
-  set_port();
-  begin_bus_command();
-  EXPECT_EQ(lpt_begin(port), 1);
+  radio_connection c1 = radio_connect();
+  EXPECT_TRUE(c1.taken());
   long before = model.accesses;
   std::uint8_t block[256];
-  EXPECT_EQ(sequential_read(block, 0x000, 256), 1);
+  EXPECT_EQ(c1.sequential_read(block, 0x000, 256), 1);
   long used = model.accesses - before;
-  lpt_end();
+  c1.close();
   return double(used) / 256.0;
 }
 

@@ -511,12 +511,16 @@ TEST_F(ScreenTest, EachRetryIsToldAsADetail) {
     new_channel_list();
     for (int n : OWN_TABLE) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
     details.clear();
-    transfer_detail = keep_detail;
-    if (row.run == command::read)
-      read_all();
-    else
-      write_all();
-    transfer_detail = nullptr;
+    transfer_view view = MESSAGE_VIEW;
+    view.detail = keep_detail;
+    {
+      radio_begun begun = radio_begin(view, row.run == command::write);
+      ASSERT_TRUE(begun.answered);
+      if (row.run == command::read)
+        read_radio(begun.link, view, current_settings);
+      else
+        write_radio(begun.link, view, current_settings, editor_write_options());
+    }
     set_error_panel_hook(nullptr);
     EXPECT_EQ(details, row.told);
   }

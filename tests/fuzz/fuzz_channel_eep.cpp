@@ -27,18 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   if (size >= INFO_BLOCK_SIZE) {
     std::uint8_t back[INFO_BLOCK_SIZE] = {};
-    info_block_from_bytes(data);
-    info_block_to_bytes(back);
+    _info_block info_block = info_block_from_bytes(data);
+    info_block_to_bytes(info_block, back);
     FUZZ_REQUIRE(std::memcmp(back, data, INFO_BLOCK_SIZE) == 0);
     radio_settings taken;
-    take_settings_eep(taken);
+    take_settings_eep(info_block, taken);
     FUZZ_REQUIRE(taken.tot >= 0 && taken.tot <= 15);
     FUZZ_REQUIRE(taken.ch_step >= 0 && taken.ch_step <= 5);
     FUZZ_REQUIRE(taken.penalty >= 0 && taken.penalty <= 15);
     // Stored again, the settings read back as themselves.
-    store_settings_eep(taken);
+    store_settings_eep(info_block, taken);
     radio_settings again;
-    take_settings_eep(again);
+    take_settings_eep(info_block, again);
     FUZZ_REQUIRE(again == taken);
     FUZZ_REQUIRE(bcd_to_bin(bin_to_bcd(bcd_to_bin(info_block.memo_size) % 10000)) ==
                  bcd_to_bin(info_block.memo_size) % 10000);

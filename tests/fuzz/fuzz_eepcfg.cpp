@@ -18,14 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
   fuzz_file("EEP.CFG", data, size);
   int before = 1 + (size > 0 ? data[0] % 3 : 0);
-  printer_port = before;
-  read_printer_port_config();
-  FUZZ_REQUIRE(printer_port >= 1 && printer_port <= 3);
-  printer_port = before;
-  if (write_printer_port_config() == 1) {
-    printer_port = before == 3 ? 1 : before + 1;
-    read_printer_port_config();
-    FUZZ_REQUIRE(printer_port == before);
-  }
+  int read = read_printer_port_config(before);
+  FUZZ_REQUIRE(read >= 1 && read <= 3);
+  if (write_printer_port_config(before) == 1)
+    FUZZ_REQUIRE(read_printer_port_config(before == 3 ? 1 : before + 1) == before);
   return 0;
 }

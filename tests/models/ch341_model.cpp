@@ -169,7 +169,9 @@ int model_bulk_transfer(libusb_device_handle *, unsigned char endpoint, unsigned
   return 0;
 }
 
-const ch341_usb_calls MODEL_CALLS = {
+}  // namespace
+
+const ch341_usb_calls CH341_MODEL_CALLS = {
     model_init,
     model_exit,
     model_get_device_list,
@@ -187,9 +189,4 @@ const ch341_usb_calls MODEL_CALLS = {
     model_bulk_transfer,
 };
 
-}  // namespace
-
-void ch341_model_use(ch341_model *m) {
-  model = m;
-  ch341_use_calls(m != nullptr ? &MODEL_CALLS : nullptr);
-}
+void ch341_model_use(ch341_model *m) { model = m; }

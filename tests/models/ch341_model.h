@@ -38,5 +38,6 @@ struct ch341_model {
   std::vector<unsigned char> answer;  // what the next bulk read gets
 };
 
-// The model behind the libusb calls; null: libusb's own again.
+// The model CH341_MODEL_CALLS put behind the libusb calls; null: none.
 void ch341_model_use(ch341_model *model);
+extern const ch341_usb_calls CH341_MODEL_CALLS;

@@ -109,7 +109,4 @@ int model_close(int fd) {
 
 const device_calls I2CDEV_MODEL_CALLS = {model_stat, model_group_name, model_open, model_ioctl, model_close};
 
-void i2cdev_model_use(i2cdev_model *m) {
-  model = m;
-  i2cdev_use_calls(m != nullptr ? &I2CDEV_MODEL_CALLS : nullptr);
-}
+void i2cdev_model_use(i2cdev_model *m) { model = m; }

@@ -26,8 +26,8 @@ struct i2cdev_model {
   long bad_requests = 0;  // ioctls the driver does not know, or a malformed I2C_RDWR
 };
 
-// The model behind the i2c-dev calls (and, for a path it has, stat and
-// group look-up); null: the system's own again.
+// The model I2CDEV_MODEL_CALLS put behind the i2c-dev calls (and, for a
+// path it has, stat and group look-up); null: none.
 void i2cdev_model_use(i2cdev_model *model);
 extern const device_calls I2CDEV_MODEL_CALLS;
 

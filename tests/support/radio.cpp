@@ -8,6 +8,8 @@
 
 #include "platform/lpt.h"
 #include "radio/factory_image.h"
+#include "radioprog/eeprom.h"
+#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "support.h"
 
@@ -49,3 +51,11 @@ void PrintTo(const radio_settings &s, std::ostream *out) {
   *out << "{tot " << s.tot << ", write_protect " << s.write_protect << ", penalty " << s.penalty << ", ch_step "
        << s.ch_step << ", bclo " << s.bclo << ", monitor " << s.monitor << ", sql " << s.sql << "}";
 }
+
+radio_begun radio_begin(const transfer_view &view, bool writing) {
+  return begin_transfer(printer_port, {byte_write, delay_time, radio_system}, view, writing);
+}
+
+radio_connection radio_connect() { return radio_connection(printer_port, {byte_write, delay_time, radio_system}); }
+
+write_options editor_write_options() { return {backup_before_write, full_write}; }

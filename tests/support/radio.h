@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "platform/emulator.h"
+#include "radio/link.h"
 #include "radio/settings.h"
+#include "radio/transfer.h"
 
 using radio_image = std::vector<std::uint8_t>;  // EEPROM_SIZE bytes
 
@@ -34,6 +36,13 @@ radio_image radio_read(const std::string &path);
 // Configures LPTn as "emulator:PATH", selects it in printer_port and returns
 // the model (for faults, trace and counts). Fails the test when refused.
 emulator_state *radio_attach(const std::string &path, int lpt = 1);
+
+// A radio command's connection as the editor opens it: LPTn of
+// printer_port, with its byte_write and delay_time; and its write options
+// (backup_before_write, full_write).
+radio_begun radio_begin(const transfer_view &view, bool writing = false);
+radio_connection radio_connect();
+write_options editor_write_options();
 
 // The editor's settings in use, to set and compare.
 radio_settings settings_in_use();

@@ -1,9 +1,8 @@
 // The MZT-4 writer's lines on the printer port, and the calibrated wait
 // that paces them.
 #include "platform/clock.h"
+#include "platform/i2c_bits.h"
 #include "platform/lpt.h"
-#include "radio/bus.h"
-#include "radio/calibration.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ void set_line(std::uint16_t base, std::uint8_t low_bit, bool high) {
 // Paced by the monotonic clock rather than by counting, so that the
 // calibrated count gives the same wall-clock step on any processor. Still
 // a pure busy wait: a bus step must not be stretched by the scheduler.
-void delay1(std::uint32_t time1) {
+void delay1(std::uint32_t time1, std::uint32_t delay_time) {
   std::int64_t counts = delay_time == 0 ? 1 : std::int64_t(delay_time);
   std::int64_t ns = std::int64_t(time1) * HALF_PERIOD_NS / counts;
   if (ns < HALF_PERIOD_NS) ns = HALF_PERIOD_NS;
@@ -37,9 +36,9 @@ void delay1(std::uint32_t time1) {
   clock_spin_ns(ns);
 }
 
-void lpt_lines::set_clock(bool high) { set_line(base, SCL_LOW, high); }
-void lpt_lines::set_data(bool high) { set_line(base, SDA_LOW, high); }
-bool lpt_lines::data() { return (lpt_inp(std::uint16_t(base + 1)) & SDA_IN) != 0; }
-void lpt_lines::half_period() { delay1(delay_time); }
-bool lpt_lines::ready() { return lpt_ready(base); }
-bool lpt_lines::failure(char *message, std::size_t size) { return lpt_failure(message, size); }
+void mzt4_lines::set_clock(bool high) { set_line(base, SCL_LOW, high); }
+void mzt4_lines::set_data(bool high) { set_line(base, SDA_LOW, high); }
+bool mzt4_lines::data() { return (lpt_inp(std::uint16_t(base + 1)) & SDA_IN) != 0; }
+void mzt4_lines::half_period() { delay1(delay_time, delay_time); }
+bool mzt4_lines::ready() { return lpt_ready(base); }
+bool mzt4_lines::failure(char *message, std::size_t size) { return lpt_failure(message, size); }
