@@ -16,6 +16,7 @@
 #include "platform/lpt.h"
 #include "radio/calibration.h"
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
@@ -46,14 +47,15 @@ bool fresh_radio(const std::filesystem::path &dir, const char *name) {
   table(0);
   backup_before_write = false;
   full_write = true;
-  bool ok = begin_transfer(VIEW, true) && write_radio(VIEW, current_settings).outcome == transfer_outcome::done;
+  bool ok = begin_transfer(VIEW, true) &&
+            write_radio(VIEW, document_table(), current_settings).outcome == transfer_outcome::done;
   lpt_end();
   return ok;
 }
 
 double timed_write() {
   return seconds_of([] {
-    if (begin_transfer(VIEW, true)) write_radio(VIEW, current_settings);
+    if (begin_transfer(VIEW, true)) write_radio(VIEW, document_table(), current_settings);
     lpt_end();
   });
 }

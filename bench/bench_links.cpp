@@ -18,6 +18,7 @@
 #include "platform/lpt.h"
 #include "radio/calibration.h"
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
@@ -57,7 +58,7 @@ bool measure(const kind &k, const std::filesystem::path &image) {
   new_channel_list();
   for (int n = 1; n <= MAP_CHANNELS; ++n) store_channel_line(n, line_of(n).c_str(), "BENCH", 1);
   double write_s = seconds_of([] {
-    if (begin_transfer(VIEW, true)) write_radio(VIEW, current_settings);
+    if (begin_transfer(VIEW, true)) write_radio(VIEW, document_table(), current_settings);
     lpt_end();
   });
   std::uint8_t bytes[RADIO_EEPROM_SIZE];

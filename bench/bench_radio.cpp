@@ -18,6 +18,7 @@
 #include "radio/bus.h"
 #include "radio/calibration.h"
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "radio/channel_table.h"
 #include "radio/transfer_view.h"
 
 // The radio's capacity plus one: channels 1 .. max_channel - 1 are in the
@@ -22,12 +23,12 @@ void eeprom_reset();
 // lpt_begin first.
 int parse_info_block(const transfer_view &view);
 
-// One channel (1..100) between the radio and its line of channel_list,
-// each tried twice. 1 when done; 0 after its message. A read attempt reads
-// the record twice and takes it only when both copies agree and pass the
-// checks; read_channel leaves the line alone for a record marked unused.
-int read_channel(const transfer_view &view, int number);
-int write_channel(const transfer_view &view, int number);
+// One channel (1..100) between the radio and its row of table, each tried
+// twice. 1 when done; 0 after its message. A read attempt reads the record
+// twice and takes it only when both copies agree and pass the checks;
+// read_channel leaves the row alone for a record marked unused.
+int read_channel(const transfer_view &view, channel_table &table, int number);
+int write_channel(const transfer_view &view, const channel_table &table, int number);
 
 // Takes the port for a command and asks the radio who it is
 // (parse_info_block); a port that is absent or cannot be taken is named
@@ -38,8 +39,9 @@ int begin_transfer(const transfer_view &view, bool writing = false);
 // The exclusive end of the channel numbers a transfer reaches: the radio's
 // capacity, but never past the last record of the map.
 int transfer_end();
-// The first programmed channel at or past transfer_end, 0 when none is.
-int first_channel_beyond();
+// The first programmed channel of table at or past transfer_end, 0 when
+// none is.
+int first_channel_beyond(const channel_table &table);
 // A bus transfer tried twice, as every transfer of the radio link is.
 int write_twice(const std::uint8_t *buf, std::uint16_t addr, int len);
 // When the port failed under the command: its message, before the

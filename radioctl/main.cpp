@@ -370,7 +370,6 @@ int radioctl_main(int argc, char **argv) {
   // The bus is paced by the clock alone: every bus delay is one half
   // period of a standard-mode bus, with no speed test to calibrate it.
   delay_time = 1;
-  new_channel_list();
   status = c->run(inv);
   say_time_taken(start);
   return status;

@@ -118,10 +118,11 @@ std::string record_text(const std::uint8_t *record, int number) {
   return joined(channel_columns(line));
 }
 
-// The settings a block holds, as the channel file writes them.
-std::vector<std::string> block_settings(const std::uint8_t *block) {
+// The settings a block holds, as the channel file writes them; one off
+// its table is shown as in base.
+std::vector<std::string> block_settings(const std::uint8_t *block, const radio_settings &base) {
   info_block_from_bytes(block);
-  radio_settings settings = table_settings;
+  radio_settings settings = base;
   take_settings_eep(settings);
   return setting_lines(settings);
 }
@@ -142,10 +143,11 @@ difference channel_difference(int channel, const std::string &radio, const std::
           {{"channel", channel}, {"radio", radio}, {"file", file}}};
 }
 
-void list_setting_differences(const std::uint8_t *radio, const std::uint8_t *file, std::vector<difference> &found) {
+void list_setting_differences(const std::uint8_t *radio, const std::uint8_t *file, const radio_settings &base,
+                              std::vector<difference> &found) {
   if (std::memcmp(radio, file, INFO_BLOCK_SIZE) == 0) return;
-  std::vector<std::string> wanted = block_settings(file);
-  std::vector<std::string> held = block_settings(radio);
+  std::vector<std::string> wanted = block_settings(file, base);
+  std::vector<std::string> held = block_settings(radio, base);
   std::size_t before = found.size();
   for (int n = 0; n < SETTING_LINES; ++n) {
     if (wanted[n] == held[n]) continue;
@@ -160,31 +162,32 @@ void list_setting_differences(const std::uint8_t *radio, const std::uint8_t *fil
 
 // What a full Write of the table would leave in the radio; false after
 // the reason a line cannot be encoded.
-bool wanted_image(std::uint8_t wanted[RADIO_EEPROM_SIZE], int end) {
+bool wanted_image(std::uint8_t wanted[RADIO_EEPROM_SIZE], int end, const command_table &table) {
   for (int c = 1; c < end; ++c) {
     std::string why;
-    if (!encode_channel_eep(channel_list[c - 1], c, wanted + calc_addr(c - 1), &why)) {
+    if (!encode_channel_eep(table.channels.line(c).c_str(), c, wanted + calc_addr(c - 1), &why)) {
       say(why);
       return false;
     }
   }
-  store_settings_eep(table_settings);
+  store_settings_eep(table.settings);
   info_block_to_bytes(wanted + INFO_BLOCK_ADDRESS);
   return true;
 }
 
-std::vector<difference> differences(const std::uint8_t *image, const std::uint8_t *wanted, int end) {
+std::vector<difference> differences(const std::uint8_t *image, const std::uint8_t *wanted, int end,
+                                    const command_table &table) {
   std::vector<difference> found;
-  list_setting_differences(image + INFO_BLOCK_ADDRESS, wanted + INFO_BLOCK_ADDRESS, found);
+  list_setting_differences(image + INFO_BLOCK_ADDRESS, wanted + INFO_BLOCK_ADDRESS, table.settings, found);
   for (int c = 1; c < end; ++c) {
     std::uint16_t a = calc_addr(c - 1);
     if (std::memcmp(image + a, wanted + a, CHANNEL_EEP_SIZE) != 0)
       found.push_back(channel_difference(c, record_text(image + a, c), record_text(wanted + a, c)));
   }
   for (int c = std::max(end, 1); c <= CHANNEL_COUNT; ++c) {
-    if (is_blank_channel(channel_list[c - 1])) continue;
+    if (table.channels.is_blank(c)) continue;
     std::string beyond = format("beyond the radio's %d channels", end - 1);
-    std::string file = joined(channel_columns(channel_list[c - 1]));
+    std::string file = joined(channel_columns(table.channels.line(c).c_str()));
     found.push_back(
         {format("Channel %03d: ", c) + beyond + ", file " + file, {{"channel", c}, {"radio", beyond}, {"file", file}}});
   }
@@ -296,14 +299,16 @@ int begin_radio(bool writing) {
   return answered;
 }
 
-int read_whole_radio(const invocation &inv) {
+int read_whole_radio(const invocation &inv, command_table &table) {
   if (!choose_port(inv)) return EXIT_USAGE;
   catch_interrupt();
   transfer_result r{};
   {
     port_taken taken;
     if (!begin_radio(false)) return EXIT_FAILED;
-    r = read_radio(LINE_VIEW, table_settings);
+    read_result read = read_radio(LINE_VIEW, table.settings);
+    r = read.result;
+    table = {read.channels, read.settings, true};
   }
   end_progress_line();
   if (r.outcome == transfer_outcome::stopped || was_interrupted())
@@ -313,7 +318,7 @@ int read_whole_radio(const invocation &inv) {
 
 std::vector<std::string> setting_lines(const radio_settings &settings) {
   std::vector<std::string> lines;
-  std::string text = channel_file_text(settings);
+  std::string text = channel_file_text(channel_table{}, settings);
   std::size_t at = 0;
   for (int n = 0; n < SETTING_LINES; ++n) {
     std::size_t end = text.find("\r\n", at);
@@ -340,27 +345,28 @@ int run_info(const invocation &inv) {
   int ok = begin_radio(false);
   lpt_end();
   if (!ok) return EXIT_FAILED;
-  take_settings_eep(table_settings);
+  radio_settings settings;
+  take_settings_eep(settings);
   int capacity = max_channel - 1;
   if (inv.json)
-    return put_json(inv, {{"capacity", capacity}, {"settings", settings_json(table_settings)}}) ? EXIT_DONE
-                                                                                                : EXIT_FAILED;
+    return put_json(inv, {{"capacity", capacity}, {"settings", settings_json(settings)}}) ? EXIT_DONE : EXIT_FAILED;
   // Through put_output, so that output that cannot be written fails.
   std::string text = format("This radio has %d channels.\n", capacity);
-  for (const std::string &line : setting_lines(table_settings)) text += line + "\n";
+  for (const std::string &line : setting_lines(settings)) text += line + "\n";
   return put_output(inv, text) ? EXIT_DONE : EXIT_FAILED;
 }
 
 int run_read(const invocation &inv) {
-  int status = read_whole_radio(inv);
+  command_table table;
+  int status = read_whole_radio(inv, table);
   if (status != EXIT_DONE) return status;
-  return put_output(inv, channel_file_text(table_settings)) ? EXIT_DONE : EXIT_FAILED;
+  return put_output(inv, channel_file_text(table.channels, table.settings)) ? EXIT_DONE : EXIT_FAILED;
 }
 
 int run_write(const invocation &inv) {
   if (!choose_port(inv)) return EXIT_USAGE;
-  bool with_settings = true;
-  if (!load_table(inv.args[0], with_settings)) return EXIT_FAILED;
+  command_table table;
+  if (!load_table(inv.args[0], table)) return EXIT_FAILED;
   use_write_options(inv);
   catch_interrupt();
   transfer_result r{};
@@ -369,9 +375,9 @@ int run_write(const invocation &inv) {
     port_taken taken;
     if (!begin_radio(true)) return EXIT_FAILED;
     // A CSV file says nothing of the settings: the radio keeps its own.
-    if (!with_settings) take_settings_eep(table_settings);
+    if (!table.with_settings) take_settings_eep(table.settings);
     end = transfer_end();
-    r = write_radio(LINE_VIEW, table_settings);
+    r = write_radio(LINE_VIEW, table.channels, table.settings);
     say_bus_used();
   }
   end_progress_line();
@@ -383,8 +389,8 @@ int run_write(const invocation &inv) {
 
 int run_verify(const invocation &inv) {
   if (!choose_port(inv)) return EXIT_USAGE;
-  bool with_settings = true;
-  if (!load_table(inv.args[0], with_settings)) return EXIT_NO_COMPARE;
+  command_table table;
+  if (!load_table(inv.args[0], table)) return EXIT_NO_COMPARE;
   catch_interrupt();
   std::uint8_t image[RADIO_EEPROM_SIZE];
   transfer_result r{};
@@ -392,7 +398,7 @@ int run_verify(const invocation &inv) {
   {
     port_taken taken;
     if (!begin_radio(false)) return EXIT_NO_COMPARE;
-    if (!with_settings) take_settings_eep(table_settings);
+    if (!table.with_settings) take_settings_eep(table.settings);
     end = transfer_end();
     r = read_radio_image(LINE_VIEW, image, READ_FAILED_AT);
   }
@@ -400,8 +406,8 @@ int run_verify(const invocation &inv) {
   if (r.outcome == transfer_outcome::stopped) return stopped("nothing compared");
   if (r.outcome == transfer_outcome::failed) return EXIT_NO_COMPARE;
   std::uint8_t wanted[RADIO_EEPROM_SIZE] = {};
-  if (!wanted_image(wanted, end)) return EXIT_NO_COMPARE;
-  return put_differences(inv, differences(image, wanted, end));
+  if (!wanted_image(wanted, end, table)) return EXIT_NO_COMPARE;
+  return put_differences(inv, differences(image, wanted, end, table));
 }
 
 int run_backup(const invocation &inv) {

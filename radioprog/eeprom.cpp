@@ -10,6 +10,7 @@
 #include "platform/lpt.h"
 #include "platform/message.h"
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "radioprog/questions.h"
@@ -167,6 +168,23 @@ void tell_partly_written(const transfer_result &r) {
   panel_message(text);
 }
 
+const char READ_MODULE[] = "EEPROM";
+constexpr int CHECK_READ_LINE = 509;
+
+// A failed Read leaves the table and settings as they were: a pulled cable
+// must not cost the user his table. Stopped by the user, the partly read
+// table counts as saved, as a fresh table does; only a whole Read takes the
+// radio's settings and leaves a table to save.
+void take_read(const read_result &read) {
+  if (read.result.outcome == transfer_outcome::failed) return;
+  new_channel_list();
+  take_table(read.channels, READ_MODULE, CHECK_READ_LINE);
+  if (read.result.outcome != transfer_outcome::done) return;
+  current_settings = read.settings;
+  update_status();
+  is_saved = 0;
+}
+
 }  // namespace
 
 // ===== The commands =============================================================
@@ -176,7 +194,7 @@ void show_progress(const dialog_handle *d, int channel, int end) {
 }
 
 int range_error() {
-  if (first_channel_beyond() == 0) return 0;
+  if (first_channel_beyond(document_table()) == 0) return 0;
   capacity_window();
   return 1;
 }
@@ -187,14 +205,12 @@ void read_all() {
   progress_window = d;
   bool answered = begin_transfer(WINDOW_VIEW) == 1;
   transfer_result r{};
-  if (answered) r = read_radio(WINDOW_VIEW, current_settings);
-  lpt_end();
-  // Stopped by the user, the partly read table counts as saved, as the
-  // blanking left it; a failed Read left the table and settings as they were.
-  if (answered && r.outcome == transfer_outcome::done) {
-    update_status();
-    is_saved = 0;
+  if (answered) {
+    read_result read = read_radio(WINDOW_VIEW, current_settings);
+    r = read.result;
+    take_read(read);
   }
+  lpt_end();
   // Over the window, which shows where the transfer stopped.
   bool quiet = show_messages();
   remove_dialog(d);
@@ -207,7 +223,7 @@ void write_all() {
   progress_window = d;
   transfer_result r{};
   bool began = begin_transfer(WRITE_VIEW, true) == 1;
-  if (began) r = write_radio(WRITE_VIEW, current_settings);
+  if (began) r = write_radio(WRITE_VIEW, document_table(), current_settings);
   lpt_end();
   if (r.outcome != transfer_outcome::done) tell_partly_written(r);
   bool quiet = show_messages();

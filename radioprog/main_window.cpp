@@ -5,8 +5,8 @@
 
 #include "platform/console.h"
 #include "platform/file.h"
-#include "radio/channel.h"
 #include "radioprog/channel_panel.h"
+#include "radioprog/document.h"
 #include "radioprog/edit.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"

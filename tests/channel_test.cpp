@@ -9,6 +9,7 @@
 
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
+#include "radioprog/document.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 #include "tuix/tuix.h"

@@ -17,6 +17,7 @@
 #include "platform/message.h"
 #include "radio/calibration.h"
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
@@ -167,7 +168,7 @@ struct WholeRadio : ScreenTest {
   transfer_result write_traced() {
     EXPECT_EQ(begin_transfer(TEST_VIEW, true), 1);
     emulator_trace(radio, true);
-    transfer_result r = write_radio(TEST_VIEW, current_settings);
+    transfer_result r = write_radio(TEST_VIEW, document_table(), current_settings);
     EXPECT_EQ(radio->trace_dropped, 0);
     lpt_end();
     return r;
@@ -181,7 +182,7 @@ struct WholeRadio : ScreenTest {
     emulator_state *e = radio_attach(other, 2);
     EXPECT_NE(e, nullptr);
     EXPECT_EQ(begin_transfer(TEST_VIEW, true), 1);
-    EXPECT_EQ(write_radio(TEST_VIEW, current_settings).outcome, transfer_outcome::done);
+    EXPECT_EQ(write_radio(TEST_VIEW, document_table(), current_settings).outcome, transfer_outcome::done);
     lpt_end();
     printer_port = 1;
     backup_before_write = backup;
@@ -234,7 +235,7 @@ TEST_F(WholeRadio, FullWriteSendsEveryByteAndReadsNothingFirst) {
     emulator_set_faults(radio, {});  // the counts start here
     emulator_trace(radio, true);
 
-    transfer_result r = write_radio(TEST_VIEW, current_settings);
+    transfer_result r = write_radio(TEST_VIEW, document_table(), current_settings);
     lpt_end();
 
     EXPECT_EQ(r.outcome, transfer_outcome::done);
@@ -380,7 +381,7 @@ TEST_F(WholeRadio, BackupThatCannotBeReadStopsTheWriteBeforeAnythingIsSent) {
   emulator_set_faults(radio, f);
   emulator_trace(radio, true);
 
-  transfer_result r = write_radio(TEST_VIEW, current_settings);
+  transfer_result r = write_radio(TEST_VIEW, document_table(), current_settings);
   lpt_end();
 
   EXPECT_EQ(r.outcome, transfer_outcome::failed);
@@ -402,7 +403,7 @@ TEST_F(WholeRadio, FlippedBitInABackupReadIsNotBelieved) {
   f.flip_mask = 0x08;
   emulator_set_faults(radio, f);
 
-  transfer_result r = write_radio(TEST_VIEW, current_settings);
+  transfer_result r = write_radio(TEST_VIEW, document_table(), current_settings);
   lpt_end();
 
   EXPECT_EQ(r.outcome, transfer_outcome::done);
