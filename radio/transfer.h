@@ -8,6 +8,7 @@
 #include "radio/channel_table.h"
 #include "radio/link.h"
 #include "radio/memory_map.h"
+#include "radio/result.h"
 #include "radio/settings.h"
 #include "radio/transfer_view.h"
 
@@ -28,8 +29,8 @@ std::string backup_dir();
 // the backup that holds image; 0 after the reason and "Backup Not Saved;
 // Nothing Written".
 int save_backup(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM_SIZE], std::string &path);
-// A file of exactly 2048 bytes into image. 1, or 0 with why.
-int read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE], std::string &why);
+// A file of exactly 2048 bytes into image; it fails with why.
+radio_result read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE]);
 
 // How a Write (and a restore) goes about it; the command line's
 // --no-backup and --full-write turn them round. Without a backup, and

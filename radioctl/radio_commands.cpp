@@ -440,7 +440,9 @@ const char NOT_AN_IMAGE[] = "not a 2048-byte EEPROM image";
 int read_image(const char *file, std::uint8_t image[RADIO_EEPROM_SIZE]) {
   std::string why;
   if (!is_standard_stream(file)) {
-    if (read_image_file(file, image, why)) return 1;
+    radio_result read = read_image_file(file, image);
+    if (read.ok()) return 1;
+    why = read.message;
   } else {
     std::string bytes;
     bool read = read_input(file, bytes, &why) == 1;
