@@ -78,8 +78,10 @@ struct tone_mode {
 
 // In the order of simplicity: export writes the first row that says what a
 // channel holds.
-extern const tone_mode TONE_MODES[7];
-extern const tone_mode CROSS_MODES[8];
+constexpr int TONE_MODE_COUNT = 7;
+constexpr int CROSS_MODE_COUNT = 8;
+extern const tone_mode TONE_MODES[TONE_MODE_COUNT];
+extern const tone_mode CROSS_MODES[CROSS_MODE_COUNT];
 
 // ---- numbers ----------------------------------------------------------------
 
