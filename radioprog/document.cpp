@@ -14,6 +14,10 @@ namespace {
 const char MODULE[] = "CHANNEL";
 constexpr int CHECK_NEW_LIST = 101;
 
+// The rows channel_list shows, whole: what belongs to a channel beyond its
+// line stays with it here.
+channel_table document;
+
 }  // namespace
 
 void new_channel_list() {
@@ -24,6 +28,7 @@ void new_channel_list() {
     make_blank_channel(line, i + 1);
     channel_list[i] = line;
   }
+  document = channel_table{};
   is_saved = 1;
 }
 
@@ -39,18 +44,18 @@ int store_channel_line(int number, const char *line, const char *module, int che
   std::snprintf(block, CHANNEL_LINE_SIZE, "%s", line);
   heap_free(channel_list[number - 1]);
   channel_list[number - 1] = block;
+  document.set_line(number, block);
   return 1;
 }
 
-channel_table document_table() {
-  channel_table table;
-  for (int n = 1; n <= CHANNEL_COUNT; ++n)
-    if (channel_list[n - 1] != nullptr) table.rows[std::size_t(n - 1)].line = channel_list[n - 1];
-  return table;
-}
+channel_table document_table() { return document; }
 
 void take_table(const channel_table &table, const char *module, int check) {
   for (int n = 1; n <= CHANNEL_COUNT; ++n) store_channel_line(n, table.line(n).c_str(), module, check);
+  // The rows whole, their lines as stored.
+  channel_table taken = table;
+  for (int n = 1; n <= CHANNEL_COUNT; ++n) taken.set_line(n, channel_list[n - 1]);
+  document = taken;
 }
 
 void document_reset() {
@@ -58,6 +63,7 @@ void document_reset() {
     heap_free(line);
     line = nullptr;
   }
+  document = channel_table{};
   channel_start = 1;
   channel_select = 1;
   is_saved = 1;

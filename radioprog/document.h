@@ -1,6 +1,7 @@
-// The editor's document: the channel table being edited, as the main list
-// shows it, where that list stands, and whether the table is saved. The
-// commands take the table out as a value, work on it, and put it back.
+// The editor's document: the channel table being edited, its lines as the
+// main list shows them, where that list stands, and whether the table is
+// saved. The commands take the table out as a value, work on it, and put
+// it back.
 #pragma once
 
 #include <vector>
@@ -23,8 +24,8 @@ int store_channel_line(int number, const char *line, const char *module, int che
 
 // The document's table as a value; a line not made yet counts as blank.
 channel_table document_table();
-// Every line of table into channel_list, as store_channel_line stores one;
-// is_saved is left to the caller.
+// table as the document's, each line into channel_list as
+// store_channel_line stores one; is_saved is left to the caller.
 void take_table(const channel_table &table, const char *module, int check);
 
 // No lines at all, as before the program makes them, and the list as at
