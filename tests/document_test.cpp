@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/alloc_check.h"
 #include "support/messages.h"
 #include "tuix/tuix.h"
 
