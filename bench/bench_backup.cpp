@@ -15,6 +15,7 @@
 #include "platform/emulator.h"
 #include "platform/lpt.h"
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -47,14 +48,16 @@ bool fresh_radio(const std::filesystem::path &dir, const char *name) {
   backup_before_write = false;
   full_write = true;
   radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW, true);
-  return begun.answered && write_radio(begun.link, VIEW, current_settings, {backup_before_write, full_write}).outcome ==
-                               transfer_outcome::done;
+  return begun.answered &&
+         write_radio(begun.link, VIEW, document_table(), current_settings, {backup_before_write, full_write}).outcome ==
+             transfer_outcome::done;
 }
 
 double timed_write() {
   return seconds_of([] {
     radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW, true);
-    if (begun.answered) write_radio(begun.link, VIEW, current_settings, {backup_before_write, full_write});
+    if (begun.answered)
+      write_radio(begun.link, VIEW, document_table(), current_settings, {backup_before_write, full_write});
   });
 }
 

@@ -18,6 +18,7 @@
 #include "platform/lpt.h"
 #include "radio/channel.h"
 #include "radio/factory_image.h"
+#include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -60,7 +61,8 @@ bool measure(const kind &k, const std::filesystem::path &image) {
   for (int n = 1; n <= MAP_CHANNELS; ++n) store_channel_line(n, line_of(n).c_str(), "BENCH", 1);
   double write_s = seconds_of([] {
     radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW, true);
-    if (begun.answered) write_radio(begun.link, VIEW, current_settings, {backup_before_write, full_write});
+    if (begun.answered)
+      write_radio(begun.link, VIEW, document_table(), current_settings, {backup_before_write, full_write});
   });
   std::uint8_t bytes[RADIO_EEPROM_SIZE];
   radio_begun begun = begin_transfer(printer_port, {byte_write, delay_time, radio_system}, VIEW);

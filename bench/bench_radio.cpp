@@ -17,6 +17,7 @@
 #include "platform/lpt.h"
 #include "radio/bus.h"
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"

@@ -116,8 +116,7 @@ bool newest_holds(const std::string &dir, const std::uint8_t *image, std::string
   if (backups.empty()) return false;
   std::string newest = dir + "/" + backups.back().name;
   std::uint8_t held[RADIO_EEPROM_SIZE];
-  std::string why;
-  if (!read_image_file(newest.c_str(), held, why) || std::memcmp(held, image, RADIO_EEPROM_SIZE) != 0) return false;
+  if (!read_image_file(newest.c_str(), held).ok() || std::memcmp(held, image, RADIO_EEPROM_SIZE) != 0) return false;
   path = newest;
   return true;
 }
@@ -185,26 +184,15 @@ int save_backup(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM
   return 0;
 }
 
-int read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE], std::string &why) {
+radio_result read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE]) {
+  const char NOT_AN_IMAGE[] = "not a 2048-byte EEPROM image";
   // The size first: whatever big file was named is not read whole.
   file_info info{};
-  if (file_stat(path, &info) != 0) {
-    why = std::strerror(errno);
-    return 0;
-  }
+  if (file_stat(path, &info) != 0) return radio_result::failed(std::strerror(errno));
+  if (info.is_directory || info.size != RADIO_EEPROM_SIZE) return radio_result::failed(NOT_AN_IMAGE);
   std::string bytes;
-  if (info.is_directory || info.size != RADIO_EEPROM_SIZE) {
-    why = "not a 2048-byte EEPROM image";
-    return 0;
-  }
-  if (!file_read_all(path, bytes)) {
-    why = std::strerror(errno);
-    return 0;
-  }
-  if (bytes.size() != std::size_t(RADIO_EEPROM_SIZE)) {
-    why = "not a 2048-byte EEPROM image";
-    return 0;
-  }
+  if (!file_read_all(path, bytes)) return radio_result::failed(std::strerror(errno));
+  if (bytes.size() != std::size_t(RADIO_EEPROM_SIZE)) return radio_result::failed(NOT_AN_IMAGE);
   std::memcpy(image, bytes.data(), RADIO_EEPROM_SIZE);
-  return 1;
+  return radio_result::done();
 }

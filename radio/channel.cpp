@@ -1,21 +1,11 @@
-// The channel table, its line layout, the tone tables and the frequency rules.
+// The channel line's layout, the tone tables and the frequency rules.
 #include "radio/channel.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/alloc.h"
-
-char *channel_list[CHANNEL_COUNT] = {};
-int channel_start = 1;
-int channel_select = 1;
-int is_saved = 1;
-
 namespace {
-
-const char MODULE[] = "CHANNEL";
-constexpr int CHECK_NEW_LIST = 101;
 
 const char MSG_EXPECTING[] = "Expecting <digit><digit><digit>.<digit><digit><digit><digit>";
 const char MSG_RANGE[] = "Frequency Range: 25.0000-519.9950 in 5/12.5KHz Steps";
@@ -103,42 +93,11 @@ frq_rule pair_rule(const char *rev_frq, const char *send_frq, frq_pair &p) {
 const char *const dec_list[TONE_COUNT] = {TONES};
 const char *const enc_list[TONE_COUNT] = {TONES};
 
-// ===== The table ============================================================
+// ===== Lines ================================================================
 
 int is_blank_channel(const char *channel) { return pad_line(channel).text[REV_COLUMN] == ' '; }
 
 void make_blank_channel(char *channel, int number) { std::snprintf(channel, CHANNEL_LINE_SIZE, BLANK_FORMAT, number); }
-
-void new_channel_list() {
-  for (int i = 0; i < CHANNEL_COUNT; ++i) {
-    heap_free(channel_list[i]);
-    channel_list[i] = nullptr;
-    char *line = static_cast<char *>(heap_alloc(CHANNEL_LINE_SIZE, HEAP_LIBRARY, MODULE, CHECK_NEW_LIST));
-    make_blank_channel(line, i + 1);
-    channel_list[i] = line;
-  }
-  is_saved = 1;
-}
-
-int is_blank_channel_list() {
-  for (const char *line : channel_list)
-    if (!is_blank_channel(line)) return 0;
-  return 1;
-}
-
-int store_channel_line(int number, const char *line, const char *module, int check) {
-  if (number < 1 || number > CHANNEL_COUNT) return 0;
-  char *block = static_cast<char *>(heap_alloc(CHANNEL_LINE_SIZE, HEAP_LIBRARY, module, check));
-  std::snprintf(block, CHANNEL_LINE_SIZE, "%s", line);
-  heap_free(channel_list[number - 1]);
-  channel_list[number - 1] = block;
-  return 1;
-}
-
-void take_channel_lines(const std::vector<std::string> &lines, const char *module, int check) {
-  for (int c = 1; c <= CHANNEL_COUNT && c <= int(lines.size()); ++c)
-    store_channel_line(c, lines[std::size_t(c - 1)].c_str(), module, check);
-}
 
 // ===== Frequency rules ======================================================
 
@@ -299,14 +258,4 @@ void merge_channel(char *channel, int number, const char *rev_frq, int rev_frq_s
                    int send_frq_select, int dec_select, int enc_select) {
   std::snprintf(channel, CHANNEL_LINE_SIZE, FILLED_FORMAT, number, rev_frq, pair_text(rev_frq_select), send_frq,
                 pair_text(send_frq_select), tone_text(dec_list, dec_select), tone_text(enc_list, enc_select));
-}
-
-void channel_reset() {
-  for (char *&line : channel_list) {
-    heap_free(line);
-    line = nullptr;
-  }
-  channel_start = 1;
-  channel_select = 1;
-  is_saved = 1;
 }

@@ -1,5 +1,5 @@
-// The channel table: 200 channel lines, the frequency and offset rules, the
-// tone tables, and the radio's 8-byte channel record.
+// The channel line: its layout, the frequency and offset rules, the tone
+// tables, and the radio's 8-byte channel record.
 //
 // A channel line is fixed-column text, separated by the byte 0xB3:
 //   blank   "  NNN   |          |          |       |       "   46 characters
@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 constexpr int CHANNEL_COUNT = 200;
 constexpr int CHANNEL_LINE_SIZE = 47;  // longest line (46) and its NUL
@@ -19,31 +18,12 @@ constexpr int TONE_COUNT = 51;         // " NONE" and the 50 CTCSS tones
 constexpr int CHANNEL_EEP_SIZE = 8;
 constexpr unsigned char CHANNEL_SEPARATOR = 0xB3;
 
-// ===== The table ============================================================
+// ===== Lines ================================================================
 
-extern char *channel_list[CHANNEL_COUNT];  // line of channel i+1, a 47-byte heap block
-extern int channel_start;                  // first channel shown in the main list (1-based)
-extern int channel_select;                 // channel selected in the main list (1-based)
-extern int is_saved;                       // 1 while the table has no unsaved changes
-
-// Makes all 200 lines blank and sets is_saved to 1.
-void new_channel_list();
-// 1 when all 200 lines are blank.
-int is_blank_channel_list();
-// No lines at all, as before the program makes them, and the list and the
-// frequency rules' results as at start-up (between tests).
-void channel_reset();
-// The one blank test every reader of the table uses: column 10 is a blank.
+// The one blank test every reader of a line uses: column 10 is a blank.
 int is_blank_channel(const char *channel);
 // Writes the blank line of channel number into the 47-byte block channel.
 void make_blank_channel(char *channel, int number);
-// Replaces the line of channel number (1..200): frees the old block and
-// stores a fresh 47-byte copy of line. A failed allocation ends in the
-// library's assertion with module and check. 0 for a number off the table.
-int store_channel_line(int number, const char *line, const char *module, int check);
-// Every line of a table read elsewhere (channel i+1 at index i) into
-// channel_list, as store_channel_line stores one.
-void take_channel_lines(const std::vector<std::string> &lines, const char *module, int check);
 
 // ===== Tone tables ==========================================================
 

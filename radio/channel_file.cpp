@@ -311,7 +311,7 @@ void read_channel_lines(channel_file_reader *r, channel_file_contents &file) {
     if (refusal != nullptr)
       file.failures.push_back(failure(r->line_number, refusal));
     else
-      file.channels[std::size_t(number - 1)] = rebuilt;
+      file.channels.set_line(number, rebuilt);
   }
   if (r->failed) file.failures.push_back(failure(r->line_number + 1, MSG_CANNOT_READ));
 }
@@ -348,6 +348,8 @@ bool old_bytes(const std::string &target, std::string &bytes) {
   return read;
 }
 
+radio_result refuse(const char *message) { return radio_result::failed(message); }
+
 bool put_in_place(int fd, const std::string &text) {
   return file_seek(fd, 0) == 0 && write_all(fd, text) && file_truncate(fd, static_cast<long long>(text.size())) == 0 &&
          file_sync(fd) == 0;
@@ -356,25 +358,23 @@ bool put_in_place(int fd, const std::string &text) {
 // Until the first byte is written the old file is whole; a failure after
 // that puts the old bytes back, and only when that fails too is the user
 // told that the file may be damaged.
-std::string write_in_place(int fd, const std::string &target, const std::string &text) {
+radio_result write_in_place(int fd, const std::string &target, const std::string &text) {
   std::string old;
   bool restorable = old_bytes(target, old);
   if (file_reserve(fd, static_cast<long long>(text.size())) != 0 || file_seek(fd, 0) != 0) {
     file_close(fd);
-    return MSG_OLD_FILE_KEPT;
+    return refuse(MSG_OLD_FILE_KEPT);
   }
   bool written = put_in_place(fd, text);
   bool restored = !written && restorable && put_in_place(fd, old);
   // Either text is on the device by now (synced), or nothing more can be
   // done: what closing says changes neither.
   file_close(fd);
-  if (written) return "";
-  return restored ? MSG_OLD_FILE_KEPT : MSG_DAMAGED;
+  if (written) return radio_result::done();
+  return refuse(restored ? MSG_OLD_FILE_KEPT : MSG_DAMAGED);
 }
 
-std::string refuse(const char *message) { return message; }
-
-std::string give_up_temporary(int fd, const std::string &temporary) {
+radio_result give_up_temporary(int fd, const std::string &temporary) {
   if (fd >= 0) file_close(fd);
   file_remove(temporary.c_str());
   return refuse(MSG_OLD_FILE_KEPT);
@@ -385,16 +385,16 @@ std::string give_up_temporary(int fd, const std::string &temporary) {
 // ===== Writing ================================================================
 
 // The file a link names need not exist yet: the save makes it.
-std::string write_target(const char *path, std::string &target) {
+radio_result write_target(const char *path, std::string &target) {
   constexpr int MAX_LINKS = 40;  // as the kernel allows
   std::string name = path;
   for (int hop = 0; hop < MAX_LINKS; ++hop) {
     file_node node{};
     if (file_lstat(name.c_str(), &node) != 0 || node.kind != FILE_KIND_LINK) {
       target = name;
-      return "";
+      return radio_result::done();
     }
-    if (!file_link_may_be_followed(name.c_str())) return MSG_SHARED_LINK + name;
+    if (!file_link_may_be_followed(name.c_str())) return radio_result::failed(MSG_SHARED_LINK + name);
     std::string link;
     if (!file_read_link(name.c_str(), link)) return refuse(MSG_CANNOT_CREATE);
     name = link[0] == '/' ? link : directory_of(name) + link;
@@ -402,11 +402,11 @@ std::string write_target(const char *path, std::string &target) {
   return refuse(MSG_CANNOT_CREATE);
 }
 
-std::string check_output_file(const char *path, std::string &created) {
+radio_result check_output_file(const char *path, std::string &created) {
   created.clear();
   std::string target;
-  std::string refusal = write_target(path, target);
-  if (!refusal.empty()) return refusal;
+  radio_result found = write_target(path, target);
+  if (!found.ok()) return found;
   int fd = file_create_new(target.c_str());
   if (fd >= 0) {
     created = target;
@@ -419,14 +419,14 @@ std::string check_output_file(const char *path, std::string &created) {
   }
   if (fd < 0) return refuse(MSG_CANNOT_CREATE);
   file_close(fd);
-  return "";
+  return radio_result::done();
 }
 
-std::string channel_file_text(const radio_settings &settings) {
+std::string channel_file_text(const channel_table &table, const radio_settings &settings) {
   std::string text;
   for (const header_line &h : HEADER) text += header_text(h, settings) + LINE_END;
-  for (const char *line : channel_list)
-    if (line != nullptr && !is_blank_channel(line)) text += std::string(line) + LINE_END;
+  for (const channel_row &row : table.rows)
+    if (!is_blank_channel(row.line.c_str())) text += row.line + LINE_END;
   return text;
 }
 
@@ -435,17 +435,18 @@ int is_csv_name(const char *path) {
   return n >= 4 && strcasecmp(path + n - 4, ".csv") == 0 ? 1 : 0;
 }
 
-std::string save_channel_file(const char *path, const radio_settings &settings, const chirp_kept *kept) {
-  if (!is_csv_name(path)) return save_text_file(path, channel_file_text(settings));
-  chirp_export_result csv = chirp_export(channel_list, kept);
-  if (!csv.ok) return csv.refused.front().message;
+radio_result save_channel_file(const char *path, const channel_table &table, const radio_settings &settings,
+                               const chirp_kept *kept) {
+  if (!is_csv_name(path)) return save_text_file(path, channel_file_text(table, settings));
+  chirp_export_result csv = chirp_export(table, kept);
+  if (!csv.ok) return radio_result::failed(csv.refused.front().message);
   return save_text_file(path, csv.text);
 }
 
-std::string save_text_file(const char *path, const std::string &text) {
+radio_result save_text_file(const char *path, const std::string &text) {
   std::string target;
-  std::string refusal = write_target(path, target);
-  if (!refusal.empty()) return refusal;
+  radio_result found = write_target(path, target);
+  if (!found.ok()) return found;
   file_remove_stale_temporaries(target.c_str());
   file_node old{};
   bool exists = file_lstat(target.c_str(), &old) == 0;
@@ -470,7 +471,7 @@ std::string save_text_file(const char *path, const std::string &text) {
   if (!write_all(fd, text) || file_sync(fd) != 0) return give_up_temporary(fd, temporary);
   if (file_close(fd) != 0) return give_up_temporary(-1, temporary);
   if (file_rename(temporary.c_str(), target.c_str()) != 0) return give_up_temporary(-1, temporary);
-  return "";
+  return radio_result::done();
 }
 
 // ===== Reading ================================================================
@@ -498,12 +499,6 @@ table_input read_table_input(const char *path, bool pipes) {
 
 channel_file_contents read_channel_text(const table_input &input) {
   channel_file_contents file;
-  file.channels.resize(CHANNEL_COUNT);
-  for (int n = 1; n <= CHANNEL_COUNT; ++n) {
-    char blank[CHANNEL_LINE_SIZE];
-    make_blank_channel(blank, n);
-    file.channels[std::size_t(n - 1)] = blank;
-  }
   if (input.refusal != nullptr) {
     file.failures.push_back(failure(0, input.refusal));
     return file;

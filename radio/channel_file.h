@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "radio/channel.h"
+#include "radio/channel_table.h"
+#include "radio/result.h"
 #include "radio/settings.h"
 
 // A failure of a channel file.
@@ -18,14 +20,14 @@ struct channel_file_result {
   const char *message;  // with a line, a format with one %d for it
 };
 
-// A channel file as read: every line of the table (blank where the file
-// has none, channel i+1 at index i), the settings of its header (start
+// A channel file as read: the table (blank where the file has no line),
+// the settings of its header (start
 // values where it has none) and its failures in file order. A failure in
 // the header, a missing file or a failed read ends the reading; a refused
 // channel line is noted and the next line read. The file loads only when
 // it has no failure.
 struct channel_file_contents {
-  std::vector<std::string> channels;
+  channel_table channels;
   radio_settings settings;
   std::vector<channel_file_result> failures;
 };
@@ -61,22 +63,23 @@ std::string channel_file_message(const channel_file_result &failure);
 const char *parse_channel_file_line(const char *text, int previous, int *number, char (&line)[CHANNEL_LINE_SIZE]);
 
 // The file's text: the header from settings and every programmed line of
-// channel_list, each line ended by CR LF.
-std::string channel_file_text(const radio_settings &settings);
+// table, each line ended by CR LF.
+std::string channel_file_text(const channel_table &table, const radio_settings &settings);
 
-// The save functions give "" when the file is written, else the message to
-// show; none of them shows anything.
+// The save functions fail with the message to show; none of them shows
+// anything.
 //
-// Writes path from settings and channel_list, so that no failure loses the
+// Writes path from table and settings, so that no failure loses the
 // old file: a new file beside it is renamed over it (a symbolic link is
 // written through to its target, the permission bits stay; a temporary
 // file that a killed save left beside it goes). A name ending
 // in ".csv" (any case) gets the channels in CHIRP's columns, without the
 // settings, and with kept the other columns of the CSV file they came from.
 struct chirp_kept;
-std::string save_channel_file(const char *path, const radio_settings &settings, const chirp_kept *kept = nullptr);
+radio_result save_channel_file(const char *path, const channel_table &table, const radio_settings &settings,
+                               const chirp_kept *kept = nullptr);
 // Any text saved as safely as a channel file, with the same messages.
-std::string save_text_file(const char *path, const std::string &text);
+radio_result save_text_file(const char *path, const std::string &text);
 // A name ending in ".csv" (any case) is a CHIRP CSV file. Open knows such a
 // file by its header line, whatever its name.
 int is_csv_name(const char *path);
@@ -84,10 +87,10 @@ int is_csv_name(const char *path);
 // Save As's check that path can be written before anything is: a missing
 // file is created empty (its name goes into created, so that a failed save
 // can take it away again), an existing one opened for writing and never
-// emptied. "", or "Cannot Open File For Output".
-std::string check_output_file(const char *path, std::string &created);
+// emptied. It fails with "Cannot Open File For Output".
+radio_result check_output_file(const char *path, std::string &created);
 // The file a save of path writes: path itself, or where its symbolic links
-// lead. "", or the message: "Cannot Open File For Output" when the links
+// lead. It fails with "Cannot Open File For Output" when the links
 // cannot be read or go round, "Link Not Followed In A Shared Directory:
 // PATH" for a link the kernel would not follow either.
-std::string write_target(const char *path, std::string &target);
+radio_result write_target(const char *path, std::string &target);

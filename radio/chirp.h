@@ -1,9 +1,9 @@
 // CHIRP's generic CSV: the channel table to and from the format in which most
 // channel lists and repeater directories are exchanged.
 //
-// Text in, text out: nothing here shows a panel, writes to the terminal,
-// touches a file or changes channel_list. The editor and radioctl read and
-// write the files and show the refusals their own way.
+// Text in, values out and back: nothing here shows a panel, writes to the
+// terminal or touches a file. The editor and radioctl read and write the
+// files and show the refusals their own way.
 //
 // The file: a header line naming the columns, then one line per memory.
 //   Location   channel number, 1..200; a file whose lowest Location is 0
@@ -29,6 +29,8 @@
 
 #include <string>
 #include <vector>
+
+#include "radio/channel_table.h"
 
 // What export writes at the end of each line: what CHIRP itself writes.
 extern const char CHIRP_LINE_END[];
@@ -59,7 +61,7 @@ struct chirp_kept {
 
 struct chirp_import_result {
   int ok;                              // 1: channels may replace the table
-  std::vector<std::string> channels;   // CHANNEL_COUNT channel lines, channel i+1 at index i
+  channel_table channels;              // blank where the file fills no channel
   int filled;                          // channels the file filled
   std::vector<chirp_refusal> refused;  // every refused line, in file order
   std::string dropped;                 // the columns dropped, "Name, Comment and Power"; empty for none
@@ -104,12 +106,11 @@ struct chirp_export_result {
   std::vector<chirp_refusal> refused;  // channels whose line cannot be read
 };
 
-// Writes CHANNEL_COUNT channel lines (channel i+1 at index i; null counts as
-// blank) as CSV with CHIRP's columns and defaults: Name empty, frequencies
-// with six decimals, Duplex "+" or "-" with the offset, and the simplest tone
-// mode that says the same ("Tone", "TSQL", "Cross" with "Tone->Tone", and
+// Writes the programmed channels of table as CSV with CHIRP's columns and
+// defaults: Name empty, frequencies with six decimals, Duplex "+" or "-"
+// with the offset, and the simplest tone mode that says the same ("Tone", "TSQL", "Cross" with "Tone->Tone", and
 // "Cross" with "->Tone" for a decode tone alone). With kept, each channel
 // that has a row there gets that row's other columns back (a channel
 // without one CHIRP's defaults), the columns CHIRP does not know follow
 // CHIRP's own, and the Locations are those of the kept file's placement.
-chirp_export_result chirp_export(const char *const *channels, const chirp_kept *kept = nullptr);
+chirp_export_result chirp_export(const channel_table &table, const chirp_kept *kept = nullptr);

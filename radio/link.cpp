@@ -15,9 +15,6 @@
 
 namespace {
 
-const char LINK_MODULE[] = "EEPROM";
-constexpr int CHECK_CHANNEL_LINE = 509;
-
 const char NOT_RESPONDING[] = "The Unit is Not Responding";
 const char READ_FAILED[] = "Read Operation Failed; Channel %d";
 const char INVALID_DATA[] = "Invalid Data; Channel %d";
@@ -126,11 +123,7 @@ void report_write_failure(radio_connection &link, const transfer_view &view, int
     channel_failed(link, view, WRITE_FAILED, channel);
 }
 
-int first_channel_beyond(int end) {
-  for (int c = std::max(end, 1); c <= CHANNEL_COUNT; ++c)
-    if (!is_blank_channel(channel_list[c - 1])) return c;
-  return 0;
-}
+int first_channel_beyond(const channel_table &table, int end) { return first_programmed(table, end); }
 
 int parse_info_block(radio_connection &link, const transfer_view &view) {
   std::uint8_t bytes[INFO_BLOCK_SIZE] = {};
@@ -154,7 +147,7 @@ int parse_info_block(radio_connection &link, const transfer_view &view) {
   return 0;
 }
 
-int read_channel(radio_connection &link, const transfer_view &view, int number) {
+int read_channel(radio_connection &link, const transfer_view &view, channel_table &table, int number) {
   if (number < 1 || number > MAP_CHANNELS) {
     view_message(view, READ_FAILED, number);
     return 0;
@@ -169,7 +162,7 @@ int read_channel(radio_connection &link, const transfer_view &view, int number) 
     if (outcome != record_read::ok) continue;
     if (!is_used_channel_eep(record)) return 1;
     if (decode_channel_eep(record, number, line)) {
-      store_channel_line(number, line, LINK_MODULE, CHECK_CHANNEL_LINE);
+      table.set_line(number, line);
       return 1;
     }
     outcome = record_read::invalid;
@@ -178,7 +171,7 @@ int read_channel(radio_connection &link, const transfer_view &view, int number) 
   return 0;
 }
 
-int write_channel(radio_connection &link, const transfer_view &view, int number) {
+int write_channel(radio_connection &link, const transfer_view &view, const channel_table &table, int number) {
   if (number < 1 || number > MAP_CHANNELS) {
     view_message(view, WRITE_FAILED, number);
     return 0;
@@ -187,7 +180,7 @@ int write_channel(radio_connection &link, const transfer_view &view, int number)
   // A line the record cannot hold is refused with its message; its channel
   // in the radio is not overwritten with an empty record.
   std::string why;
-  if (!encode_channel_eep(channel_list[number - 1], number, record, &why)) {
+  if (!encode_channel_eep(table.line(number).c_str(), number, record, &why)) {
     view.message(why.c_str());
     return 0;
   }

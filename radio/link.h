@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/lpt.h"
+#include "radio/channel_table.h"
 #include "radio/memory_map.h"
 #include "radio/transfer_view.h"
 
@@ -107,12 +108,12 @@ class radio_connection {
 // "The Unit is Not Responding" when four reads did not.
 int parse_info_block(radio_connection &link, const transfer_view &view);
 
-// One channel (1..100) between the radio and its line of channel_list,
-// each tried twice. 1 when done; 0 after its message. A read attempt reads
-// the record twice and takes it only when both copies agree and pass the
-// checks; read_channel leaves the line alone for a record marked unused.
-int read_channel(radio_connection &link, const transfer_view &view, int number);
-int write_channel(radio_connection &link, const transfer_view &view, int number);
+// One channel (1..100) between the radio and its row of table, each tried
+// twice. 1 when done; 0 after its message. A read attempt reads the record
+// twice and takes it only when both copies agree and pass the checks;
+// read_channel leaves the row alone for a record marked unused.
+int read_channel(radio_connection &link, const transfer_view &view, channel_table &table, int number);
+int write_channel(radio_connection &link, const transfer_view &view, const channel_table &table, int number);
 
 // Takes LPTn for a command and asks the radio who it is
 // (parse_info_block); a port that is absent or cannot be taken is named
@@ -128,8 +129,8 @@ radio_begun begin_transfer(int lpt, const bus_options &options, const transfer_v
 // capacity (max_channel as parse_info_block sets it), but never past the
 // last record of the map.
 int transfer_end(int max_channel);
-// The first programmed channel at or past end, 0 when none is.
-int first_channel_beyond(int end);
+// The first programmed channel of table at or past end, 0 when none is.
+int first_channel_beyond(const channel_table &table, int end);
 // A bus transfer tried twice, as every transfer of the radio link is.
 int write_twice(radio_connection &link, const std::uint8_t *buf, std::uint16_t addr, int len);
 // When the port failed under the command: its message, before the

@@ -17,35 +17,36 @@ const char PASTED_NAME[] = "paste";
 constexpr int NUMBER_COLUMN = 2;
 constexpr int NUMBER_WIDTH = 3;
 
-std::string blank_line(int number) {
-  char line[CHANNEL_LINE_SIZE];
-  make_blank_channel(line, number);
-  return line;
-}
+using row_iterator = std::array<channel_row, CHANNEL_COUNT>::iterator;
 
 void renumber_all(channel_table &table) {
-  for (int n = 1; n <= CHANNEL_COUNT; ++n) table[std::size_t(n - 1)] = renumbered(table[std::size_t(n - 1)], n);
+  for (int n = 1; n <= CHANNEL_COUNT; ++n)
+    table.rows[std::size_t(n - 1)] = renumbered(table.rows[std::size_t(n - 1)], n);
 }
 
-std::size_t index_of(int number) { return std::size_t(number - 1); }
+row_iterator row_at(channel_table &table, int number) { return table.rows.begin() + (number - 1); }
 
-frequency receive_of(const std::string &line) {
+bool is_blank_row(const channel_row &row) { return is_blank_channel(row.line.c_str()) != 0; }
+
+frequency receive_of(const channel_row &row) {
   char rev_frq[FRQ_TEXT_SIZE] = "", send_frq[FRQ_TEXT_SIZE] = "";
   int rev_select = 0, send_select = 0, dec_select = 0, enc_select = 0;
-  split_channel(line.c_str(), rev_frq, &rev_select, send_frq, &send_select, &dec_select, &enc_select);
+  split_channel(row.line.c_str(), rev_frq, &rev_select, send_frq, &send_select, &dec_select, &enc_select);
   frequency f;
   convert_frq(rev_frq, &f);
   return f;
 }
 
-bool lower_receive(const std::string &a, const std::string &b) {
+bool lower_receive(const channel_row &a, const channel_row &b) {
   frequency fa = receive_of(a), fb = receive_of(b);
   return fa.mhz != fb.mhz ? fa.mhz < fb.mhz : fa.khz < fb.khz;
 }
 
-// Blank channels to the end, the programmed ones in the order given.
-void blanks_last(channel_table &table) {
-  std::stable_partition(table.begin(), table.end(), [](const std::string &l) { return !is_blank_channel(l.c_str()); });
+// Blank channels to the end, the programmed ones in the order given; where
+// the blank ones begin.
+row_iterator blanks_last(channel_table &table) {
+  return std::stable_partition(table.rows.begin(), table.rows.end(),
+                               [](const channel_row &row) { return !is_blank_row(row); });
 }
 
 std::vector<std::string> lines_of(const std::string &text) {
@@ -84,16 +85,16 @@ channel_rows rows_of_file_lines(const std::vector<std::string> &lines) {
       r.message = channel_file_message({static_cast<int>(i + 1), refusal});
       return r;
     }
-    r.rows.emplace_back(line);
+    r.rows.push_back({line});
   }
   return r;
 }
 
-std::vector<std::string> programmed_lines(const channel_table &table) {
-  std::vector<std::string> lines;
-  for (const std::string &line : table)
-    if (!is_blank_channel(line.c_str())) lines.push_back(line);
-  return lines;
+std::vector<channel_row> programmed_rows(const channel_table &table) {
+  std::vector<channel_row> rows;
+  for (const channel_row &row : table.rows)
+    if (!is_blank_row(row)) rows.push_back(row);
+  return rows;
 }
 
 channel_rows csv_rows(const std::string &text, const char *file, int header_lines_added) {
@@ -105,24 +106,15 @@ channel_rows csv_rows(const std::string &text, const char *file, int header_line
     r.message = chirp_refusal_text(first);
     return r;
   }
-  r.rows = programmed_lines(imported.channels);
+  r.rows = programmed_rows(imported.channels);
   r.dropped = imported.dropped;
   return r;
 }
 
 }  // namespace
 
-channel_table current_channel_table() {
-  channel_table table;
-  for (int n = 1; n <= CHANNEL_COUNT; ++n) {
-    const char *line = channel_list[n - 1];
-    table.push_back(line != nullptr ? std::string(line) : blank_line(n));
-  }
-  return table;
-}
-
 std::string renumbered(const std::string &line, int number) {
-  if (is_blank_channel(line.c_str())) return blank_line(number);
+  if (is_blank_channel(line.c_str())) return blank_row(number).line;
   char digits[NUMBER_WIDTH + 1];
   std::snprintf(digits, sizeof digits, "%3.3d", number);
   std::string out = line;
@@ -130,30 +122,35 @@ std::string renumbered(const std::string &line, int number) {
   return out;
 }
 
-std::vector<std::string> copy_range(const channel_table &table, channel_range range) {
-  return {table.begin() + range.first - 1, table.begin() + range.last};
+channel_row renumbered(const channel_row &row, int number) {
+  channel_row out = row;
+  out.line = renumbered(row.line, number);
+  return out;
+}
+
+std::vector<channel_row> copy_range(const channel_table &table, channel_range range) {
+  return {table.rows.begin() + (range.first - 1), table.rows.begin() + range.last};
 }
 
 void blank_range(channel_table &table, channel_range range) {
-  for (int n = range.first; n <= range.last; ++n) table[index_of(n)] = blank_line(n);
+  for (int n = range.first; n <= range.last; ++n) *row_at(table, n) = blank_row(n);
 }
 
 bool insert_blank(channel_table &table, int number) {
-  if (!is_blank_channel(table.back().c_str())) return false;
-  table.pop_back();
-  table.insert(table.begin() + number - 1, blank_line(number));
+  if (!table.is_blank(CHANNEL_COUNT)) return false;
+  std::rotate(row_at(table, number), table.rows.end() - 1, table.rows.end());
   renumber_all(table);
   return true;
 }
 
 void delete_range(channel_table &table, channel_range range) {
-  table.erase(table.begin() + range.first - 1, table.begin() + range.last);
-  table.resize(CHANNEL_COUNT, blank_line(0));
+  auto end = std::rotate(row_at(table, range.first), row_at(table, range.last + 1), table.rows.end());
+  std::fill(end, table.rows.end(), blank_row(0));
   renumber_all(table);
 }
 
 bool move_range(channel_table &table, channel_range range, int step) {
-  auto first = table.begin() + range.first - 1, last = table.begin() + range.last;
+  auto first = row_at(table, range.first), last = row_at(table, range.last + 1);
   if (step < 0) {
     if (range.first <= 1) return false;
     std::rotate(first - 1, first, last);
@@ -166,9 +163,7 @@ bool move_range(channel_table &table, channel_range range, int step) {
 }
 
 void sort_by_receive(channel_table &table) {
-  blanks_last(table);
-  auto end = std::find_if(table.begin(), table.end(), [](const std::string &l) { return is_blank_channel(l.c_str()); });
-  std::stable_sort(table.begin(), end, lower_receive);
+  std::stable_sort(table.rows.begin(), blanks_last(table), lower_receive);
   renumber_all(table);
 }
 
@@ -180,15 +175,15 @@ void compact(channel_table &table) {
 int overwritten_count(const channel_table &table, int number, int count) {
   int n = 0;
   for (int c = number; c < number + count && c <= CHANNEL_COUNT; ++c)
-    if (!is_blank_channel(table[index_of(c)].c_str())) ++n;
+    if (!table.is_blank(c)) ++n;
   return n;
 }
 
-bool place_rows(channel_table &table, int number, const std::vector<std::string> &rows) {
+bool place_rows(channel_table &table, int number, const std::vector<channel_row> &rows) {
   if (number < 1 || number - 1 + static_cast<int>(rows.size()) > CHANNEL_COUNT) return false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     int at = number + static_cast<int>(i);
-    table[index_of(at)] = renumbered(rows[i], at);
+    *row_at(table, at) = renumbered(rows[i], at);
   }
   return true;
 }
@@ -202,7 +197,7 @@ channel_rows rows_of_text(const std::string &text) {
 
 channel_rows rows_of_table(const channel_table &table) {
   channel_rows r;
-  r.rows = programmed_lines(table);
+  r.rows = programmed_rows(table);
   if (r.rows.empty()) r.message = MSG_NO_CHANNELS;
   return r;
 }

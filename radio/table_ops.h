@@ -1,16 +1,15 @@
 // Editing many channels at once: cutting, inserting, deleting, moving,
 // sorting and placing rows taken from elsewhere.
 //
-// Text in, text out: a table is CHANNEL_COUNT channel lines (channel i+1 at
-// index i), and every operation gives back a table in which each line
-// carries the number of its place again. Nothing here shows anything or
-// touches channel_list; the editor takes the result over.
+// Values in, values out: every operation gives back a table in which each
+// row carries the number of its place again. Nothing here shows anything;
+// the editor takes the result over.
 #pragma once
 
 #include <string>
 #include <vector>
 
-using channel_table = std::vector<std::string>;
+#include "radio/channel_table.h"
 
 // Channels first..last, 1-based and inclusive.
 struct channel_range {
@@ -19,13 +18,13 @@ struct channel_range {
   bool operator==(const channel_range &) const = default;
 };
 
-// channel_list as a table; a line not made yet counts as blank.
-channel_table current_channel_table();
-// The line with number written in its number columns.
+// The line with number written in its number columns, and the row with
+// its line so.
 std::string renumbered(const std::string &line, int number);
+channel_row renumbered(const channel_row &row, int number);
 
-// The lines of range, in order, as they stand (their own numbers).
-std::vector<std::string> copy_range(const channel_table &table, channel_range range);
+// The rows of range, in order, as they stand (their own numbers).
+std::vector<channel_row> copy_range(const channel_table &table, channel_range range);
 // The channels of range blank; the others stay where they are.
 void blank_range(channel_table &table, channel_range range);
 // A blank channel at number, the following ones moved down one; false,
@@ -46,12 +45,12 @@ void compact(channel_table &table);
 int overwritten_count(const channel_table &table, int number, int count);
 // rows placed from number on, overwriting; false, with the table
 // untouched, when they would run past channel 200.
-bool place_rows(channel_table &table, int number, const std::vector<std::string> &rows);
+bool place_rows(channel_table &table, int number, const std::vector<channel_row> &rows);
 
-// Rows to be placed, read from a file or from pasted text: their lines,
-// or what refused them.
+// Rows to be placed, read from a file or from pasted text, or what
+// refused them.
 struct channel_rows {
-  std::vector<std::string> rows;
+  std::vector<channel_row> rows;
   std::string message;  // the first refusal as the user is told it; "" when none
   std::string dropped;  // CSV columns the radio has no room for ("Name, Comment"); "" for none
 };

@@ -1,5 +1,5 @@
 // The transfers of the whole radio that the editor's Radio menu and
-// radioctl share: Read into the channel table; Write after a backup, record
+// radioctl share: Read into a channel table; Write after a backup, record
 // by record, sending only what the radio does not hold yet; the whole
 // EEPROM read into an image and an image written back. The caller's view
 // shows them and their messages.
@@ -8,10 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <vector>
 
-#include "platform/alloc.h"
 #include "radio/bus.h"
 #include "radio/channel.h"
 
@@ -239,19 +237,13 @@ std::vector<unit> restore_plan() {
 
 }  // namespace
 
-transfer_result read_radio(radio_connection &link, const transfer_view &view, radio_settings &settings) {
-  transfer_result result{};
-  // The table read into stands in for the old one, which comes back should
-  // the Read fail: a pulled cable must not cost the user his table.
-  char *kept[CHANNEL_COUNT];
-  std::copy(std::begin(channel_list), std::end(channel_list), kept);
-  std::fill(std::begin(channel_list), std::end(channel_list), nullptr);
-  int kept_saved = is_saved;
-  new_channel_list();
+read_result read_radio(radio_connection &link, const transfer_view &view, const radio_settings &current) {
+  read_result read{{}, {}, current};
+  transfer_result &result = read.result;
   int end = transfer_end(link.max_channel);
   for (int c = 1; c < end && result.outcome == transfer_outcome::done; ++c) {
     view.show(transfer_step::reading, c);
-    if (!read_channel(link, view, c)) {
+    if (!read_channel(link, view, read.channels, c)) {
       result.outcome = transfer_outcome::failed;
       break;
     }
@@ -260,21 +252,16 @@ transfer_result read_radio(radio_connection &link, const transfer_view &view, ra
     // Stopped by the user: what was read stays, the settings are not taken.
     if (view.stop()) result.outcome = transfer_outcome::stopped;
   }
-  if (result.outcome == transfer_outcome::failed) {
-    std::swap_ranges(std::begin(kept), std::end(kept), std::begin(channel_list));
-    is_saved = kept_saved;
-  }
-  for (char *&line : kept) heap_free(line);
-  if (result.outcome == transfer_outcome::done) take_settings_eep(link.info, settings);
-  return result;
+  if (result.outcome == transfer_outcome::done) take_settings_eep(link.info, read.settings);
+  return read;
 }
 
-transfer_result write_radio(radio_connection &link, const transfer_view &view, const radio_settings &settings,
-                            const write_options &options) {
+transfer_result write_radio(radio_connection &link, const transfer_view &view, const channel_table &table,
+                            const radio_settings &settings, const write_options &options) {
   int end = transfer_end(link.max_channel);
   transfer_result refused{};
   refused.outcome = transfer_outcome::failed;
-  if (int beyond = first_channel_beyond(end)) {
+  if (int beyond = first_channel_beyond(table, end)) {
     view.beyond(beyond, end - 1);
     return refused;
   }
@@ -283,7 +270,7 @@ transfer_result write_radio(radio_connection &link, const transfer_view &view, c
   image_bytes target = {};
   std::string why;
   for (int c = 1; c < end; ++c) {
-    if (!encode_channel_eep(channel_list[c - 1], c, target + calc_addr(c - 1), &why)) {
+    if (!encode_channel_eep(table.line(c).c_str(), c, target + calc_addr(c - 1), &why)) {
       view.message(why.c_str());
       return refused;
     }

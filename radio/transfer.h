@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "radio/channel_table.h"
 #include "radio/link.h"
 #include "radio/memory_map.h"
 #include "radio/result.h"
@@ -28,8 +29,8 @@ std::string backup_dir();
 // the backup that holds image; 0 after the reason and "Backup Not Saved;
 // Nothing Written".
 int save_backup(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM_SIZE], std::string &path);
-// A file of exactly 2048 bytes into image. 1, or 0 with why.
-int read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE], std::string &why);
+// A file of exactly 2048 bytes into image; it fails with why.
+radio_result read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE]);
 
 // How a Write (and a restore) goes about it; the command line's
 // --no-backup and --full-write turn them round. Without a backup, and
@@ -50,18 +51,25 @@ struct transfer_result {
   std::string refused;      // restore: why the image was not written, empty when it was
 };
 
-// Each after begin_transfer. Read: the channels into channel_list and,
-// unless stopped, the radio's settings into settings; after a failure the
-// table (and whether it is saved) and the settings are as they were.
-transfer_result read_radio(radio_connection &link, const transfer_view &view, radio_settings &settings);
-// Write of the table and settings: nothing is sent when a channel lies
+// What a Read gives: the channels read (all of them when done, those up to
+// the stop when stopped) and, when done, the radio's settings. After a
+// failure neither is to be taken: the caller keeps what it had.
+struct read_result {
+  transfer_result result;
+  channel_table channels;
+  radio_settings settings;
+};
+// Each after begin_transfer. Read of the radio's channels and settings; a
+// setting the radio holds off its table stays as in current.
+read_result read_radio(radio_connection &link, const transfer_view &view, const radio_settings &current = {});
+// Write of table and settings: nothing is sent when a channel lies
 // beyond the radio's reach or a line cannot be encoded. Then the backup
 // (or the image alone), and a record is sent only when the radio does not
 // hold its bytes already; afterwards every byte a full Write sends is read
 // back and compared, and a record that differs is sent once more. The
 // radio ends up holding what a full Write gives it.
-transfer_result write_radio(radio_connection &link, const transfer_view &view, const radio_settings &settings,
-                            const write_options &options);
+transfer_result write_radio(radio_connection &link, const transfer_view &view, const channel_table &table,
+                            const radio_settings &settings, const write_options &options);
 // The whole EEPROM into image; failed_format (one integer conversion, the
 // address of a block that cannot be read) is the message of a failure.
 transfer_result read_radio_image(radio_connection &link, const transfer_view &view,

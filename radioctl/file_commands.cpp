@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/file.h"
-#include "radio/channel.h"
 #include "radio/channel_file.h"
 #include "radio/chirp.h"
 #include "radioctl/json.h"
@@ -16,8 +15,6 @@
 
 namespace {
 
-const char MODULE[] = "RADIOCTL";
-constexpr int CHECK_IMPORTED_LINE = 1;
 const char STANDARD_OUTPUT[] = "standard output";
 // Where the saving's message already says what became of the old file, the
 // system's reason is added to it; else it takes its place.
@@ -43,11 +40,6 @@ bool read_kept(const invocation &inv, chirp_kept &kept) {
   }
   kept = chirp_import(text, shown_name(inv.keep), 1, placement_of(inv)).kept;
   return true;
-}
-
-void take_channels(const std::vector<std::string> &lines) {
-  new_channel_list();
-  take_channel_lines(lines, MODULE, CHECK_IMPORTED_LINE);
 }
 
 // A refusal of a file's line, with the line and the reason apart.
@@ -120,8 +112,9 @@ int write_directly(const char *path, const std::string &text) {
 
 int write_saved(const char *path, const std::string &text) {
   errno = 0;
-  std::string message = save_text_file(path, text);
-  if (message.empty()) return 1;
+  radio_result saved = save_text_file(path, text);
+  if (saved.ok()) return 1;
+  std::string message = saved.message;
   int err = errno;
   if (message == MSG_CANNOT_CREATE)
     message = system_reason(err, message);
@@ -147,8 +140,6 @@ json check_json(const char *path, const table_file &f) {
 
 }  // namespace
 
-radio_settings table_settings;
-
 int read_input(const char *path, std::string &text, std::string *why) {
   if (!is_standard_stream(path)) {
     // Bounded as a table's file is, once (a pipe gives its bytes only once).
@@ -168,19 +159,16 @@ int read_input(const char *path, std::string &text, std::string *why) {
   return n == 0 ? 1 : 0;
 }
 
-int load_table(const char *path, bool &with_settings) {
+int load_table(const char *path, command_table &table) {
   step(std::string("reading ") + shown_name(path));
   table_file f = read_table_file(path, 0);
   say_refused(path, f);
   if (!loads(f)) return 0;
   if (f.csv) {
-    take_channels(f.import.channels);
-    with_settings = false;
+    table = {f.import.channels, radio_settings{}, false};
     return 1;
   }
-  take_channels(f.contents.channels);
-  table_settings = f.contents.settings;
-  with_settings = true;
+  table = {f.contents.channels, f.contents.settings, true};
   return 1;
 }
 
@@ -207,14 +195,14 @@ int run_check(const invocation &inv) {
 }
 
 int run_export(const invocation &inv) {
-  bool with_settings = true;
+  command_table table;
   chirp_kept kept;
   if (!read_kept(inv, kept)) return EXIT_FAILED;
-  if (!load_table(inv.args[0], with_settings)) return EXIT_FAILED;
-  chirp_export_result r = chirp_export(channel_list, inv.keep != nullptr ? &kept : nullptr);
+  if (!load_table(inv.args[0], table)) return EXIT_FAILED;
+  chirp_export_result r = chirp_export(table.channels, inv.keep != nullptr ? &kept : nullptr);
   for (const std::string &line : chirp_refusal_lines(r.refused, false)) say(line);
   if (!r.ok) return EXIT_FAILED;
-  if (with_settings) note(inv, std::string(shown_name(inv.args[0])) + ": the radio settings are not kept in CSV");
+  if (table.with_settings) note(inv, std::string(shown_name(inv.args[0])) + ": the radio settings are not kept in CSV");
   return put_output(inv, r.text) ? EXIT_DONE : EXIT_FAILED;
 }
 
@@ -226,8 +214,7 @@ int run_import(const invocation &inv) {
   if (!loads(f) || (f.import.filled == 0 && !f.import.refused.empty())) return EXIT_FAILED;
   for (const std::string *text : {&f.import.placement_note, &f.import.note})
     if (!text->empty()) note(inv, *text);
-  take_channels(f.import.channels);
   // A CSV file holds no settings: the new file gets the start values.
-  if (!put_output(inv, channel_file_text(radio_settings{}))) return EXIT_FAILED;
+  if (!put_output(inv, channel_file_text(f.import.channels, radio_settings{}))) return EXIT_FAILED;
   return f.import.refused.empty() ? EXIT_DONE : EXIT_FAILED;
 }

@@ -32,10 +32,10 @@ json settings_json(const radio_settings &s) {
           {"sql_key", s.sql}};
 }
 
-json channels_json() {
+json channels_json(const channel_table &table) {
   json channels = json::array();
   for (int n = 1; n <= CHANNEL_COUNT; ++n)
-    if (!is_blank_channel(channel_list[n - 1])) channels.push_back(channel_json(n, channel_list[n - 1]));
+    if (!table.is_blank(n)) channels.push_back(channel_json(n, table.line(n).c_str()));
   return channels;
 }
 

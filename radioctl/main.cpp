@@ -368,7 +368,6 @@ int radioctl_main(int argc, char **argv, const port_system &system) {
   file_ignore_size_limit();
   // An absent port's message names the remedy of this command line.
   lpt_set_port_option("radioctl", "--port=DEV");
-  new_channel_list();
   status = c->run(inv);
   say_time_taken(start);
   return status;

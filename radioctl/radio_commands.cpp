@@ -113,9 +113,10 @@ std::string record_text(const std::uint8_t *record, int number) {
   return joined(channel_columns(line));
 }
 
-// The settings a block holds, as the channel file writes them.
-std::vector<std::string> block_settings(const std::uint8_t *block) {
-  radio_settings settings = table_settings;
+// The settings a block holds, as the channel file writes them; one off
+// its table is shown as in base.
+std::vector<std::string> block_settings(const std::uint8_t *block, const radio_settings &base) {
+  radio_settings settings = base;
   take_settings_eep(info_block_from_bytes(block), settings);
   return setting_lines(settings);
 }
@@ -136,10 +137,11 @@ difference channel_difference(int channel, const std::string &radio, const std::
           {{"channel", channel}, {"radio", radio}, {"file", file}}};
 }
 
-void list_setting_differences(const std::uint8_t *radio, const std::uint8_t *file, std::vector<difference> &found) {
+void list_setting_differences(const std::uint8_t *radio, const std::uint8_t *file, const radio_settings &base,
+                              std::vector<difference> &found) {
   if (std::memcmp(radio, file, INFO_BLOCK_SIZE) == 0) return;
-  std::vector<std::string> wanted = block_settings(file);
-  std::vector<std::string> held = block_settings(radio);
+  std::vector<std::string> wanted = block_settings(file, base);
+  std::vector<std::string> held = block_settings(radio, base);
   std::size_t before = found.size();
   for (int n = 0; n < SETTING_LINES; ++n) {
     if (wanted[n] == held[n]) continue;
@@ -154,31 +156,32 @@ void list_setting_differences(const std::uint8_t *radio, const std::uint8_t *fil
 
 // What a full Write of the table would leave in the radio holding block;
 // false after the reason a line cannot be encoded.
-bool wanted_image(std::uint8_t wanted[RADIO_EEPROM_SIZE], _info_block block, int end) {
+bool wanted_image(std::uint8_t wanted[RADIO_EEPROM_SIZE], _info_block block, int end, const command_table &table) {
   for (int c = 1; c < end; ++c) {
     std::string why;
-    if (!encode_channel_eep(channel_list[c - 1], c, wanted + calc_addr(c - 1), &why)) {
+    if (!encode_channel_eep(table.channels.line(c).c_str(), c, wanted + calc_addr(c - 1), &why)) {
       say(why);
       return false;
     }
   }
-  store_settings_eep(block, table_settings);
+  store_settings_eep(block, table.settings);
   info_block_to_bytes(block, wanted + INFO_BLOCK_ADDRESS);
   return true;
 }
 
-std::vector<difference> differences(const std::uint8_t *image, const std::uint8_t *wanted, int end) {
+std::vector<difference> differences(const std::uint8_t *image, const std::uint8_t *wanted, int end,
+                                    const command_table &table) {
   std::vector<difference> found;
-  list_setting_differences(image + INFO_BLOCK_ADDRESS, wanted + INFO_BLOCK_ADDRESS, found);
+  list_setting_differences(image + INFO_BLOCK_ADDRESS, wanted + INFO_BLOCK_ADDRESS, table.settings, found);
   for (int c = 1; c < end; ++c) {
     std::uint16_t a = calc_addr(c - 1);
     if (std::memcmp(image + a, wanted + a, CHANNEL_EEP_SIZE) != 0)
       found.push_back(channel_difference(c, record_text(image + a, c), record_text(wanted + a, c)));
   }
   for (int c = std::max(end, 1); c <= CHANNEL_COUNT; ++c) {
-    if (is_blank_channel(channel_list[c - 1])) continue;
+    if (table.channels.is_blank(c)) continue;
     std::string beyond = format("beyond the radio's %d channels", end - 1);
-    std::string file = joined(channel_columns(channel_list[c - 1]));
+    std::string file = joined(channel_columns(table.channels.line(c).c_str()));
     found.push_back(
         {format("Channel %03d: ", c) + beyond + ", file " + file, {{"channel", c}, {"radio", beyond}, {"file", file}}});
   }
@@ -293,7 +296,7 @@ radio_begun begin_radio(bool writing) {
   return begun;
 }
 
-int read_whole_radio(const invocation &inv, int *capacity) {
+int read_whole_radio(const invocation &inv, command_table &table, int *capacity) {
   if (!choose_port(inv)) return EXIT_USAGE;
   catch_interrupt();
   transfer_result r{};
@@ -301,7 +304,9 @@ int read_whole_radio(const invocation &inv, int *capacity) {
     radio_begun begun = begin_radio(false);
     if (!begun.answered) return EXIT_FAILED;
     if (capacity != nullptr) *capacity = begun.link.max_channel - 1;
-    r = read_radio(begun.link, LINE_VIEW, table_settings);
+    read_result read = read_radio(begun.link, LINE_VIEW, table.settings);
+    r = read.result;
+    table = {read.channels, read.settings, true};
   }
   end_progress_line();
   if (r.outcome == transfer_outcome::stopped || was_interrupted())
@@ -311,7 +316,7 @@ int read_whole_radio(const invocation &inv, int *capacity) {
 
 std::vector<std::string> setting_lines(const radio_settings &settings) {
   std::vector<std::string> lines;
-  std::string text = channel_file_text(settings);
+  std::string text = channel_file_text(channel_table{}, settings);
   std::size_t at = 0;
   for (int n = 0; n < SETTING_LINES; ++n) {
     std::size_t end = text.find("\r\n", at);
@@ -336,31 +341,32 @@ std::vector<std::string> channel_columns(const char *line) {
 int run_info(const invocation &inv) {
   if (!choose_port(inv)) return EXIT_USAGE;
   int capacity = 0;
+  radio_settings settings;
   {
     radio_begun begun = begin_radio(false);
     if (!begun.answered) return EXIT_FAILED;
-    take_settings_eep(begun.link.info, table_settings);
+    take_settings_eep(begun.link.info, settings);
     capacity = begun.link.max_channel - 1;
   }
   if (inv.json)
-    return put_json(inv, {{"capacity", capacity}, {"settings", settings_json(table_settings)}}) ? EXIT_DONE
-                                                                                                : EXIT_FAILED;
+    return put_json(inv, {{"capacity", capacity}, {"settings", settings_json(settings)}}) ? EXIT_DONE : EXIT_FAILED;
   // Through put_output, so that output that cannot be written fails.
   std::string text = format("This radio has %d channels.\n", capacity);
-  for (const std::string &line : setting_lines(table_settings)) text += line + "\n";
+  for (const std::string &line : setting_lines(settings)) text += line + "\n";
   return put_output(inv, text) ? EXIT_DONE : EXIT_FAILED;
 }
 
 int run_read(const invocation &inv) {
-  int status = read_whole_radio(inv);
+  command_table table;
+  int status = read_whole_radio(inv, table);
   if (status != EXIT_DONE) return status;
-  return put_output(inv, channel_file_text(table_settings)) ? EXIT_DONE : EXIT_FAILED;
+  return put_output(inv, channel_file_text(table.channels, table.settings)) ? EXIT_DONE : EXIT_FAILED;
 }
 
 int run_write(const invocation &inv) {
   if (!choose_port(inv)) return EXIT_USAGE;
-  bool with_settings = true;
-  if (!load_table(inv.args[0], with_settings)) return EXIT_FAILED;
+  command_table table;
+  if (!load_table(inv.args[0], table)) return EXIT_FAILED;
   catch_interrupt();
   transfer_result r{};
   int end = 0;
@@ -368,9 +374,9 @@ int run_write(const invocation &inv) {
     radio_begun begun = begin_radio(true);
     if (!begun.answered) return EXIT_FAILED;
     // A CSV file says nothing of the settings: the radio keeps its own.
-    if (!with_settings) take_settings_eep(begun.link.info, table_settings);
+    if (!table.with_settings) take_settings_eep(begun.link.info, table.settings);
     end = transfer_end(begun.link.max_channel);
-    r = write_radio(begun.link, LINE_VIEW, table_settings, write_options_of(inv));
+    r = write_radio(begun.link, LINE_VIEW, table.channels, table.settings, write_options_of(inv));
     say_bus_used(begun.link);
   }
   end_progress_line();
@@ -382,8 +388,8 @@ int run_write(const invocation &inv) {
 
 int run_verify(const invocation &inv) {
   if (!choose_port(inv)) return EXIT_USAGE;
-  bool with_settings = true;
-  if (!load_table(inv.args[0], with_settings)) return EXIT_NO_COMPARE;
+  command_table table;
+  if (!load_table(inv.args[0], table)) return EXIT_NO_COMPARE;
   catch_interrupt();
   std::uint8_t image[RADIO_EEPROM_SIZE];
   transfer_result r{};
@@ -392,7 +398,7 @@ int run_verify(const invocation &inv) {
   {
     radio_begun begun = begin_radio(false);
     if (!begun.answered) return EXIT_NO_COMPARE;
-    if (!with_settings) take_settings_eep(begun.link.info, table_settings);
+    if (!table.with_settings) take_settings_eep(begun.link.info, table.settings);
     end = transfer_end(begun.link.max_channel);
     block = begun.link.info;
     r = read_radio_image(begun.link, LINE_VIEW, image, READ_FAILED_AT);
@@ -401,8 +407,8 @@ int run_verify(const invocation &inv) {
   if (r.outcome == transfer_outcome::stopped) return stopped("nothing compared");
   if (r.outcome == transfer_outcome::failed) return EXIT_NO_COMPARE;
   std::uint8_t wanted[RADIO_EEPROM_SIZE] = {};
-  if (!wanted_image(wanted, block, end)) return EXIT_NO_COMPARE;
-  return put_differences(inv, differences(image, wanted, end));
+  if (!wanted_image(wanted, block, end, table)) return EXIT_NO_COMPARE;
+  return put_differences(inv, differences(image, wanted, end, table));
 }
 
 int run_backup(const invocation &inv) {
@@ -435,7 +441,9 @@ const char NOT_AN_IMAGE[] = "not a 2048-byte EEPROM image";
 int read_image(const char *file, std::uint8_t image[RADIO_EEPROM_SIZE]) {
   std::string why;
   if (!is_standard_stream(file)) {
-    if (read_image_file(file, image, why)) return 1;
+    radio_result read = read_image_file(file, image);
+    if (read.ok()) return 1;
+    why = read.message;
   } else {
     std::string bytes;
     bool read = read_input(file, bytes, &why) == 1;

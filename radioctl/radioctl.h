@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/device_calls.h"
+#include "radio/channel_table.h"
 #include "radio/settings.h"
 #include "radio/transfer.h"
 
@@ -104,17 +105,19 @@ int choose_port(const invocation &inv);
 // The port taken and the radio asked who it is; a new emulated radio is
 // said. The port is held while the connection lives.
 radio_begun begin_radio(bool writing);
-// The radio's channels into channel_list and its settings into
-// table_settings; capacity, when given, gets the radio's. EXIT_DONE, or the
-// exit status after the message.
-int read_whole_radio(const invocation &inv, int *capacity = nullptr);
-// The settings of the table the command works on: a channel file's, or
-// the radio's.
-extern radio_settings table_settings;
+// The table a command works on, and its settings: a channel file's, or
+// the radio's; a CSV file has none and leaves the start values.
+struct command_table {
+  channel_table channels;
+  radio_settings settings;
+  bool with_settings = true;
+};
+// The radio's channels and settings into table; capacity, when given, gets
+// the radio's. EXIT_DONE, or the exit status after the message.
+int read_whole_radio(const invocation &inv, command_table &table, int *capacity = nullptr);
 // Reads a channel file, or a CHIRP CSV file ("-": standard input), into
-// channel_list; a channel file's settings become table_settings, and
-// with_settings says whether the file had any. 1, or 0 after its messages.
-int load_table(const char *path, bool &with_settings);
+// table. 1, or 0 after its messages.
+int load_table(const char *path, command_table &table);
 // The whole of a file ("-": standard input), bounded as a table's file is.
 // 1, or 0 with the reason in why.
 int read_input(const char *path, std::string &text, std::string *why = nullptr);

@@ -67,16 +67,16 @@ std::string row(const box_style &box, const std::vector<std::string> &cells) {
   return line + "\n";
 }
 
-std::string table_text(const box_style &box) {
+std::string table_text(const box_style &box, const channel_table &table) {
   std::vector<std::string> titles;
   for (const column &c : COLUMNS) titles.push_back(c.title);
   std::string text = rule(box, box.top) + row(box, titles) + rule(box, box.middle);
   for (int n = 1; n <= CHANNEL_COUNT; ++n) {
-    if (is_blank_channel(channel_list[n - 1])) continue;
+    if (table.is_blank(n)) continue;
     char number[8];
     std::snprintf(number, sizeof number, "%03d", n);
     std::vector<std::string> cells{number};
-    for (const std::string &c : channel_columns(channel_list[n - 1])) cells.push_back(c);
+    for (const std::string &c : channel_columns(table.line(n).c_str())) cells.push_back(c);
     text += row(box, cells);
   }
   return text + rule(box, box.bottom);
@@ -89,30 +89,33 @@ std::string settings_text(const radio_settings &settings) {
 }
 
 int show_file(const invocation &inv, const char *path) {
-  bool with_settings = true;
-  if (!load_table(path, with_settings)) return EXIT_FAILED;
+  command_table table;
+  if (!load_table(path, table)) return EXIT_FAILED;
   bool put = false;
   if (inv.json)
     put = put_json(inv, {{"file", shown_name(path)},
-                         {"settings", with_settings ? settings_json(table_settings) : json(nullptr)},
-                         {"channels", channels_json()}});
+                         {"settings", table.with_settings ? settings_json(table.settings) : json(nullptr)},
+                         {"channels", channels_json(table.channels)}});
   else
-    put = put_output(
-        inv, (with_settings ? settings_text(table_settings) : "") + table_text(utf8_terminal() ? UTF8_BOX : ASCII_BOX));
+    put = put_output(inv, (table.with_settings ? settings_text(table.settings) : "") +
+                              table_text(utf8_terminal() ? UTF8_BOX : ASCII_BOX, table.channels));
   return put ? EXIT_DONE : EXIT_FAILED;
 }
 
 int show_radio(const invocation &inv) {
+  command_table table;
   int capacity = 0;
-  int status = read_whole_radio(inv, &capacity);
+  int status = read_whole_radio(inv, table, &capacity);
   if (status != EXIT_DONE) return status;
   bool put = false;
   if (inv.json)
-    put = put_json(
-        inv, {{"capacity", capacity}, {"settings", settings_json(table_settings)}, {"channels", channels_json()}});
+    put = put_json(inv, {{"capacity", capacity},
+                         {"settings", settings_json(table.settings)},
+                         {"channels", channels_json(table.channels)}});
   else
-    put = put_output(inv, "This radio has " + std::to_string(capacity) + " channels.\n" +
-                              settings_text(table_settings) + table_text(utf8_terminal() ? UTF8_BOX : ASCII_BOX));
+    put =
+        put_output(inv, "This radio has " + std::to_string(capacity) + " channels.\n" + settings_text(table.settings) +
+                            table_text(utf8_terminal() ? UTF8_BOX : ASCII_BOX, table.channels));
   return put ? EXIT_DONE : EXIT_FAILED;
 }
 

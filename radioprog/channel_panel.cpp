@@ -6,6 +6,7 @@
 
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
+#include "radioprog/document.h"
 #include "radioprog/questions.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"

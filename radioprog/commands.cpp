@@ -3,6 +3,7 @@
 
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
+#include "radioprog/document.h"
 #include "radioprog/edit.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"

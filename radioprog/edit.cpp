@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "radio/channel.h"
 #include "radio/channel_file.h"
 #include "radio/chirp.h"
 #include "radio/table_ops.h"
+#include "radioprog/document.h"
 #include "radioprog/file.h"
 #include "radioprog/questions.h"
 #include "radioprog/undo.h"
@@ -33,8 +33,8 @@ const char MSG_CLIPBOARD_EMPTY[] = "Clipboard Is Empty";
 const char MSG_LAST_NOT_BLANK[] = "Channel 200 Is Not Blank";
 const char MSG_NO_ROOM[] = "Channels Would Go Past Channel 200";
 
-// What Cut and Copy took last, as the lines stood.
-std::vector<std::string> clipboard;
+// What Cut and Copy took last, as the rows stood.
+std::vector<channel_row> clipboard;
 
 channel_range marked_range() {
   if (channel_anchor == 0) return {channel_select, channel_select};
@@ -42,18 +42,18 @@ channel_range marked_range() {
 }
 
 // A command that changed nothing leaves the table saved as it was.
-void take_table(const channel_table &table) {
-  if (table == current_channel_table()) return;
-  take_channel_lines(table, MODULE, CHECK_EDITED_TABLE);
+void take_edited(const channel_table &table) {
+  if (table == document_table()) return;
+  take_table(table, MODULE, CHECK_EDITED_TABLE);
   is_saved = 0;
 }
 
 // The rows as channel-file lines for the terminal's clipboard, where other
 // programs read UTF-8.
-std::string clipboard_text(const std::vector<std::string> &rows) {
+std::string clipboard_text(const std::vector<channel_row> &rows) {
   std::string text;
-  for (const std::string &row : rows) {
-    for (char c : row) {
+  for (const channel_row &row : rows) {
+    for (char c : row.line) {
       char utf8[4];
       text.append(utf8, cp437_to_utf8(static_cast<unsigned char>(c), utf8));
     }
@@ -63,29 +63,29 @@ std::string clipboard_text(const std::vector<std::string> &rows) {
 }
 
 void copy_marked() {
-  clipboard = copy_range(current_channel_table(), marked_range());
+  clipboard = copy_range(document_table(), marked_range());
   console_set_clipboard(clipboard_text(clipboard).c_str());
 }
 
 // Rows placed from the first marked channel on, after the question when
 // they would overwrite programmed channels.
-void place(const std::vector<std::string> &rows) {
+void place(const std::vector<channel_row> &rows) {
   if (rows.empty()) return;
   int at = marked_range().first;
   int count = static_cast<int>(rows.size());
-  channel_table table = current_channel_table();
+  channel_table table = document_table();
   if (!place_rows(table, at, rows)) {
     error_panel(MSG_NO_ROOM);
     return;
   }
-  int overwritten = overwritten_count(current_channel_table(), at, count);
+  int overwritten = overwritten_count(document_table(), at, count);
   if (overwritten > 0) {
     char question[80];
     std::snprintf(question, sizeof question, overwritten == 1 ? OVERWRITE_ONE_CHANNEL : OVERWRITE_CHANNELS,
                   overwritten);
     if (!confirmation_panel(QUESTION_ROW, question)) return;
   }
-  take_table(table);
+  take_edited(table);
   // The placed rows stay marked, with the last of them in view.
   channel_select = at + count - 1;
   channel_anchor = count > 1 ? at : 0;
@@ -101,15 +101,15 @@ void place_rows_of(const channel_rows &rows) {
 }
 
 void change_table(void (*operation)(channel_table &)) {
-  channel_table table = current_channel_table();
+  channel_table table = document_table();
   operation(table);
-  take_table(table);
+  take_edited(table);
 }
 
 void move_marked(int step) {
-  channel_table table = current_channel_table();
+  channel_table table = document_table();
   if (!move_range(table, marked_range(), step)) return;
-  take_table(table);
+  take_edited(table);
   channel_select += step;
   if (channel_anchor != 0) channel_anchor += step;
 }
@@ -124,15 +124,15 @@ channel_rows rows_of_file(const char *path) {
 
 // Undo and Redo select the first channel they changed, so that it is in view.
 void step_history(int (*step)(), const char *nothing) {
-  channel_table before = current_channel_table();
+  channel_table before = document_table();
   if (!step()) {
     error_panel(nothing);
     return;
   }
   channel_anchor = 0;
-  channel_table now = current_channel_table();
-  auto changed = std::mismatch(now.begin(), now.end(), before.begin()).first;
-  if (changed != now.end()) channel_select = static_cast<int>(changed - now.begin()) + 1;
+  channel_table now = document_table();
+  auto changed = std::mismatch(now.rows.begin(), now.rows.end(), before.rows.begin()).first;
+  if (changed != now.rows.end()) channel_select = static_cast<int>(changed - now.rows.begin()) + 1;
 }
 
 }  // namespace
@@ -142,9 +142,9 @@ void edit_redo() { step_history(redo_step, MSG_NOTHING_TO_REDO); }
 
 void edit_cut() {
   copy_marked();
-  channel_table table = current_channel_table();
+  channel_table table = document_table();
   blank_range(table, marked_range());
-  take_table(table);
+  take_edited(table);
   channel_anchor = 0;
 }
 
@@ -159,22 +159,22 @@ void edit_paste() {
 }
 
 void edit_insert() {
-  channel_table table = current_channel_table();
+  channel_table table = document_table();
   int at = marked_range().first;
   if (!insert_blank(table, at)) {
     error_panel(MSG_LAST_NOT_BLANK);
     return;
   }
-  take_table(table);
+  take_edited(table);
   channel_select = at;
   channel_anchor = 0;
 }
 
 void edit_delete() {
   channel_range range = marked_range();
-  channel_table table = current_channel_table();
+  channel_table table = document_table();
   delete_range(table, range);
-  take_table(table);
+  take_edited(table);
   channel_select = range.first;
   channel_anchor = 0;
 }

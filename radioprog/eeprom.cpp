@@ -10,6 +10,7 @@
 #include "platform/lpt.h"
 #include "platform/message.h"
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "radioprog/questions.h"
@@ -185,6 +186,23 @@ void tell_partly_written(const transfer_result &r) {
   panel_message(text);
 }
 
+const char READ_MODULE[] = "EEPROM";
+constexpr int CHECK_READ_LINE = 509;
+
+// A failed Read leaves the table and settings as they were: a pulled cable
+// must not cost the user his table. Stopped by the user, the partly read
+// table counts as saved, as a fresh table does; only a whole Read takes the
+// radio's settings and leaves a table to save.
+void take_read(const read_result &read) {
+  if (read.result.outcome == transfer_outcome::failed) return;
+  new_channel_list();
+  take_table(read.channels, READ_MODULE, CHECK_READ_LINE);
+  if (read.result.outcome != transfer_outcome::done) return;
+  current_settings = read.settings;
+  update_status();
+  is_saved = 0;
+}
+
 }  // namespace
 
 // ===== The commands =============================================================
@@ -217,7 +235,7 @@ void eeprom_reset() {
 }
 
 int range_error() {
-  if (first_channel_beyond(transfer_end(max_channel)) == 0) return 0;
+  if (first_channel_beyond(document_table(), transfer_end(max_channel)) == 0) return 0;
   capacity_window();
   return 1;
 }
@@ -231,14 +249,12 @@ void read_all() {
   {
     radio_begun begun = begin_radio(view);
     answered = begun.answered;
-    if (answered) r = read_radio(begun.link, view, current_settings);
+    if (answered) {
+      read_result read = read_radio(begun.link, view, current_settings);
+      r = read.result;
+      take_read(read);
+    }
     keep_learned(begun);
-  }
-  // Stopped by the user, the partly read table counts as saved, as the
-  // blanking left it; a failed Read left the table and settings as they were.
-  if (answered && r.outcome == transfer_outcome::done) {
-    update_status();
-    is_saved = 0;
   }
   // Over the window, which shows where the transfer stopped.
   bool quiet = show_messages();
@@ -255,7 +271,7 @@ void write_all() {
   {
     radio_begun begun = begin_radio(view, true);
     began = begun.answered;
-    if (began) r = write_radio(begun.link, view, current_settings, {backup_before_write, full_write});
+    if (began) r = write_radio(begun.link, view, document_table(), current_settings, {backup_before_write, full_write});
     keep_learned(begun);
   }
   if (r.outcome != transfer_outcome::done) tell_partly_written(r);

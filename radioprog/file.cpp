@@ -7,8 +7,8 @@
 
 #include "platform/cp437.h"
 #include "platform/file.h"
-#include "radio/channel.h"
 #include "radio/chirp.h"
+#include "radioprog/document.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "radioprog/questions.h"
@@ -127,7 +127,7 @@ void open_csv(const names &n, const std::string &text) {
     }
   }
   new_channel_list();
-  take_channel_lines(r.channels, FILE_MODULE, CHECK_CSV_LINE);
+  take_table(r.channels, FILE_MODULE, CHECK_CSV_LINE);
   csv_kept = r.kept;
   take_names(n);
   note_csv(r);
@@ -147,9 +147,9 @@ unsigned choose_file(const char *title, char (&file)[FILE_PATH_SIZE]) {
 }
 
 int save_it() {
-  std::string message = save_channel_file(filename, current_settings, &csv_kept);
-  if (!message.empty()) {
-    error_panel(message.c_str());
+  radio_result saved = save_channel_file(filename, document_table(), current_settings, &csv_kept);
+  if (!saved.ok()) {
+    error_panel(saved.message.c_str());
     return 0;
   }
   is_saved = 1;
@@ -190,7 +190,7 @@ void open_file(const char *file) {
   }
   new_channel_list();
   csv_kept = chirp_kept{};
-  take_channel_lines(contents.channels, FILE_MODULE, CHECK_LOADED_LINE);
+  take_table(contents.channels, FILE_MODULE, CHECK_LOADED_LINE);
   take_names(n);
   current_settings = contents.settings;
   update_status();
@@ -207,12 +207,12 @@ void saveas_file() {
   if (is_csv_name(n.file) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_CSV])) return;
   if (exists_as_file(n.file) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_OVERWRITE])) return;
   std::string created;
-  std::string message = check_output_file(n.file, created);
-  if (message.empty()) message = save_channel_file(n.file, current_settings, &csv_kept);
-  if (!message.empty()) {
+  radio_result saved = check_output_file(n.file, created);
+  if (saved.ok()) saved = save_channel_file(n.file, document_table(), current_settings, &csv_kept);
+  if (!saved.ok()) {
     // What this command made for the save goes again with it.
     if (!created.empty()) file_remove(created.c_str());
-    error_panel(message.c_str());
+    error_panel(saved.message.c_str());
     return;
   }
   is_saved = 1;

@@ -5,8 +5,8 @@
 
 #include <deque>
 
-#include "radio/channel.h"
-#include "radio/table_ops.h"
+#include "radio/channel_table.h"
+#include "radioprog/document.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 
@@ -33,10 +33,10 @@ struct undo_history {
 };
 undo_history history;
 
-table_state current_state() { return {current_channel_table(), current_settings}; }
+table_state current_state() { return {document_table(), current_settings}; }
 
 void restore(const table_state &state, bool with_settings) {
-  take_channel_lines(state.table, MODULE, CHECK_RESTORED_LINE);
+  take_table(state.table, MODULE, CHECK_RESTORED_LINE);
   if (with_settings) {
     current_settings = state.settings;
     update_status();

@@ -249,11 +249,10 @@ TEST_F(Backup, ImageFileMustBeExactly2048Bytes) {
     if (c.directory) std::filesystem::create_directory(path);
     if (!c.content.empty()) std::ofstream(path, std::ios::binary) << c.content;
     std::uint8_t got[RADIO_EEPROM_SIZE] = {};
-    std::string why;
-    int ok = read_image_file(path.c_str(), got, why);
-    EXPECT_EQ(ok, c.why[0] == '\0' ? 1 : 0);
-    EXPECT_EQ(why, c.why);
-    if (ok) {
+    radio_result read = read_image_file(path.c_str(), got);
+    EXPECT_EQ(read.ok(), c.why[0] == '\0');
+    EXPECT_EQ(read.message, c.why);
+    if (read.ok()) {
       EXPECT_EQ(got[2047], 0x5A);
     }
   }

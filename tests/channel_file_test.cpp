@@ -25,6 +25,7 @@
 #include "models/file_model.h"
 #include "platform/file.h"
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/file.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
@@ -93,18 +94,18 @@ channel_file_result read_file(const char *path) {
   new_channel_list();
   file_settings = c.settings;
   if (!c.failures.empty()) return c.failures.front();
-  take_channel_lines(c.channels, "TEST", 1);
+  take_table(c.channels, "TEST", 1);
   return {0, nullptr};
 }
 
 // The saves with the settings in use; a message is kept as a panel's would be.
-int kept(const std::string &message) {
-  if (!message.empty()) messages.push_back(message);
-  return message.empty() ? 1 : 0;
+int kept(const radio_result &result) {
+  if (!result.ok()) messages.push_back(result.message);
+  return result.ok() ? 1 : 0;
 }
-int save_to(const char *path) { return kept(save_channel_file(path, current_settings)); }
+int save_to(const char *path) { return kept(save_channel_file(path, document_table(), current_settings)); }
 int check_output(const char *path, std::string &created) { return kept(check_output_file(path, created)); }
-std::string text_now() { return channel_file_text(current_settings); }
+std::string text_now() { return channel_file_text(document_table(), current_settings); }
 
 // A setting as a number: its index, or 1 for Yes and 0 for No.
 using setting_of = int (*)(const radio_settings &);
@@ -521,7 +522,7 @@ TEST_F(ChannelFile, LinesOfMoreThanSeventyNineCharactersAreTooLong) {
   EXPECT_EQ(refusal(DEFAULT_HEADER + full + std::string(5000, 'X') + "\r\n" + next), "Line Too Long; Line 10");
   channel_file_contents file = read_channel_text({DEFAULT_HEADER + full + "X\r\n" + next});
   ASSERT_EQ(file.failures.size(), 1u);
-  EXPECT_EQ(is_blank_channel(file.channels[5].c_str()), 0);
+  EXPECT_EQ(is_blank_channel(file.channels.line(6).c_str()), 0);
 }
 
 TEST_F(ChannelFile, AByteOrderMarkAtTheStartIsPassedOver) {
@@ -547,10 +548,10 @@ TEST_F(ChannelFile, EveryRefusedLineIsListedAndTheTableIsNotTouched) {
   EXPECT_EQ(found, (std::vector<std::string>{"Bad Channel Number; Line 11", "Bad DEC; Line 12",
                                              "Channels Found Out Of Sequence; Line 13",
                                              "Channel Number Found Greater Than 200; Line 15"}));
-  ASSERT_EQ(c.channels.size(), std::size_t(CHANNEL_COUNT));
-  EXPECT_EQ(c.channels[1], chan("002", "145.5000", "145.5000"));
-  EXPECT_EQ(c.channels[6], chan("007", "146.0000", "146.0000"));
-  EXPECT_TRUE(is_blank_channel(c.channels[3].c_str()));
+  ASSERT_EQ(c.channels.rows.size(), std::size_t(CHANNEL_COUNT));
+  EXPECT_EQ(c.channels.line(2), chan("002", "145.5000", "145.5000"));
+  EXPECT_EQ(c.channels.line(7), chan("007", "146.0000", "146.0000"));
+  EXPECT_TRUE(is_blank_channel(c.channels.line(4).c_str()));
   EXPECT_EQ(std::string(channel_list[8]), chan("009", "145.0000", "145.0000"));
   EXPECT_TRUE(messages.empty());
 }
@@ -890,14 +891,14 @@ TEST_F(ChannelFile, ALinkOfAnotherUserInASharedDirectoryIsNotFollowed) {
   put(5, chan("005", "145.0000", "145.6000", " NONE", " 88.5"));
 
   const std::string refused = "Link Not Followed In A Shared Directory: " + link;
-  EXPECT_EQ(save_channel_file(link.c_str(), current_settings), refused);
+  EXPECT_EQ(save_channel_file(link.c_str(), document_table(), current_settings).message, refused);
   std::string created;
-  EXPECT_EQ(check_output_file(link.c_str(), created), refused);
+  EXPECT_EQ(check_output_file(link.c_str(), created).message, refused);
   EXPECT_TRUE(created.empty());
   EXPECT_EQ(read_bytes(victim), "my own table\r\n");
   // The user's own link there is followed, as the kernel would.
   ASSERT_EQ(lchown(link.c_str(), 0, 0), 0);
-  EXPECT_EQ(save_channel_file(link.c_str(), current_settings), "");
+  EXPECT_TRUE(save_channel_file(link.c_str(), document_table(), current_settings).ok());
   EXPECT_EQ(read_bytes(victim), text_now());
 }
 

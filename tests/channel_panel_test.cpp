@@ -9,6 +9,7 @@
 #include "platform/keydecode.h"
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
+#include "radioprog/document.h"
 #include "radioprog/main.h"
 #include "support/alloc_check.h"
 #include "support/key_rounds.h"

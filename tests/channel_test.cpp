@@ -1,4 +1,5 @@
-// The channel table, the line layout, the tone tables and the frequency rules.
+// The channel table value, the line layout, the tone tables and the
+// frequency rules.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
+#include "radioprog/document.h"
 #include "stdpanel/stdpanel.h"
 #include "support/alloc_check.h"
 #include "support/messages.h"
@@ -25,77 +27,53 @@ struct Channel : ::testing::Test {
   void SetUp() override {
     messages.clear();
     set_error_panel_hook(keep_message);
-    new_channel_list();
   }
   void TearDown() override { set_error_panel_hook(nullptr); }
 };
 
-TEST_F(Channel, FreshTableHasTwoHundredNumberedBlankLines) {
-  for (int i = 0; i < CHANNEL_COUNT; ++i) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%03d", i + 1);
-    std::string expected = with_separators(std::string("  ") + number + "   |          |          |       |       ");
-    ASSERT_EQ(std::string(channel_list[i]), expected) << i;
-    ASSERT_EQ(std::strlen(channel_list[i]), 46u);
-  }
-  EXPECT_EQ(is_blank_channel_list(), 1);
-  EXPECT_EQ(is_saved, 1);
-  EXPECT_EQ(channel_start, 1);
-  EXPECT_EQ(channel_select, 1);
-}
-
-TEST_F(Channel, NewListReplacesEveryLineAndMarksSaved) {
-  char line[CHANNEL_LINE_SIZE];
-  merge_channel(line, 200, "145.0000", 1, "145.0000", 1, 1, 1);
-  ASSERT_EQ(store_channel_line(200, line, "CHANNEL", 1), 1);
-  is_saved = 0;
-  EXPECT_EQ(is_blank_channel_list(), 0);
-  new_channel_list();
-  EXPECT_EQ(is_blank_channel_list(), 1);
-  EXPECT_EQ(is_saved, 1);
-}
-
-TEST_F(Channel, BlankTestLooksOnlyAtColumnTen) {
-  std::string line(channel_list[0]);
+TEST(ChannelLines, BlankTestLooksOnlyAtColumnTen) {
+  std::string line = blank_row(1).line;
   line[10] = '1';
   EXPECT_EQ(is_blank_channel(line.c_str()), 0);
-  line = channel_list[0];
+  line = blank_row(1).line;
   line[9] = '1';
   line[11] = '1';
   EXPECT_EQ(is_blank_channel(line.c_str()), 1);
   EXPECT_EQ(is_blank_channel("  001"), 1);  // a short line carries no frequency
 }
 
-TEST_F(Channel, FirstFilledLineAnywhereMakesTableNotBlank) {
-  for (int number : {1, 117, 200}) {
-    new_channel_list();
-    char line[CHANNEL_LINE_SIZE];
-    merge_channel(line, number, "446.0062", 2, "446.0062", 2, 1, 1);
-    store_channel_line(number, line, "CHANNEL", 1);
-    EXPECT_EQ(is_blank_channel_list(), 0) << number;
+TEST(ChannelTable, AFreshTableIsTwoHundredNumberedBlankRows) {
+  channel_table t;
+  for (int n = 1; n <= CHANNEL_COUNT; ++n) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", n);
+    ASSERT_EQ(t.line(n), with_separators(std::string("  ") + number + "   |          |          |       |       "))
+        << n;
+    ASSERT_TRUE(t.is_blank(n)) << n;
   }
+  EXPECT_EQ(is_blank_table(t), 1);
+  EXPECT_EQ(first_programmed(t, 1), 0);
 }
 
-TEST_F(Channel, StoreRefusesNumbersOffTheTable) {
-  EXPECT_EQ(store_channel_line(0, "x", "CHANNEL", 1), 0);
-  EXPECT_EQ(store_channel_line(201, "x", "CHANNEL", 1), 0);
-  EXPECT_EQ(is_blank_channel_list(), 1);
+TEST(ChannelTable, TheFirstProgrammedChannelFromANumberOn) {
+  char line[CHANNEL_LINE_SIZE];
+  channel_table t;
+  for (int n : {1, 117, 200}) {
+    merge_channel(line, n, "446.0062", 2, "446.0062", 2, 1, 1);
+    t.set_line(n, line);
+  }
+  EXPECT_EQ(is_blank_table(t), 0);
+  EXPECT_EQ(first_programmed(t, 0), 1);
+  EXPECT_EQ(first_programmed(t, 2), 117);
+  EXPECT_EQ(first_programmed(t, 118), 200);
+  EXPECT_EQ(first_programmed(t, 201), 0);
+  EXPECT_FALSE(t == channel_table{});
 }
 
-TEST_F(Channel, StoreCopiesAtMostALine) {
-  std::string longer(100, 'x');
-  ASSERT_EQ(store_channel_line(3, longer.c_str(), "CHANNEL", 1), 1);
-  EXPECT_EQ(std::strlen(channel_list[2]), size_t(CHANNEL_LINE_SIZE - 1));
-}
-
-TEST(ChannelHeap, FailedLineAllocationStopsInTheAssertion) {
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);  // the report goes to standard output
-        tuix_fail_allocation(5);
-        new_channel_list();
-      },
-      ::testing::ExitedWithCode(3), "ARDEVON SAA/CUA Library.*\n.*Module: channel, Line: 101");
+TEST(ChannelTable, ALineIsCutToTheLongestALineMayBe) {
+  channel_table t;
+  t.set_line(3, std::string(100, 'x').c_str());
+  EXPECT_EQ(t.line(3), std::string(CHANNEL_LINE_SIZE - 1, 'x'));
 }
 
 TEST(ChannelTones, TablesHoldNoneAndTheFiftyTonesAscending) {

@@ -62,14 +62,22 @@ std::vector<std::string> blank_table() {
   return table;
 }
 
-std::vector<const char *> pointers(const std::vector<std::string> &table) {
-  std::vector<const char *> lines;
-  for (const std::string &line : table) lines.push_back(line.c_str());
+channel_table table_of(const std::vector<std::string> &lines) {
+  channel_table table;
+  for (int n = 1; n <= CHANNEL_COUNT; ++n) table.rows[std::size_t(n - 1)].line = lines[std::size_t(n - 1)];
+  return table;
+}
+
+std::vector<std::string> lines_of(const channel_table &table) {
+  std::vector<std::string> lines;
+  for (const channel_row &row : table.rows) lines.push_back(row.line);
   return lines;
 }
 
-std::string exported(const std::vector<std::string> &table) {
-  chirp_export_result result = chirp_export(pointers(table).data());
+std::string exported(const channel_table &table);
+std::string exported(const std::vector<std::string> &lines) { return exported(table_of(lines)); }
+std::string exported(const channel_table &table) {
+  chirp_export_result result = chirp_export(table);
   EXPECT_EQ(result.ok, 1);
   for (const chirp_refusal &r : result.refused) ADD_FAILURE() << r.message;
   return result.text;
@@ -239,11 +247,11 @@ TEST(ChirpImport, EachLineBecomesTheEditorsChannelLineOrIsRefused) {
   for (const row_case &c : ROW_CASES) {
     SCOPED_TRACE(c.what);
     chirp_import_result result = chirp_import(file_of({row(c.m)}), "list.csv", 0);
-    ASSERT_EQ(result.channels.size(), std::size_t(CHANNEL_COUNT));
+    ASSERT_EQ(result.channels.rows.size(), std::size_t(CHANNEL_COUNT));
     int number = std::atoi(c.m.location);
     std::vector<std::string> expected = blank_table();
     if (c.line != nullptr && c.line[0] != '\0') expected[number - 1] = channel(number, c.line);
-    EXPECT_EQ(result.channels, expected);
+    EXPECT_EQ(lines_of(result.channels), expected);
     if (c.line != nullptr) {
       EXPECT_EQ(result.ok, 1);
       EXPECT_EQ(result.filled, c.line[0] != '\0' ? 1 : 0);
@@ -267,7 +275,7 @@ TEST(ChirpImport, QuotedFieldsKeepCommasQuotesAndLineEnds) {
                      "Tone->Tone,FM,5.00,,50W,\"two\r\nlines, of comment\",,,,\r\n" +
                      row({.location = "2", .frequency = "\"146,52\""}) + "\r\n";
   chirp_import_result result = chirp_import(text, "q.csv", 0);
-  EXPECT_EQ(result.channels[0], channel(1, "146.9400 146.3400 123.0 123.0"));
+  EXPECT_EQ(result.channels.line(1), channel(1, "146.9400 146.3400 123.0 123.0"));
   // The comment's line end is inside its quotes: the next line is line 4.
   ASSERT_EQ(result.refused.size(), 1u);
   EXPECT_EQ(result.refused[0].message, "q.csv:4: Frequency '146,52' is not a frequency in MHz");
@@ -280,7 +288,7 @@ TEST(ChirpImport, ColumnsAreFoundByNameInAnyOrderAndUnknownOnesIgnored) {
   chirp_import_result result = chirp_import(text, "o.csv", 0);
   EXPECT_EQ(result.ok, 1);
   // No CrossMode column: CHIRP's default, Tone->Tone.
-  EXPECT_EQ(result.channels[2], channel(3, "146.9400 146.3400 123.0 100.0"));
+  EXPECT_EQ(result.channels.line(3), channel(3, "146.9400 146.3400 123.0 100.0"));
   EXPECT_EQ(result.filled, 1);
 }
 
@@ -301,7 +309,7 @@ TEST(ChirpImport, MissingColumnsTakeChirpsDefaults) {
     SCOPED_TRACE(c.header);
     chirp_import_result result = chirp_import(std::string(c.header) + "\n" + c.line + "\n", "d.csv", 0);
     EXPECT_EQ(result.ok, 1);
-    EXPECT_EQ(result.channels[0], channel(1, c.expected));
+    EXPECT_EQ(result.channels.line(1), channel(1, c.expected));
   }
 }
 
@@ -317,8 +325,8 @@ TEST(ChirpImport, LineEndsOfEveryKindReadAlike) {
     ASSERT_EQ(other.refused.size(), 1u);
     EXPECT_EQ(other.refused[0].message, lf.refused[0].message);
   }
-  EXPECT_EQ(lf.channels[0], channel(1, "146.5200 147.1200 NONE NONE"));
-  EXPECT_EQ(lf.channels[2], channel(3, "446.0125 446.0125 NONE 67.0"));
+  EXPECT_EQ(lf.channels.line(1), channel(1, "146.5200 147.1200 NONE NONE"));
+  EXPECT_EQ(lf.channels.line(3), channel(3, "446.0125 446.0125 NONE 67.0"));
   // The empty line counts: the DTCS line is the file's fourth.
   EXPECT_EQ(lf.refused[0].message, "e.csv:4: DTCS is not supported by the radio; line skipped");
 }
@@ -328,7 +336,7 @@ TEST(ChirpImport, ByteOrderMarkAndCommentLinesArePassedOver) {
                      row({.location = "7", .tone = "Tone", .rtone = "77.0"}) + "\r\n" +
                      row({.location = "8", .duplex = "off"}) + "\r\n";
   chirp_import_result result = chirp_import(text, "c.csv", 0);
-  EXPECT_EQ(result.channels[6], channel(7, "146.5200 146.5200 NONE 77.0"));
+  EXPECT_EQ(result.channels.line(7), channel(7, "146.5200 146.5200 NONE 77.0"));
   ASSERT_EQ(result.refused.size(), 1u);
   EXPECT_EQ(result.refused[0].line, 6);
 }
@@ -338,9 +346,9 @@ TEST(ChirpImport, ALocationGivenTwiceRefusesTheLaterLine) {
                               row({.location = "6", .tone = "DTCS"}), row({.location = "6"})});
   chirp_import_result result = chirp_import(text, "t.csv", 1);
   EXPECT_EQ(result.ok, 1);
-  EXPECT_EQ(result.channels[4], channel(5, "146.5200 146.5200 NONE NONE"));
+  EXPECT_EQ(result.channels.line(5), channel(5, "146.5200 146.5200 NONE NONE"));
   // A refused first line still holds its Location: 6 stays blank.
-  EXPECT_EQ(result.channels[5], blank(6));
+  EXPECT_EQ(result.channels.line(6), blank(6));
   ASSERT_EQ(result.refused.size(), 3u);
   EXPECT_EQ(result.refused[0].message, "t.csv:3: Location 5 appears twice (first on line 2); line skipped");
   EXPECT_EQ(result.refused[2].message, "t.csv:5: Location 6 appears twice (first on line 4); line skipped");
@@ -354,7 +362,7 @@ TEST(ChirpImport, BrokenLinesAreRefusedWithTheirNumbers) {
   ASSERT_EQ(result.refused.size(), 2u);
   EXPECT_EQ(result.refused[0].message, "b.csv:2: the line has 3 columns but the header names 21");
   EXPECT_EQ(result.refused[1].message, "b.csv:4: a quoted field is not closed before the end of the file");
-  EXPECT_EQ(result.channels[1], channel(2, "146.5200 146.5200 NONE NONE"));
+  EXPECT_EQ(result.channels.line(2), channel(2, "146.5200 146.5200 NONE NONE"));
 }
 
 TEST(ChirpImport, WithoutSkipBadAnyRefusalFailsAndWithItTheLineIsSkipped) {
@@ -365,8 +373,8 @@ TEST(ChirpImport, WithoutSkipBadAnyRefusalFailsAndWithItTheLineIsSkipped) {
   EXPECT_EQ(strict.ok, 0);
   EXPECT_EQ(skipping.ok, 1);
   EXPECT_EQ(skipping.channels, strict.channels);
-  EXPECT_EQ(skipping.channels[1], blank(2));
-  EXPECT_EQ(skipping.channels[2], blank(3));
+  EXPECT_EQ(skipping.channels.line(2), blank(2));
+  EXPECT_EQ(skipping.channels.line(3), blank(3));
   ASSERT_EQ(strict.refused.size(), 2u);
   EXPECT_EQ(strict.refused[0].message, "s.csv:3: DTCS is not supported by the radio");
   EXPECT_EQ(skipping.refused[1].message,
@@ -408,7 +416,7 @@ TEST(ChirpImport, ARepeaterDirectoryExportWithExtraColumns) {
   expected[7] = channel(8, "029.6200 029.5200 NONE 103.5");
   expected[8] = channel(9, "053.0100 052.0100 NONE 107.2");
   expected[9] = channel(10, "441.0125 446.0125 151.4 151.4");
-  EXPECT_EQ(result.channels, expected);
+  EXPECT_EQ(lines_of(result.channels), expected);
   EXPECT_EQ(result.filled, 7);
   std::vector<std::string> messages;
   for (const chirp_refusal &r : result.refused) messages.push_back(r.message);
@@ -427,7 +435,7 @@ TEST(ChirpImport, AFileThatIsNoChirpCsvIsRefusedWhole) {
     SCOPED_TRACE(text);
     chirp_import_result result = chirp_import(text, "radio.eep", 1);
     EXPECT_EQ(result.ok, 0);
-    EXPECT_EQ(result.channels, blank_table());
+    EXPECT_EQ(lines_of(result.channels), blank_table());
     ASSERT_EQ(result.refused.size(), 1u);
     EXPECT_EQ(result.refused[0].line, 0);
     EXPECT_EQ(result.refused[0].message,
@@ -449,12 +457,14 @@ TEST(ChirpImport, OddTextIsRefusedOrPassedOverNeverTakenInPart) {
   for (const std::string &text : odd) {
     SCOPED_TRACE(text);
     chirp_import_result result = chirp_import(text, "odd.csv", 1);
-    ASSERT_EQ(result.channels.size(), std::size_t(CHANNEL_COUNT));
+    ASSERT_EQ(result.channels.rows.size(), std::size_t(CHANNEL_COUNT));
     int filled = 0;
     for (int i = 0; i < CHANNEL_COUNT; ++i) {
-      if (result.channels[i] == blank(i + 1)) continue;
+      if (result.channels.line(int(i) + 1) == blank(i + 1)) continue;
       ++filled;
-      EXPECT_EQ(check_frq_pair(result.channels[i].substr(10, 8).c_str(), result.channels[i].substr(21, 8).c_str()).rule,
+      EXPECT_EQ(check_frq_pair(result.channels.line(int(i) + 1).substr(10, 8).c_str(),
+                               result.channels.line(int(i) + 1).substr(21, 8).c_str())
+                    .rule,
                 frq_rule::ok);
     }
     EXPECT_EQ(filled, result.filled);
@@ -502,8 +512,7 @@ TEST(ChirpExport, WritesChirpsColumnsAndTheSimplestToneMode) {
 
 TEST(ChirpExport, AnEmptyTableIsTheHeaderAlone) {
   EXPECT_EQ(exported(blank_table()), HEADER + "\r\n");
-  std::vector<const char *> none(CHANNEL_COUNT, nullptr);
-  EXPECT_EQ(chirp_export(none.data()).text, HEADER + "\r\n");
+  EXPECT_EQ(chirp_export(channel_table{}).text, HEADER + "\r\n");
 }
 
 TEST(ChirpExport, ALineTheRadioCannotHoldIsRefusedNotWritten) {
@@ -514,7 +523,7 @@ TEST(ChirpExport, ALineTheRadioCannotHoldIsRefusedNotWritten) {
   table[3] = channel(4, "146.5200 146.5200 NONE 150.0");
   table[4] = channel(5, "146.5200 166.5200 NONE NONE");
   table[5] = with_separators("  006   | 146.5200 |          |       |       ");
-  chirp_export_result result = chirp_export(pointers(table).data());
+  chirp_export_result result = chirp_export(table_of(table));
   EXPECT_EQ(result.ok, 0);
   std::vector<std::string> messages;
   for (const chirp_refusal &r : result.refused) messages.push_back(r.message);
@@ -611,7 +620,7 @@ TEST(ChirpImport, ExportsAsRadioOwnersHaveThem) {
     EXPECT_EQ(shown_lines(result.refused), c.shown);
     EXPECT_EQ(result.placement_note,
               c.shifted ? std::string(c.file) + ": Location 0 is on channel 1, every Location one channel up" : "");
-    for (const auto &[number, words] : c.channels) EXPECT_EQ(result.channels[number - 1], channel(number, words));
+    for (const auto &[number, words] : c.channels) EXPECT_EQ(result.channels.line(number), channel(number, words));
   }
 }
 
@@ -625,14 +634,14 @@ TEST(ChirpImport, RenumberedLinesTakeTheChannelsInFileOrder) {
   expected[1] = channel(2, "145.5000 145.5000 NONE NONE");
   // The refused line keeps its place: the next one stays where it would be.
   expected[3] = channel(4, "146.0000 146.0000 NONE NONE");
-  EXPECT_EQ(result.channels, expected);
+  EXPECT_EQ(lines_of(result.channels), expected);
   EXPECT_EQ(shown_lines(result.refused), std::vector<std::string>{"Line 5: Mode DMR: the radio sends FM only"});
 }
 
 TEST(ChirpImport, AFileFromLocationZeroNamesItsOwnLocationsInItsReasons) {
   std::string text = file_of({row({.location = "0"}), row({.location = "3"}), row({.location = "3"})});
   chirp_import_result result = chirp_import(text, "z.csv", 1);
-  EXPECT_EQ(result.channels[3], channel(4, "146.5200 146.5200 NONE NONE"));
+  EXPECT_EQ(result.channels.line(4), channel(4, "146.5200 146.5200 NONE NONE"));
   EXPECT_EQ(shown_lines(result.refused),
             std::vector<std::string>{"Line 4: Location 3 appears twice (first on line 3)"});
   // Without Location 0 the file counts from 1 as it always did.
@@ -666,7 +675,7 @@ TEST(ChirpRoundTrip, ExportThenImportGivesTheSameTable) {
   table[199] = channel(200, "519.9950 504.0000 NONE 88.5");
   chirp_import_result back = chirp_import(exported(table), "r.csv", 0);
   EXPECT_EQ(back.ok, 1);
-  EXPECT_EQ(back.channels, table);
+  EXPECT_EQ(lines_of(back.channels), table);
   EXPECT_EQ(back.filled, 7);
   EXPECT_EQ(back.note, "");
 }
@@ -700,7 +709,7 @@ TEST(ChirpRoundTrip, LinesReadFromTheRadioExportAsTheEditorsDo) {
   ASSERT_EQ(encode_channel_eep(edited.c_str(), 9, record), 1);
   ASSERT_EQ(decode_channel_eep(record, 9, line), 1);
   table[8] = line;
-  EXPECT_EQ(chirp_import(exported(table), "eep.csv", 0).channels[8], edited);
+  EXPECT_EQ(chirp_import(exported(table), "eep.csv", 0).channels.line(9), edited);
 }
 
 // Deterministic stand-in for a fuzzer: many tables of valid channels, each
@@ -735,17 +744,17 @@ TEST(ChirpRoundTrip, GeneratedTablesSurviveExportAndImport) {
     }
     chirp_import_result back = chirp_import(exported(table), "gen.csv", 0);
     ASSERT_EQ(back.ok, 1) << round;
-    ASSERT_EQ(back.channels, table) << round;
+    ASSERT_EQ(lines_of(back.channels), table) << round;
   }
 }
 
 TEST(ChirpRoundTrip, TheColumnsTheRadioDoesNotHoldComeBackRowByRow) {
   chirp_import_result first = chirp_import(fixture("mac_cr.csv"), "mac_cr.csv", 1);
-  std::vector<std::string> table = first.channels;
+  std::vector<std::string> table = lines_of(first.channels);
   table[1] = channel(2, "433.1250 434.7250 NONE NONE");   // edited: its row's columns stay
   table[2] = blank(3);                                    // blanked: its row goes
   table[9] = channel(10, "145.2500 145.2500 NONE NONE");  // new: CHIRP's defaults
-  chirp_export_result out = chirp_export(pointers(table).data(), &first.kept);
+  chirp_export_result out = chirp_export(table_of(table), &first.kept);
   ASSERT_EQ(out.ok, 1);
   EXPECT_EQ(out.text,
             HEADER + ",Region,Last Checked\r\n" +
@@ -756,15 +765,15 @@ TEST(ChirpRoundTrip, TheColumnsTheRadioDoesNotHoldComeBackRowByRow) {
                 "10,,145.250000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W,,,,,,,\r\n");
   // Read again, the file gives the same channels and the same columns.
   chirp_import_result again = chirp_import(out.text, "again.csv", 0);
-  EXPECT_EQ(again.channels, table);
-  EXPECT_EQ(chirp_export(pointers(table).data(), &again.kept).text, out.text);
+  EXPECT_EQ(lines_of(again.channels), table);
+  EXPECT_EQ(chirp_export(table_of(table), &again.kept).text, out.text);
 }
 
 TEST(ChirpRoundTrip, AFileFromLocationZeroIsWrittenBackFromLocationZero) {
   std::string text = fixture("chirp_location0.csv");
   chirp_import_result first = chirp_import(text, "l0.csv", 0);
   ASSERT_EQ(first.ok, 1);
-  chirp_export_result out = chirp_export(pointers(first.channels).data(), &first.kept);
+  chirp_export_result out = chirp_export(first.channels, &first.kept);
   EXPECT_EQ(out.text, text);
 }
 

@@ -12,6 +12,7 @@
 
 #include "radio/channel.h"
 #include "radioprog/commands.h"
+#include "radioprog/document.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "support/screen.h"

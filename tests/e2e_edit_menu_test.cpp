@@ -9,6 +9,7 @@
 
 #include "radio/channel.h"
 #include "radio/channel_file.h"
+#include "radioprog/document.h"
 #include "support/e2e.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::string file_of(const std::vector<int> &numbers) {
     merge_channel(line, numbers[i], f, pair_select(f + 6), f, pair_select(f + 6), 1, 1);
     store_channel_line(numbers[i], line, "TEST", 1);
   }
-  return channel_file_text(radio_settings{});
+  return channel_file_text(document_table(), radio_settings{});
 }
 
 std::string shown(const char *number, const char *rev) {

@@ -10,6 +10,7 @@
 #include "radio/channel.h"
 #include "radio/chirp.h"
 #include "radio/table_ops.h"
+#include "radioprog/document.h"
 #include "radioprog/edit.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
@@ -73,10 +74,9 @@ std::vector<unsigned> times(int n, unsigned key) { return std::vector<unsigned>(
 
 // The CSV row that export writes for channel 1 on rev, without the header.
 std::string csv_row_of_one(const char *rev) {
-  std::string line = filled(1, rev);
-  std::vector<const char *> table(CHANNEL_COUNT, nullptr);
-  table[0] = line.c_str();
-  return chirp_export(table.data()).text.substr(chirp_header().size());
+  channel_table table;
+  table.set_line(1, filled(1, rev).c_str());
+  return chirp_export(table).text.substr(chirp_header().size());
 }
 
 struct EditScreen : ScreenTest {

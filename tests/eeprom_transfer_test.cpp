@@ -17,6 +17,7 @@
 #include "platform/message.h"
 #include "radio/calibration.h"
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -169,7 +170,7 @@ struct WholeRadio : ScreenTest {
     radio_begun b1 = radio_begin(TEST_VIEW, true);
     EXPECT_TRUE(b1.answered);
     emulator_trace(radio, true);
-    transfer_result r = write_radio(b1.link, TEST_VIEW, current_settings, editor_write_options());
+    transfer_result r = write_radio(b1.link, TEST_VIEW, document_table(), current_settings, editor_write_options());
     EXPECT_EQ(radio->trace_dropped, 0);
     b1.link.close();
     return r;
@@ -184,7 +185,7 @@ struct WholeRadio : ScreenTest {
     EXPECT_NE(e, nullptr);
     radio_begun b2 = radio_begin(TEST_VIEW, true);
     EXPECT_TRUE(b2.answered);
-    EXPECT_EQ(write_radio(b2.link, TEST_VIEW, current_settings, editor_write_options()).outcome,
+    EXPECT_EQ(write_radio(b2.link, TEST_VIEW, document_table(), current_settings, editor_write_options()).outcome,
               transfer_outcome::done);
     b2.link.close();
     printer_port = 1;
@@ -239,7 +240,7 @@ TEST_F(WholeRadio, FullWriteSendsEveryByteAndReadsNothingFirst) {
     emulator_set_faults(radio, {});  // the counts start here
     emulator_trace(radio, true);
 
-    transfer_result r = write_radio(b3.link, TEST_VIEW, current_settings, editor_write_options());
+    transfer_result r = write_radio(b3.link, TEST_VIEW, document_table(), current_settings, editor_write_options());
     b3.link.close();
 
     EXPECT_EQ(r.outcome, transfer_outcome::done);
@@ -386,7 +387,7 @@ TEST_F(WholeRadio, BackupThatCannotBeReadStopsTheWriteBeforeAnythingIsSent) {
   emulator_set_faults(radio, f);
   emulator_trace(radio, true);
 
-  transfer_result r = write_radio(b4.link, TEST_VIEW, current_settings, editor_write_options());
+  transfer_result r = write_radio(b4.link, TEST_VIEW, document_table(), current_settings, editor_write_options());
   b4.link.close();
 
   EXPECT_EQ(r.outcome, transfer_outcome::failed);
@@ -409,7 +410,7 @@ TEST_F(WholeRadio, FlippedBitInABackupReadIsNotBelieved) {
   f.flip_mask = 0x08;
   emulator_set_faults(radio, f);
 
-  transfer_result r = write_radio(b5.link, TEST_VIEW, current_settings, editor_write_options());
+  transfer_result r = write_radio(b5.link, TEST_VIEW, document_table(), current_settings, editor_write_options());
   b5.link.close();
 
   EXPECT_EQ(r.outcome, transfer_outcome::done);

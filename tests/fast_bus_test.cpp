@@ -13,6 +13,7 @@
 #include "radio/bus.h"
 #include "radio/calibration.h"
 #include "radio/channel.h"
+#include "radio/port_config.h"
 #include "radio/transfer.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/main.h"
@@ -32,13 +33,13 @@ std::string sample_line(int number) {
   return line;
 }
 
-void put_table() {
-  new_channel_list();
-  for (int n = 1; n <= MAP_CHANNELS; n += 1 + n % 3) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
-  current_settings = {.tot = 3, .write_protect = true, .penalty = 5, .ch_step = 1};
+channel_table sample_table() {
+  channel_table table;
+  for (int n = 1; n <= MAP_CHANNELS; n += 1 + n % 3) table.set_line(n, sample_line(n).c_str());
+  return table;
 }
-
-std::vector<std::string> table() { return {channel_list, channel_list + CHANNEL_COUNT}; }
+const channel_table TABLE = sample_table();
+const radio_settings SETTINGS = {.tot = 3, .write_protect = true, .penalty = 5, .ch_step = 1};
 
 emulator_faults flipped(long byte, std::uint8_t mask) {
   emulator_faults f;
@@ -73,7 +74,7 @@ struct FastBus : ::testing::Test {
     plug(path, "");
     radio_begun b1 = radio_begin(MESSAGE_VIEW, true);
     EXPECT_TRUE(b1.answered);
-    EXPECT_EQ(write_radio(b1.link, MESSAGE_VIEW, current_settings, editor_write_options()).outcome,
+    EXPECT_EQ(write_radio(b1.link, MESSAGE_VIEW, TABLE, SETTINGS, editor_write_options()).outcome,
               transfer_outcome::done);
     b1.link.close();
     byte_write = false;
@@ -94,34 +95,31 @@ TEST_F(FastBus, EveryPartEndsWithTheFullWritesBytes) {
       {"cycle=10", 16},  {"page=8,cycle=10", 8},
       {"cycle=0.5", 16}, {"page=32,rollover=chip", 16},
   };
-  put_table();
   radio_image want = reference();
   for (const auto &c : cases) {
     SCOPED_TRACE(c.options);
-    put_table();
     std::string path = radio_create(radio_factory_image());
     emulator_state *radio = plug(path, c.options);
 
     radio_begun b2 = radio_begin(MESSAGE_VIEW, true);
     ASSERT_TRUE(b2.answered);
-    transfer_result w = write_radio(b2.link, MESSAGE_VIEW, current_settings, editor_write_options());
+    transfer_result w = write_radio(b2.link, MESSAGE_VIEW, TABLE, SETTINGS, editor_write_options());
     int page_used = b2.link.page_size();
     b2.link.close();
     EXPECT_EQ(w.outcome, transfer_outcome::done);
     EXPECT_EQ(page_used, c.page_used);
     EXPECT_EQ(radio_read(path), want);
 
-    std::vector<std::string> written = table();
-    radio_settings read_settings;
     radio_begun b3 = radio_begin(MESSAGE_VIEW);
     ASSERT_TRUE(b3.answered);
-    EXPECT_EQ(read_radio(b3.link, MESSAGE_VIEW, read_settings).outcome, transfer_outcome::done);
+    read_result read = read_radio(b3.link, MESSAGE_VIEW);
+    EXPECT_EQ(read.result.outcome, transfer_outcome::done);
     std::uint8_t image[RADIO_EEPROM_SIZE];
     EXPECT_EQ(read_radio_image(b3.link, MESSAGE_VIEW, image, "Read Operation Failed; Address 0x%03X").outcome,
               transfer_outcome::done);
     b3.link.close();
-    EXPECT_EQ(table(), written);
-    EXPECT_EQ(read_settings, current_settings);
+    EXPECT_EQ(read.channels, TABLE);
+    EXPECT_EQ(read.settings, SETTINGS);
     EXPECT_EQ(radio_image(image, image + RADIO_EEPROM_SIZE), want);
 
     radio_image other = want;

@@ -20,6 +20,7 @@
 
 #include "platform/file.h"
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -243,7 +244,7 @@ TEST_F(FileCommands, SaveWritesANewFileAtOnceAndAsksBeforeOverwriting) {
   save_file();  // no such file yet: no question
   EXPECT_EQ(is_saved, 1);
   std::string first = read_bytes(filename);
-  EXPECT_EQ(first, channel_file_text(current_settings));
+  EXPECT_EQ(first, channel_file_text(document_table(), current_settings));
 
   ASSERT_EQ(store_channel_line(6, chan("006", "145.0000", "145.0000").c_str(), "TEST", 1), 1);
   is_saved = 0;
@@ -254,7 +255,7 @@ TEST_F(FileCommands, SaveWritesANewFileAtOnceAndAsksBeforeOverwriting) {
 
   answer_overwrite("y");
   save_file();
-  EXPECT_EQ(read_bytes(filename), channel_file_text(current_settings));
+  EXPECT_EQ(read_bytes(filename), channel_file_text(document_table(), current_settings));
   EXPECT_NE(read_bytes(filename), first);
   EXPECT_EQ(is_saved, 1);
   EXPECT_TRUE(messages.empty());
@@ -294,7 +295,7 @@ TEST_F(FileCommands, SaveAsWritesTheChosenNameAndTakesIt) {
   saveas_file();
   EXPECT_TRUE(messages.empty());
   EXPECT_STREQ(filename, name.c_str());
-  EXPECT_EQ(read_bytes(name), channel_file_text(current_settings));
+  EXPECT_EQ(read_bytes(name), channel_file_text(document_table(), current_settings));
   EXPECT_EQ(is_saved, 1);
   EXPECT_EQ(title_cells(name), name);
   ASSERT_EQ(filename_history.count, 1);
@@ -334,7 +335,7 @@ TEST_F(FileCommands, SaveAsOverAnExistingFileAsksAndNoChangesNothing) {
   choose_in_panel(old);
   answer_overwrite("y");
   saveas_file();
-  EXPECT_EQ(read_bytes(old), channel_file_text(current_settings));
+  EXPECT_EQ(read_bytes(old), channel_file_text(document_table(), current_settings));
   EXPECT_STREQ(filename, old.c_str());
 }
 

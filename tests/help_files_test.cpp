@@ -17,6 +17,7 @@
 #include "help/help.h"
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
+#include "radioprog/document.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "radioprog/questions.h"

@@ -27,6 +27,7 @@
 #include "radio/channel.h"
 #include "radio/port_config.h"
 #include "radioctl/radioctl.h"
+#include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"

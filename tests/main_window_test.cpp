@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"

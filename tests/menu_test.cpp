@@ -8,6 +8,7 @@
 #include "help/help.h"
 #include "platform/lpt.h"
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"

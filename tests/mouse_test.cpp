@@ -16,6 +16,7 @@
 #include "platform/keydecode.h"
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
+#include "radioprog/document.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"

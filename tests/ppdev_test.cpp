@@ -20,6 +20,7 @@
 #include "platform/lpt.h"
 #include "radio/calibration.h"
 #include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"

@@ -27,6 +27,7 @@
 #include "platform/file.h"
 #include "radio/channel.h"
 #include "radioctl/radioctl.h"
+#include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
 #include "radioprog/menu.h"
@@ -56,7 +57,7 @@ std::string sample_line(int number, int variant = 0) {
 std::string channel_file(const std::vector<int> &channels, int variant = 0) {
   new_channel_list();
   for (int n : channels) store_channel_line(n, sample_line(n, variant).c_str(), "TEST", 1);
-  return channel_file_text(current_settings);
+  return channel_file_text(document_table(), current_settings);
 }
 
 std::vector<int> first(int count) {
@@ -809,7 +810,7 @@ TEST_F(Radioctl, ShowGivesTheUsedChannelsInColumns) {
   new_channel_list();
   store_channel_line(2, filled(2, "146.5200", "146.5200", 1, 1).c_str(), "TEST", 1);
   store_channel_line(17, filled(17, "145.6000", "145.0000", 13, 1).c_str(), "TEST", 1);
-  file("two.chn", channel_file_text(current_settings));
+  file("two.chn", channel_file_text(document_table(), current_settings));
 
   run_result r = run({"show", "two.chn"});
 
@@ -865,7 +866,7 @@ TEST_F(Radioctl, JsonOfTheRadioAndOfAFile) {
 
   // A CSV file has no settings.
   store_channel_line(3, three.c_str(), "TEST", 1);
-  file("three.chn", channel_file_text(current_settings));
+  file("three.chn", channel_file_text(document_table(), current_settings));
   ASSERT_EQ(run({"export", "three.chn", "-o", "three.csv"}).status, 0);
   nlohmann::json csv = nlohmann::json::parse(run({"show", "--json", "three.csv"}).out);
   EXPECT_TRUE(csv["settings"].is_null());

@@ -30,20 +30,23 @@ using fixture = std::map<int, const char *>;
 
 channel_table table_of(const fixture &channels) {
   channel_table t;
-  for (int n = 1; n <= CHANNEL_COUNT; ++n) {
-    auto it = channels.find(n);
-    t.push_back(it != channels.end() ? filled(n, it->second) : blank(n));
-  }
+  for (const auto &[n, rev] : channels) t.set_line(n, filled(n, rev).c_str());
   return t;
 }
 
 // Every line numbered by its place, and what the programmed ones hold.
 ::testing::AssertionResult holds(const channel_table &t, const fixture &channels) {
   channel_table want = table_of(channels);
-  if (t.size() != want.size()) return ::testing::AssertionFailure() << t.size() << " lines";
-  for (std::size_t i = 0; i < t.size(); ++i)
-    if (t[i] != want[i]) return ::testing::AssertionFailure() << "line " << i + 1 << ": \"" << t[i] << "\"";
+  for (int n = 1; n <= CHANNEL_COUNT; ++n)
+    if (t.line(n) != want.line(n)) return ::testing::AssertionFailure() << "line " << n << ": \"" << t.line(n) << "\"";
   return ::testing::AssertionSuccess();
+}
+
+// The lines of rows, in order.
+std::vector<std::string> lines_of(const std::vector<channel_row> &rows) {
+  std::vector<std::string> lines;
+  for (const channel_row &row : rows) lines.push_back(row.line);
+  return lines;
 }
 
 const char A[] = "145.0000", B[] = "146.5200", C[] = "433.0125", D[] = "145.6000";
@@ -75,8 +78,8 @@ TEST(TableOps, BlankRangeAtTheTopTheBottomAndAcross) {
 
 TEST(TableOps, CopyRangeGivesTheLinesAsTheyStand) {
   channel_table t = table_of({{1, A}, {3, C}, {200, B}});
-  EXPECT_EQ(copy_range(t, {1, 3}), (std::vector<std::string>{filled(1, A), blank(2), filled(3, C)}));
-  EXPECT_EQ(copy_range(t, {200, 200}), (std::vector<std::string>{filled(200, B)}));
+  EXPECT_EQ(lines_of(copy_range(t, {1, 3})), (std::vector<std::string>{filled(1, A), blank(2), filled(3, C)}));
+  EXPECT_EQ(lines_of(copy_range(t, {200, 200})), (std::vector<std::string>{filled(200, B)}));
   EXPECT_EQ(copy_range(t, {1, 200}).size(), 200u);
 }
 
@@ -146,13 +149,13 @@ TEST(TableOps, MoveTakesTheRangeOnePlaceAndStopsAtTheEnds) {
 TEST(TableOps, SortKeepsEqualFrequenciesInOrderAndBlanksLast) {
   channel_table t = table_of({{2, C}, {5, A}, {9, B}, {200, A}});
   // Two channels on A told apart by their send frequency.
-  t[199] = filled(200, A, "145.6000");
+  t.set_line(200, filled(200, A, "145.6000").c_str());
   sort_by_receive(t);
-  EXPECT_EQ(t[0], filled(1, A));
-  EXPECT_EQ(t[1], filled(2, A, "145.6000"));
-  EXPECT_EQ(t[2], filled(3, B));
-  EXPECT_EQ(t[3], filled(4, C));
-  for (int n = 5; n <= CHANNEL_COUNT; ++n) EXPECT_EQ(t[std::size_t(n - 1)], blank(n));
+  EXPECT_EQ(t.line(1), filled(1, A));
+  EXPECT_EQ(t.line(2), filled(2, A, "145.6000"));
+  EXPECT_EQ(t.line(3), filled(3, B));
+  EXPECT_EQ(t.line(4), filled(4, C));
+  for (int n = 5; n <= CHANNEL_COUNT; ++n) EXPECT_EQ(t.line(n), blank(n));
 }
 
 TEST(TableOps, CompactClosesTheGapsInOrder) {
@@ -165,7 +168,7 @@ TEST(TableOps, CompactClosesTheGapsInOrder) {
 }
 
 TEST(TableOps, PlacedRowsOverwriteAndAreRenumbered) {
-  const std::vector<std::string> rows = {filled(7, A), blank(8), filled(9, B)};
+  const std::vector<channel_row> rows = {{filled(7, A)}, {blank(8)}, {filled(9, B)}};
   const struct {
     const char *what;
     int at;
@@ -189,10 +192,7 @@ TEST(TableOps, PlacedRowsOverwriteAndAreRenumbered) {
 
 // The CSV rows export writes for channels, without the header.
 std::string csv_rows_of(const fixture &channels) {
-  channel_table t = table_of(channels);
-  std::vector<const char *> lines;
-  for (const std::string &l : t) lines.push_back(l.c_str());
-  return chirp_export(lines.data()).text.substr(chirp_header().size());
+  return chirp_export(table_of(channels)).text.substr(chirp_header().size());
 }
 
 TEST(TableOps, PastedTextOfChannelLinesOrCsvRows) {
@@ -230,7 +230,7 @@ TEST(TableOps, PastedTextOfChannelLinesOrCsvRows) {
   };
   for (const auto &c : cases) {
     channel_rows r = rows_of_text(c.text);
-    EXPECT_EQ(r.rows, c.rows) << c.what;
+    EXPECT_EQ(lines_of(r.rows), c.rows) << c.what;
     if (c.message.empty())
       EXPECT_EQ(r.message, "") << c.what;
     else
@@ -239,11 +239,12 @@ TEST(TableOps, PastedTextOfChannelLinesOrCsvRows) {
 }
 
 TEST(TableOps, RowsOfAFileAreItsProgrammedChannelsOrAreRefused) {
-  EXPECT_EQ(rows_of_table(table_of({{4, A}, {150, B}})).rows, (std::vector<std::string>{filled(4, A), filled(150, B)}));
+  EXPECT_EQ(lines_of(rows_of_table(table_of({{4, A}, {150, B}})).rows),
+            (std::vector<std::string>{filled(4, A), filled(150, B)}));
   EXPECT_EQ(rows_of_table(table_of({})).message, "File Holds No Channels");
   EXPECT_EQ(rows_of_csv(chirp_header(), "x.csv").message, "File Holds No Channels");
   std::string row = csv_rows_of({{1, A}});
   channel_rows named = rows_of_csv(chirp_header() + row.insert(row.find(',') + 1, "Home"), "x.csv");
-  EXPECT_EQ(named.rows, (std::vector<std::string>{filled(1, A)}));
+  EXPECT_EQ(lines_of(named.rows), (std::vector<std::string>{filled(1, A)}));
   EXPECT_EQ(named.dropped, "Name");
 }

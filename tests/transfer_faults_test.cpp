@@ -21,6 +21,7 @@
 #include "platform/lpt.h"
 #include "radio/channel.h"
 #include "radio/channel_file.h"
+#include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
@@ -519,7 +520,7 @@ TEST_F(ScreenTest, EachRetryIsToldAsADetail) {
       if (row.run == command::read)
         read_radio(begun.link, view, current_settings);
       else
-        write_radio(begun.link, view, current_settings, editor_write_options());
+        write_radio(begun.link, view, document_table(), current_settings, editor_write_options());
     }
     set_error_panel_hook(nullptr);
     EXPECT_EQ(details, row.told);
@@ -565,7 +566,7 @@ signal_setup set_up(signalled_command run) {
   if (run == signalled_command::write) {
     new_channel_list();
     for (int n = 1; n <= 100; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
-    std::ofstream(s.dir + "/table.chn", std::ios::binary) << channel_file_text(radio_settings{});
+    std::ofstream(s.dir + "/table.chn", std::ios::binary) << channel_file_text(document_table(), radio_settings{});
     s.args = {"write", port, s.dir + "/table.chn"};
     s.first_sent = calc_addr(1);
     s.first_bytes = record_of(2);

@@ -9,6 +9,7 @@
 
 #include "radio/channel.h"
 #include "radio/table_ops.h"
+#include "radioprog/document.h"
 #include "radioprog/edit.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
@@ -80,23 +81,23 @@ TEST_F(UndoScreen, RandomRunsGoBackAndForthByteForByte) {
     for (int n = 1; n <= 40; ++n) store_channel_line(n * 5, filled(n * 5, 145, 125 * n).c_str(), "TEST", 1);
     edit_reset();
     // The states Undo can reach, from the start on, after the run.
-    std::vector<channel_table> states{current_channel_table()};
+    std::vector<channel_table> states{document_table()};
     for (int step = 0; step < 60; ++step) {
       random_command(random);
-      if (current_channel_table() != states.back()) states.push_back(current_channel_table());
+      if (document_table() != states.back()) states.push_back(document_table());
     }
     // Undo and Redo inside the run make the history shorter than the run:
     // what Undo walks back over is exactly the history kept.
     int left_to_redo = redo_count();  // what the run undid at its end
-    std::vector<channel_table> walked{current_channel_table()};
+    std::vector<channel_table> walked{document_table()};
     while (undo_count() > 0) {
       ASSERT_EQ(undo_step(), 1);
-      walked.push_back(current_channel_table());
+      walked.push_back(document_table());
     }
     EXPECT_EQ(undo_step(), 0);
     for (std::size_t i = walked.size() - 1; i > 0; --i) {
       ASSERT_EQ(redo_step(), 1);
-      EXPECT_EQ(current_channel_table(), walked[i - 1]) << "redo " << walked.size() - i;
+      EXPECT_EQ(document_table(), walked[i - 1]) << "redo " << walked.size() - i;
     }
     EXPECT_EQ(redo_count(), left_to_redo);
     EXPECT_EQ(walked.back(), states.front()) << "all the way back is the table the run began with";
@@ -105,7 +106,7 @@ TEST_F(UndoScreen, RandomRunsGoBackAndForthByteForByte) {
 
 TEST_F(UndoScreen, EveryStepOfARunWithoutUndoComesBackInTurn) {
   std::mt19937 random(7);
-  std::vector<channel_table> states{current_channel_table()};
+  std::vector<channel_table> states{document_table()};
   for (int step = 0; step < 80; ++step) {
     channel_select = 1 + static_cast<int>(random() % CHANNEL_COUNT);
     channel_anchor = 0;
@@ -115,28 +116,28 @@ TEST_F(UndoScreen, EveryStepOfARunWithoutUndoComesBackInTurn) {
     else
       CHANGES[random() % 6]();
     undo_checkpoint();
-    if (current_channel_table() != states.back()) states.push_back(current_channel_table());
+    if (document_table() != states.back()) states.push_back(document_table());
   }
   ASSERT_LE(states.size(), static_cast<std::size_t>(UNDO_STEPS + 1));
   for (std::size_t i = states.size() - 1; i > 0; --i) {
     ASSERT_EQ(undo_step(), 1);
-    EXPECT_EQ(current_channel_table(), states[i - 1]) << "undo to state " << i - 1;
+    EXPECT_EQ(document_table(), states[i - 1]) << "undo to state " << i - 1;
   }
   EXPECT_EQ(undo_count(), 0);
 }
 
 TEST_F(UndoScreen, AHundredStepsBackAndNoMore) {
   std::mt19937 random(3);
-  std::vector<channel_table> states{current_channel_table()};
+  std::vector<channel_table> states{document_table()};
   for (int step = 0; step < 150; ++step) {
     edit_line(1 + step % CHANNEL_COUNT, random);
     undo_checkpoint();
-    states.push_back(current_channel_table());
+    states.push_back(document_table());
   }
   EXPECT_EQ(undo_count(), UNDO_STEPS);
   while (undo_step()) {
   }
-  EXPECT_EQ(current_channel_table(), states[150 - UNDO_STEPS]);
+  EXPECT_EQ(document_table(), states[150 - UNDO_STEPS]);
 }
 
 TEST_F(UndoScreen, BackAtTheSavedTableItIsSavedAgain) {
@@ -176,7 +177,7 @@ TEST_F(UndoScreen, UndoOfAnOpenBringsTheTableAndTheSettingsBack) {
   edit_line(9, random);
   current_settings.tot = 3;
   undo_checkpoint();
-  channel_table before = current_channel_table();
+  channel_table before = document_table();
   // A file with other channels and other settings.
   std::string file = make_temp_dir() + "/other.chn";
   channel_table saved_table = before;
@@ -187,7 +188,7 @@ TEST_F(UndoScreen, UndoOfAnOpenBringsTheTableAndTheSettingsBack) {
   current_settings.tot = 9;
   current_settings.bclo = true;
   ASSERT_EQ(save_it(), 1);
-  take_channel_lines(saved_table, "TEST", 2);
+  take_table(saved_table, "TEST", 2);
   current_settings = kept;
   is_saved = 0;
 
@@ -201,7 +202,7 @@ TEST_F(UndoScreen, UndoOfAnOpenBringsTheTableAndTheSettingsBack) {
   EXPECT_EQ(undo_count(), 2);
 
   ASSERT_EQ(undo_step(), 1);
-  EXPECT_EQ(current_channel_table(), before);
+  EXPECT_EQ(document_table(), before);
   EXPECT_EQ(current_settings.tot, 3);
   EXPECT_FALSE(current_settings.bclo);
   EXPECT_EQ(is_saved, 0);

@@ -2,7 +2,6 @@
 // radio can hold, exported and imported again as the same table; a refused
 // line is named by its line number.
 #include <string>
-#include <vector>
 
 #include "fuzz.h"
 #include "radio/channel.h"
@@ -15,11 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   chirp_import_result in = chirp_import(text, "fuzz.csv", size > 0 && data[0] & 1);
   for (const chirp_refusal &r : in.refused) FUZZ_REQUIRE(r.line >= 0);
   if (!in.ok) return 0;
-  FUZZ_REQUIRE(in.channels.size() == std::size_t(CHANNEL_COUNT));
-  std::vector<const char *> lines;
   int filled = 0;
   for (int n = 0; n < CHANNEL_COUNT; ++n) {
-    const std::string &line = in.channels[std::size_t(n)];
+    const std::string &line = in.channels.line(n + 1);
     FUZZ_REQUIRE(line.size() < CHANNEL_LINE_SIZE);
     if (!is_blank_channel(line.c_str())) {
       ++filled;
@@ -27,10 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       unsigned char record[CHANNEL_EEP_SIZE];
       FUZZ_REQUIRE(encode_channel_eep(line.c_str(), n + 1, record) == 1);
     }
-    lines.push_back(line.c_str());
   }
   FUZZ_REQUIRE(filled == in.filled);
-  chirp_export_result out = chirp_export(lines.data());
+  chirp_export_result out = chirp_export(in.channels);
   FUZZ_REQUIRE(out.ok == 1);
   chirp_import_result back = chirp_import(out.text, "fuzz.csv", 0);
   FUZZ_REQUIRE(back.ok == 1);

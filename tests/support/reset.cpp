@@ -8,7 +8,7 @@
 #include "platform/file.h"
 #include "platform/lpt.h"
 #include "radio/calibration.h"
-#include "radio/channel.h"
+#include "radioprog/document.h"
 #include "radioprog/edit.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
@@ -34,7 +34,7 @@ void support_reset() {
 // Every module with state, the lower layers first: a port still taken or a
 // console still open is given back before the modules above are cleared.
 constexpr void (*RESETS[])() = {
-    console_reset, lpt_reset,    platform_file_reset, tuix_reset, stdpanel_reset, help_reset,    channel_reset,
+    console_reset, lpt_reset,    platform_file_reset, tuix_reset, stdpanel_reset, help_reset,    document_reset,
     options_reset, eeprom_reset, file_reset,          edit_reset, main_reset,     support_reset,
 };
 

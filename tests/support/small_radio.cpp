@@ -7,6 +7,7 @@
 
 #include "radio/channel.h"
 #include "radio/memory_map.h"
+#include "radioprog/document.h"
 
 std::string sample_line(int number) {
   char rev[FRQ_TEXT_SIZE];

@@ -1,0 +1,39 @@
+// The channel table as a value: the 200 channels, each a row, as a Read
+// gives them, a Write sends them, a file holds them and the table
+// operations rearrange them. Whoever keeps a table (the editor's document,
+// a command of radioctl) holds one of these; nothing in the radio layer
+// keeps one.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "radio/channel.h"
+
+// One channel of a table: what moves, copies and undoes with the channel.
+struct channel_row {
+  std::string line;  // its channel line (channel.h), numbered by its place
+  bool operator==(const channel_row &) const = default;
+};
+
+// The blank row of channel number.
+channel_row blank_row(int number);
+
+struct channel_table {
+  std::array<channel_row, CHANNEL_COUNT> rows = blank_rows();  // channel n at index n - 1
+
+  // Channel number's line (1..CHANNEL_COUNT).
+  const std::string &line(int number) const { return rows[std::size_t(number - 1)].line; }
+  bool is_blank(int number) const { return is_blank_channel(line(number).c_str()) != 0; }
+  // The line of channel number, cut to the longest a line may be, as a
+  // channel line always is.
+  void set_line(int number, const char *text);
+  bool operator==(const channel_table &) const = default;
+
+  static std::array<channel_row, CHANNEL_COUNT> blank_rows();
+};
+
+// 1 when every channel is blank.
+int is_blank_table(const channel_table &table);
+// The first programmed channel from number on, 0 when none is.
+int first_programmed(const channel_table &table, int number);
