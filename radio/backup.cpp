@@ -135,7 +135,9 @@ int agreed_read(radio_connection &link, std::uint8_t *buf, std::uint16_t addr, i
   std::vector<std::vector<std::uint8_t>> earlier;
   for (int n = 0; n < READS; ++n) {
     if (n >= 2) tell_detail(link.detail, "read at 0x%03X tried again", addr);
-    if (link.read_rotated(&radio_connection::sequential_read, buf, addr, len, SPLITS[n]) != 1) continue;
+    // block_read: sequential reads, or under --byte-write a random read of
+    // each byte, as every read of such a command is.
+    if (link.read_rotated(&radio_connection::block_read, buf, addr, len, SPLITS[n]) != 1) continue;
     std::vector<std::uint8_t> read(buf, buf + std::max(len, 0));
     for (const std::vector<std::uint8_t> &e : earlier)
       if (e == read) return 1;

@@ -17,7 +17,8 @@
 constexpr int BACKUPS_KEPT = 20;
 constexpr int BACKUP_DAYS_KEPT = 30;
 
-// len bytes from addr by sequential reads, believed only when two reads
+// len bytes from addr as the command reads (sequential reads, or random
+// reads of each byte under --byte-write), believed only when two reads
 // agree (at most three reads). 1, or 0 when no two agreed.
 int agreed_read(radio_connection &link, std::uint8_t *buf, std::uint16_t addr, int len);
 // $XDG_STATE_HOME/radioprog/backups (by default ~/.local/state/...), made

@@ -224,6 +224,46 @@ TEST_F(WholeRadio, WriteOfThreeChangedChannelsSendsOnlyTheirRecords) {
   EXPECT_NE(got, image);
 }
 
+// --byte-write talks the old protocol for every transfer of the command,
+// the backup's and the check's reads too: no sequential read, no page.
+TEST_F(WholeRadio, ByteWriteWithBackupReadsAndWritesOneByteATime) {
+  radio_image image = programmed_radio();
+  plug(image);
+  table_of_radio();
+  change_three();
+  byte_write = true;
+
+  transfer_result r = write_traced();
+
+  EXPECT_EQ(r.outcome, transfer_outcome::done);
+  ASSERT_FALSE(r.backup.empty());
+  EXPECT_EQ(radio_read(r.backup), image) << "the backup still holds the whole part";
+  int reads = 0, writes = 0;
+  // A transaction runs from a START to the next START or STOP.
+  for (int i = 0; i < radio->trace_count; ++i) {
+    if (radio->trace[i].kind != emulator_event_kind::start) continue;
+    int master = 0, device = 0;
+    bool reading = false;
+    for (int k = i + 1; k < radio->trace_count && radio->trace[k].kind == emulator_event_kind::byte; ++k) {
+      const emulator_event &e = radio->trace[k];
+      if (k == i + 1) reading = (e.value & 1) != 0;
+      e.from_device ? ++device : ++master;
+    }
+    if (reading) {
+      ++reads;
+      EXPECT_LE(device, 1) << "a read of " << device << " bytes at event " << i;
+    } else if (master > 2) {
+      ++writes;
+      EXPECT_LE(master - 2, 1) << "a write of " << master - 2 << " data bytes at event " << i;
+    } else if (master == 2) {
+      ++writes;
+    }
+  }
+  EXPECT_GE(reads, 2 * RADIO_EEPROM_SIZE) << "the backup reads every byte twice";
+  EXPECT_GT(writes, 0);
+  EXPECT_EQ(radio_read(path), full_write_of(image));
+}
+
 TEST_F(WholeRadio, FullWriteSendsEveryByteAndReadsNothingFirst) {
   for (bool bytes : {true, false}) {
     SCOPED_TRACE(bytes ? "byte writes" : "page writes");
