@@ -296,6 +296,13 @@ radio_begun begin_radio(bool writing) {
   return begun;
 }
 
+std::string capacity_text(int capacity) {
+  if (capacity > MAP_CHANNELS)
+    return "This radio has " + std::to_string(capacity) + " channels; " + std::to_string(MAP_CHANNELS) +
+           " fit its memory.\n";
+  return "This radio has " + std::to_string(capacity) + " channels.\n";
+}
+
 int read_whole_radio(const invocation &inv, command_table &table, int *capacity) {
   if (!choose_port(inv)) return EXIT_USAGE;
   catch_interrupt();
@@ -351,7 +358,7 @@ int run_info(const invocation &inv) {
   if (inv.json)
     return put_json(inv, {{"capacity", capacity}, {"settings", settings_json(settings)}}) ? EXIT_DONE : EXIT_FAILED;
   // Through put_output, so that output that cannot be written fails.
-  std::string text = format("This radio has %d channels.\n", capacity);
+  std::string text = capacity_text(capacity);
   for (const std::string &line : setting_lines(settings)) text += line + "\n";
   return put_output(inv, text) ? EXIT_DONE : EXIT_FAILED;
 }

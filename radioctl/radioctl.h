@@ -115,6 +115,9 @@ struct command_table {
 // The radio's channels and settings into table; capacity, when given, gets
 // the radio's. EXIT_DONE, or the exit status after the message.
 int read_whole_radio(const invocation &inv, command_table &table, int *capacity = nullptr);
+// "This radio has N channels." and its line end; past the memory map's 100
+// it says how many fit, as the editor's Information box does.
+std::string capacity_text(int capacity);
 // Reads a channel file, or a CHIRP CSV file ("-": standard input), into
 // table. 1, or 0 after its messages.
 int load_table(const char *path, command_table &table);

@@ -113,9 +113,8 @@ int show_radio(const invocation &inv) {
                          {"settings", settings_json(table.settings)},
                          {"channels", channels_json(table.channels)}});
   else
-    put =
-        put_output(inv, "This radio has " + std::to_string(capacity) + " channels.\n" + settings_text(table.settings) +
-                            table_text(utf8_terminal() ? UTF8_BOX : ASCII_BOX, table.channels));
+    put = put_output(inv, capacity_text(capacity) + settings_text(table.settings) +
+                              table_text(utf8_terminal() ? UTF8_BOX : ASCII_BOX, table.channels));
   return put ? EXIT_DONE : EXIT_FAILED;
 }
 

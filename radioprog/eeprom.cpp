@@ -296,12 +296,25 @@ void information() {
     keep_learned(begun);
   }
   ok = show_messages() && ok;
+  const int capacity = max_channel - 1;
+  // A radio that says it has more channels than its memory holds is told
+  // as both, so that the capacity window at channel 101 agrees with it.
+  const bool beyond_map = capacity > MAP_CHANNELS;
   if (ok) {
-    printf_dialog(d, 1, 3, "  This radio has %d channels.  ", max_channel - 1);
+    printf_dialog(d, 1, 3, beyond_map ? "  This radio has %d channels;  " : "  This radio has %d channels.  ",
+                  capacity);
+    if (beyond_map) printf_dialog(d, 2, 3, "  %d fit its memory.  ", MAP_CHANNELS);
     button_handle *b = create_button(d, 3, 13, "OK|<ENTER>|");
     dialog_button(b);
     remove_button(b);
   }
   remove_dialog(d);
-  if (ok) show_note(count_note("Information complete: this radio has %d channels", max_channel - 1));
+  if (ok && beyond_map) {
+    char note[80];
+    std::snprintf(note, sizeof note, "Information complete: this radio has %d channels; %d fit its memory", capacity,
+                  MAP_CHANNELS);
+    show_note(note);
+  } else if (ok) {
+    show_note(count_note("Information complete: this radio has %d channels", capacity));
+  }
 }

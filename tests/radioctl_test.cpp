@@ -251,6 +251,13 @@ TEST_F(Radioctl, InfoTellsTheCapacityAndTheSettings) {
             "Monitor Key: Yes\n"
             "Sql Key: No\n");
   EXPECT_EQ(now(), image);
+
+  // A radio that says it has more channels than its memory holds.
+  radio_poke(image, INFO_BLOCK_ADDRESS + 4, {0x01, 0x50});
+  plug(image);
+  r = run({"info", port});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("This radio has 150 channels; 100 fit its memory.\n", 0), 0u) << r.out;
 }
 
 // Output that cannot be written is a failure, not "done".

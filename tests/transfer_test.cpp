@@ -704,8 +704,11 @@ TEST_F(Transfer, InformationTellsTheRadiosCapacity) {
     when_waiting([capacity] {
       EXPECT_EQ(screen_text(8, 33, 11), "INFORMATION");
       char text[40];
-      std::snprintf(text, sizeof text, "  This radio has %d channels.  ", capacity);
+      // Past the memory map's 100 the box says both.
+      std::snprintf(text, sizeof text,
+                    capacity > 100 ? "  This radio has %d channels;  " : "  This radio has %d channels.  ", capacity);
       EXPECT_EQ(screen_text(9, 23, int(std::strlen(text))), text);
+      EXPECT_EQ(screen_text(10, 23, 23), capacity > 100 ? "  100 fit its memory.  " : std::string(23, ' '));
       EXPECT_EQ(screen_text(11, 33, 2), "OK");
       EXPECT_EQ(console_cursor_y(), 11);
       EXPECT_EQ(console_cursor_x(), 33);
