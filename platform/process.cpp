@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +83,41 @@ bool platform_run_to_fd(const char *program, int fd) {
     std::fprintf(stderr, "\n%s: %s\n", program, std::strerror(err));
     return false;
   }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return true;
+}
+
+bool platform_run_output(const char *program, std::string &output, std::size_t limit) {
+  output.clear();
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    std::fprintf(stderr, "\n%s: %s\n", program, std::strerror(errno));
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+  char *argv[] = {const_cast<char *>(program), nullptr};
+  pid_t pid = 0;
+  int err = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(ends[1]);
+  if (err != 0) {
+    close(ends[0]);
+    std::fprintf(stderr, "\n%s: %s\n", program, std::strerror(err));
+    return false;
+  }
+  char chunk[4096];
+  for (;;) {
+    ssize_t n = read(ends[0], chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    std::size_t room = limit > output.size() ? limit - output.size() : 0;
+    output.append(chunk, std::min(room, static_cast<std::size_t>(n)));
+  }
+  close(ends[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Full path of the running executable: as Linux knows it (/proc/self/exe),
 // else from argv0 when it holds a slash, else found in PATH as the shell
@@ -19,6 +20,11 @@ bool platform_program_path_named(char *path, std::size_t size, const char *argv0
 // false, with a complaint on standard error, when the program cannot be
 // started; the output file is then left as it was handed over.
 bool platform_run_to_fd(const char *program, int fd);
+// Runs program (as above) with standard output on a pipe and waits for it:
+// output gets the first limit bytes it wrote (the rest is read and
+// dropped, so it never blocks). False, with a complaint on standard error,
+// when the program cannot be started.
+bool platform_run_output(const char *program, std::string &output, std::size_t limit);
 
 // Bytes the process could still allocate: what is free inside the
 // allocator plus the physical memory the heap could still grow into.

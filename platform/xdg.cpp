@@ -84,6 +84,16 @@ std::string xdg_made_program_dir(xdg_kind kind) {
   return xdg_make_dir(dir) ? dir : "";
 }
 
+bool entry_of_another_user(const char *path) {
+  struct stat entry {
+  }, dir{};
+  if (lstat(path, &entry) != 0 || entry.st_uid == geteuid()) return false;
+  std::string parent = path;
+  std::size_t slash = parent.rfind('/');
+  parent = slash == std::string::npos ? "." : slash == 0 ? "/" : parent.substr(0, slash);
+  return stat(parent.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0;
+}
+
 int dir_is_writable(const char *path) {
   // access() answers for the real user and knows read-only mounts (EROFS).
   return access(path[0] != '\0' ? path : ".", W_OK | X_OK) == 0 ? 1 : 0;

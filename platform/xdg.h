@@ -35,3 +35,7 @@ std::string xdg_made_program_dir(xdg_kind kind);
 // 1 when this user may make files in directory path (its permissions, and
 // a file system mounted read-only), else 0.
 int dir_is_writable(const char *path);
+// Whether path names another user's entry in a directory with the sticky
+// bit (/tmp and its kin): this user may neither trust it nor put his own
+// in its place; root could overwrite it. False when there is none.
+bool entry_of_another_user(const char *path);

@@ -84,7 +84,9 @@ std::string cache_clock_file() {
 std::string choose_clock_file() {
   // A build tree or a portable copy keeps its report where it is started;
   // an installed program leaves the user's directories alone.
-  if (!program_dir_is_installed() && dir_is_writable(".")) return "clock.dat";
+  // Another user's clock.dat in a shared directory is none of ours to read
+  // or replace: the cache takes the report, as when "." cannot be written.
+  if (!program_dir_is_installed() && dir_is_writable(".") && !entry_of_another_user("clock.dat")) return "clock.dat";
   // Installed, or started from / or a read-only mount: the report is made
   // again at every start, so the user's cache is its place. Without one the
   // current directory stays, and its failure ends the program as it always did.

@@ -13,7 +13,8 @@ constexpr std::size_t RATIO_TEXT_SIZE = 256;
 
 // Where the speed report is made and read: "clock.dat" in the current
 // directory, or $XDG_CACHE_HOME/radioprog/clock.dat (by default in
-// ~/.cache/radioprog/) when the current directory cannot be written.
+// ~/.cache/radioprog/) when the current directory cannot be written or
+// holds another user's clock.dat in a shared (sticky) directory.
 std::string choose_clock_file();
 // clock.dat in the user's cache directory; "" when there is none.
 std::string cache_clock_file();

@@ -123,19 +123,39 @@ bool configure_ports(const command_line &cl) {
   std::exit(1);
 }
 
-// The speed test's report into clock_file. Emptied only once it is known
-// to be a regular file; anything else ends the start here, before the
-// speed test runs. False when no report could be written there (a full
-// disk, a file-size limit, no permission), with an emptied file removed.
+// Far more than a report of the speed test holds; its reader takes the
+// first 256 bytes.
+constexpr std::size_t CLOCK_REPORT_LIMIT = 64 * 1024;
+
+// The write errors that mean the report has no room here: another place
+// may take it. Any other failure stays this file's, for the reading to tell.
+bool no_room_for_report(int err) {
+  return err == ENOSPC || err == EFBIG || err == EDQUOT || err == EROFS || err == EACCES || err == EPERM;
+}
+
+// The speed test's report into clock_file, written by this program from
+// what the speed test printed, so that a write that fails is told by its
+// error rather than guessed from the file's size. Emptied only once it is
+// known to be a regular file; anything else ends the start here, before
+// the speed test runs. False when the report has no room there (a full
+// disk, a size limit, a quota, a read-only file system, no permission),
+// with the file removed. A report that was written stays as the speed test
+// made it, empty or short: reading it says so.
 bool make_clock_report(const char *tachyra) {
   file_kind kind = FILE_KIND_REGULAR;
   int fd = file_open_regular(clock_file.c_str(), FILE_CREATE, &kind);
   if (fd < 0 && kind != FILE_KIND_REGULAR) calibration_failed(clock_not_open_text(clock_file, kind, errno));
-  if (fd < 0) return false;
-  // A speed test that did not start has said so; the reading tells the rest.
-  if (!platform_run_to_fd(tachyra, fd)) return true;
-  std::string ratio;
-  if (read_clock_report(clock_file, kind, ratio) == 1) return true;
+  if (fd < 0) return !no_room_for_report(errno);
+  std::string report;
+  // A speed test that did not start has said so; the empty file tells the rest.
+  bool ran = platform_run_output(tachyra, report, CLOCK_REPORT_LIMIT);
+  bool written = !ran || file_write(fd, report.data(), report.size()) == long(report.size());
+  int err = errno;
+  if (file_close(fd) != 0 && written) {
+    written = false;
+    err = errno;
+  }
+  if (written || !no_room_for_report(err)) return true;
   file_remove(clock_file.c_str());
   return false;
 }

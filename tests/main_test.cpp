@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -273,6 +274,36 @@ TEST(StartUp, WithoutTheSpeedTestClockDatIsEmptyAndUnreadable) {
   EXPECT_EQ(st.st_size, 0);
 }
 
+// A speed test that prints nothing, or a report without its ratio line:
+// the start ends with the read error, and clock.dat stays as the speed
+// test wrote it (no cache is tried, nothing is removed).
+TEST(StartUp, AnEmptyOrShortReportIsAReadError) {
+  const char *const reports[] = {"", "Dhrystone: 30000 passes\n", "a:b: only two\n"};
+  for (const char *report : reports) {
+    SCOPED_TRACE(report);
+    std::string dir = make_temp_dir();
+    std::string copy = dir + "/radioprog";
+    {
+      std::ifstream in(bin_path("radioprog"), std::ios::binary);
+      std::ofstream out(copy, std::ios::binary);
+      out << in.rdbuf();
+      std::ofstream(dir + "/tachyra") << "#!/bin/sh\nprintf '%s' '" << report << "'\n";
+    }
+    ASSERT_EQ(chmod(copy.c_str(), 0755), 0);
+    ASSERT_EQ(chmod((dir + "/tachyra").c_str(), 0755), 0);
+    std::string cache = make_temp_dir();
+    run_result r = run_program("/usr/bin/env", {"XDG_CACHE_HOME=" + cache, copy, "--lpt1=none"}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "\n\t===== CLOCK DATA MAKE START =====\n\t===== CLOCK DATA MAKE END ====="
+              "\nFile(clock.dat) read error !");
+    std::ifstream clock(dir + "/clock.dat", std::ios::binary);
+    ASSERT_TRUE(clock.good());
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(clock)), {}), report);
+    EXPECT_FALSE(std::filesystem::exists(cache + "/radioprog/clock.dat"));
+  }
+}
+
 // clock.dat is made and read by the program itself: anything but a regular
 // file in its place ends the start with the reason, before the speed test
 // runs, and is left as it was. A FIFO would otherwise hang the start.
@@ -396,6 +427,30 @@ TEST(ProgramDir, FoundWithoutProcButNeverInTheCurrentDirectory) {
   }
   setenv("PATH", old_path.c_str(), 1);
   ASSERT_EQ(chdir(cwd), 0);
+}
+
+// In a shared directory (sticky, writable by all) another user's clock.dat
+// is neither read nor replaced, not even by root: the report goes to the
+// cache and the start goes on.
+TEST(StartUp, AnotherUsersClockDatInASharedDirectoryIsLeftAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  std::string shared = make_temp_dir();
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  std::string target = make_temp_dir() + "/victim";
+  std::ofstream(target) << "keep me";
+  std::string planted = shared + "/clock.dat";
+  ASSERT_EQ(symlink(target.c_str(), planted.c_str()), 0);
+  ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
+  std::string cache = make_temp_dir();
+  run_result r =
+      run_program("/usr/bin/env", {"XDG_CACHE_HOME=" + cache, bin_path("radioprog"), "--lpt1=none"}, shared, 60);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("must be a terminal"), std::string::npos) << r.out << r.err;
+  std::ifstream report(cache + "/radioprog/clock.dat");
+  EXPECT_NE(std::string((std::istreambuf_iterator<char>(report)), {}).find("Ratio to the first PC9801 :"),
+            std::string::npos);
+  std::ifstream kept(target);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "keep me");
 }
 
 // On a full disk the report goes to the user's cache and the start goes
