@@ -98,6 +98,20 @@ void note_done(const unit &u, transfer_result &result) {
   result.bytes = u.addr + u.len;
 }
 
+// The information block goes in halves of the family's smallest page: on
+// a part of 8-byte pages a 16-byte write wraps onto the check byte, and a
+// cable pulled (or the program killed) before the page is put right would
+// leave a radio that no longer answers, its restore refused with it.
+int write_unit_bytes(radio_connection &link, const std::uint8_t *target, const unit &u, int len) {
+  if (u.channel != INFO_UNIT) return write_twice(link, target + u.addr, u.addr, len);
+  const int piece = EEPROM_24C16.smaller_page;
+  for (int at = 0; at < len; at += piece) {
+    const std::uint16_t addr = std::uint16_t(u.addr + at);
+    if (!write_twice(link, target + addr, addr, std::min(piece, len - at))) return 0;
+  }
+  return 1;
+}
+
 // The 16-byte pages of the part: two records share each.
 constexpr int SHARED_PAGE = 16;
 
@@ -127,7 +141,7 @@ transfer_outcome send_units(radio_connection &link, const transfer_view &view, c
     bool held = held_bytes != nullptr && same_bytes(target, held_bytes, u);
     const unit *partner = held ? nullptr : page_partner(link, units, i, target, held_bytes);
     int len = u.len + (partner != nullptr ? partner->len : 0);
-    if (!held && !write_twice(link, target + u.addr, u.addr, len)) {
+    if (!held && !write_unit_bytes(link, target, u, len)) {
       unit_failed(link, view, u);
       return transfer_outcome::failed;
     }
@@ -155,7 +169,7 @@ std::vector<int> blocks_of(const std::vector<unit> &units) {
 // read back right.
 bool rewritten(radio_connection &link, const unit &u, const std::uint8_t *target) {
   std::uint8_t back[IMAGE_BLOCK];
-  return write_twice(link, target + u.addr, u.addr, u.len) && agreed_read(link, back, u.addr, u.len) &&
+  return write_unit_bytes(link, target, u, u.len) && agreed_read(link, back, u.addr, u.len) &&
          std::memcmp(back, target + u.addr, std::size_t(u.len)) == 0;
 }
 
