@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "platform/lpt.h"
+#include "radio/bus.h"
 #include "radio/calibration.h"
-#include "radioprog/eeprom.h"
-#include "stdpanel/stdpanel.h"
+#include "radio/memory_map.h"
+#include "radio/transfer.h"
 #include "support/messages.h"
 #include "support/radio.h"
 #include "support/support.h"
@@ -32,10 +33,8 @@ struct Backup : ::testing::Test {
     home = make_temp_dir();
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-    set_error_panel_hook(keep_message);
     for (int i = 0; i < RADIO_EEPROM_SIZE; ++i) image[i] = std::uint8_t(i * 7);
   }
-  void TearDown() override { set_error_panel_hook(nullptr); }
   std::string dir() const { return dir_in(home + "/state"); }
   static std::string dir_in(const std::string &state) { return state + "/radioprog/backups"; }
 };

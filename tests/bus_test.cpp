@@ -15,10 +15,9 @@
 #include "platform/clock.h"
 #include "platform/emulator.h"
 #include "platform/lpt.h"
+#include "radio/bus.h"
 #include "radio/calibration.h"
-#include "radioprog/eeprom.h"
-#include "radioprog/menu.h"
-#include "stdpanel/stdpanel.h"
+#include "radio/port_config.h"
 #include "support/messages.h"
 #include "support/radio.h"
 
@@ -31,7 +30,6 @@ class Bus : public ::testing::Test {
   radio_image image = radio_factory_image();
 
   void SetUp() override {
-    set_error_panel_hook(keep_message);
     delay_time = 20;
     byte_write = true;
     radio_poke(image, 0x0FF, {0x12, 0x34});

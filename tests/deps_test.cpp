@@ -14,12 +14,12 @@
 namespace {
 
 struct machine {
-  bool debian = true;          // dpkg-query and apt-get there
-  std::string missing;         // packages dpkg-query says are not installed, space-separated
-  std::string uid = "0";       // what id -u prints
-  bool sudo = false;           // a sudo there
-  int apt_status = 0;          // apt-get install's exit status
-  std::string pkg_config_has;  // modules pkg-config knows, without dpkg
+  bool debian = true;                 // dpkg-query and apt-get there
+  std::string missing;                // packages dpkg-query says are not installed, space-separated
+  std::string uid = "0";              // what id -u prints
+  bool sudo = false;                  // a sudo there
+  int apt_status = 0;                 // apt-get install's exit status
+  std::string pkg_config_has;         // modules pkg-config knows, without dpkg
   std::vector<std::string> commands;  // further commands on the PATH, without dpkg
 };
 
@@ -41,16 +41,17 @@ outcome run_deps(const machine &m, const std::vector<std::string> &groups) {
   write_script(bin + "/id", "echo " + m.uid + "\n");
   if (m.debian) {
     write_script(bin + "/dpkg-query",
-                 "for p in " + m.missing + "; do [ \"$p\" = \"$3\" ] && { echo 'unknown ok not-installed'; exit 0; }; done\n"
-                 "echo 'install ok installed'\n");
+                 "for p in " + m.missing +
+                     "; do [ \"$p\" = \"$3\" ] && { echo 'unknown ok not-installed'; exit 0; }; done\n"
+                     "echo 'install ok installed'\n");
     write_script(bin + "/apt-get", "echo \"apt-get $*\" >>" + log + "\n[ \"$1\" = install ] && exit " +
                                        std::to_string(m.apt_status) + "\nexit 0\n");
   }
   if (m.sudo) write_script(bin + "/sudo", "echo \"sudo $*\" >>" + log + "\n\"$@\"\n");
   for (const std::string &c : m.commands)
     write_script(bin + "/" + c, c != "pkg-config" ? "exit 0\n"
-                                                   : "for p in " + m.pkg_config_has +
-                                                         "; do [ \"$p\" = \"$2\" ] && exit 0; done\nexit 1\n");
+                                                  : "for p in " + m.pkg_config_has +
+                                                        "; do [ \"$p\" = \"$2\" ] && exit 0; done\nexit 1\n");
 
   std::vector<std::string> args{"PATH=" + bin, "/bin/sh", source_path("scripts/deps"), "install"};
   args.insert(args.end(), groups.begin(), groups.end());

@@ -7,20 +7,17 @@
 #include <vector>
 
 #include "platform/lpt.h"
-#include "radioprog/eeprom.h"
-#include "radioprog/menu.h"
-#include "stdpanel/stdpanel.h"
+#include "radio/bus.h"
+#include "radio/link.h"
+#include "radio/memory_map.h"
+#include "radio/port_config.h"
 #include "support/messages.h"
 #include "support/radio.h"
 
 namespace {
 
 struct Eeprom : ::testing::Test {
-  void SetUp() override {
-    messages.clear();
-    set_error_panel_hook(keep_message);
-  }
-  void TearDown() override { set_error_panel_hook(nullptr); }
+  void SetUp() override { messages.clear(); }
 };
 
 // ----- the map ------------------------------------------------------------------

@@ -20,9 +20,8 @@
 
 #include "platform/file.h"
 #include "platform/lpt.h"
+#include "radio/bus.h"
 #include "radio/calibration.h"
-#include "radioprog/eeprom.h"
-#include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 #include "support/radio.h"
 #include "support/support.h"
@@ -358,10 +357,7 @@ std::vector<std::string> entries_of(const std::string &dir) {
 
 class RadioFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    set_error_panel_hook(keep_message);
-    delay_time = 20;
-  }
+  void SetUp() override { delay_time = 20; }
   std::string refusal;  // why the port could not be taken
   int begin(const std::string &path) {
     radio_attach(path);

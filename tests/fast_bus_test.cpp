@@ -13,9 +13,8 @@
 #include "radio/bus.h"
 #include "radio/calibration.h"
 #include "radio/channel.h"
+#include "radio/port_config.h"
 #include "radio/transfer.h"
-#include "radioprog/menu.h"
-#include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 #include "support/radio.h"
 
@@ -30,10 +29,13 @@ std::string sample_line(int number) {
   return line;
 }
 
+// The settings written with the table.
+radio_settings table_settings;
+
 void put_table() {
   new_channel_list();
   for (int n = 1; n <= MAP_CHANNELS; n += 1 + n % 3) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
-  current_settings = {.tot = 3, .write_protect = true, .penalty = 5, .ch_step = 1};
+  table_settings = {.tot = 3, .write_protect = true, .penalty = 5, .ch_step = 1};
 }
 
 std::vector<std::string> table() { return {channel_list, channel_list + CHANNEL_COUNT}; }
@@ -48,10 +50,8 @@ emulator_faults flipped(long byte, std::uint8_t mask) {
 struct FastBus : ::testing::Test {
   void SetUp() override {
     messages.clear();
-    set_error_panel_hook(keep_message);
     delay_time = 20;
   }
-  void TearDown() override { set_error_panel_hook(nullptr); }
 
   // A radio on LPT1 as "emulator:PATH,options" names it; the model.
   emulator_state *plug(const std::string &path, const std::string &options) {
@@ -70,7 +70,7 @@ struct FastBus : ::testing::Test {
     std::string path = radio_create(radio_factory_image());
     plug(path, "");
     EXPECT_EQ(begin_transfer(MESSAGE_VIEW, true), 1);
-    EXPECT_EQ(write_radio(MESSAGE_VIEW, current_settings).outcome, transfer_outcome::done);
+    EXPECT_EQ(write_radio(MESSAGE_VIEW, table_settings).outcome, transfer_outcome::done);
     lpt_end();
     byte_write = false;
     full_write = false;
@@ -99,7 +99,7 @@ TEST_F(FastBus, EveryPartEndsWithTheFullWritesBytes) {
     emulator_state *radio = plug(path, c.options);
 
     ASSERT_EQ(begin_transfer(MESSAGE_VIEW, true), 1);
-    transfer_result w = write_radio(MESSAGE_VIEW, current_settings);
+    transfer_result w = write_radio(MESSAGE_VIEW, table_settings);
     int page_used = bus_page_size();
     lpt_end();
     EXPECT_EQ(w.outcome, transfer_outcome::done);
@@ -115,7 +115,7 @@ TEST_F(FastBus, EveryPartEndsWithTheFullWritesBytes) {
               transfer_outcome::done);
     lpt_end();
     EXPECT_EQ(table(), written);
-    EXPECT_EQ(read_settings, current_settings);
+    EXPECT_EQ(read_settings, table_settings);
     EXPECT_EQ(radio_image(image, image + RADIO_EEPROM_SIZE), want);
 
     radio_image other = want;

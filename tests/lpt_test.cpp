@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "platform/message.h"
-#include "radioprog/eeprom.h"
-#include "stdpanel/stdpanel.h"
+#include "radio/bus.h"
 #include "support/messages.h"
 #include "support/radio.h"
 #include "support/support.h"
@@ -23,10 +22,7 @@ namespace {
 
 class Lpt : public ::testing::Test {
  protected:
-  void SetUp() override {
-    messages.clear();
-    set_error_panel_hook(keep_message);
-  }
+  void SetUp() override { messages.clear(); }
   void TearDown() override { lpt_end(); }
 };
 

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "platform/lpt.h"
-#include "radioprog/menu.h"
+#include "radio/port_config.h"
 #include "support.h"
 
 radio_image radio_factory_image() {
@@ -43,10 +43,6 @@ emulator_state *radio_attach(const std::string &path, int lpt) {
   printer_port = lpt;
   return lpt_emulator(lpt);
 }
-
-radio_settings settings_in_use() { return current_settings; }
-
-void use_settings(const radio_settings &s) { current_settings = s; }
 
 void PrintTo(const radio_settings &s, std::ostream *out) {
   *out << "{tot " << s.tot << ", write_protect " << s.write_protect << ", penalty " << s.penalty << ", ch_step "
