@@ -203,9 +203,9 @@ int bus_page_size();
 // polled and read back; page_size is the command's, which a read-back can
 // lower. 1 when every byte holds what was written; 0 at a missing
 // acknowledge or a page that still differs after its byte-by-byte rewrite.
-int page_write(eeprom_port &port, int &page_size, const std::uint8_t *buf, std::uint16_t addr, int len);
+int page_write(eeprom_port &eeprom, int &page_size, const std::uint8_t *buf, std::uint16_t addr, int len);
 // len bytes from addr, one sequential read per 256-byte block reached.
-int read_in_blocks(eeprom_port &port, std::uint8_t *buf, std::uint16_t addr, int len);
+int read_in_blocks(eeprom_port &eeprom, std::uint8_t *buf, std::uint16_t addr, int len);
 // The same bytes read from another start: those from split on first, then
 // the ones before it, so that a fault tied to a position in the transfer
 // lands on other bytes than in a straight read (split 0). The byte-write

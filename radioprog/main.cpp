@@ -81,9 +81,9 @@ int parse_command_line(int argc, char **argv, command_line &cl) {
     } else if (std::strcmp(arg, "--version") == 0) {
       std::printf("radioprog %s\n", RADIOPROG_VERSION);
       return 0;
-    } else if (const char *dev = nullptr; int port = port_option(arg, &dev)) {
+    } else if (const char *dev = nullptr; int lpt = port_option(arg, &dev)) {
       if (!lpt_known_device(dev)) return bad_option(arg, "not a port device:");
-      cl.lpt[port - 1] = dev;
+      cl.lpt[lpt - 1] = dev;
     } else {
       return bad_option(arg, "unknown option");
     }
