@@ -35,7 +35,7 @@ radio_image radio_read(const std::string &path);
 // the model (for faults, trace and counts). Fails the test when refused.
 emulator_state *radio_attach(const std::string &path, int lpt = 1);
 
-// The editor's settings in use, to set and compare (editor_settings.cpp:
+// The editor's settings in use, to set and compare (editor_radio.cpp:
 // in the editor's test programs only).
 radio_settings settings_in_use();
 void use_settings(const radio_settings &s);
