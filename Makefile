@@ -8,7 +8,7 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # Installs the Debian packages a step needs when some are missing (scripts/deps).
 DEPS       := sh scripts/deps install
 
-.PHONY: run test bench build deb clean fuzz format-check
+.PHONY: run test bench build deb clean fuzz format-check clang-configure clang-check tidy
 
 build:
 	@$(DEPS) build
@@ -58,3 +58,21 @@ fuzz:
 format-check:
 	@$(DEPS) test
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
+# Everything (programs, tests, benchmarks, the fuzz targets' sources) built
+# by clang++ as well, shadowed names refused too, in a directory of its own;
+# its compile database is what clang-tidy reads.
+CLANG_DIR := $(BUILD)/clang
+clang-configure:
+	@$(DEPS) build test lint
+	cmake -S . -B $(CLANG_DIR) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-Wshadow \
+	  -DRADIOPROG_TESTS=ON -DRADIOPROG_BENCH=ON -DRADIOPROG_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+
+clang-check: clang-configure
+	cmake --build $(CLANG_DIR) -j $(JOBS) --target all fuzz_sources
+
+# The checks of .clang-tidy over every source of the clang build (the
+# project's own: nothing else is compiled); a finding fails.
+tidy: clang-configure
+	run-clang-tidy -p $(CLANG_DIR) -j $(JOBS) -quiet >$(CLANG_DIR)/tidy.log 2>&1 \
+	  || { sed 's/\x1b\[[0-9;]*m//g' $(CLANG_DIR)/tidy.log | grep -v '^clang-tidy\|^[0-9]* warnings\? generated'; exit 1; }

@@ -36,7 +36,8 @@ double backup_floor() { return RADIO_EEPROM_SIZE * BYTE_S; }
 
 double write_floor() {
   int bytes = INFO_BLOCK_SIZE + MAP_CHANNELS * CHANNEL_EEP_SIZE;
-  return bytes * BYTE_S + (bytes + PAGE - 1) / PAGE * WRITE_CYCLE_S;
+  int pages = (bytes + PAGE - 1) / PAGE;
+  return bytes * BYTE_S + pages * WRITE_CYCLE_S;
 }
 
 void report(const char *what, double spent, double floor) {

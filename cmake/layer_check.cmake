@@ -1,6 +1,15 @@
 # Fails when a file of a layer includes a header of a layer it does not link.
 # Run as: cmake -DLAYER=name -DALLOWED="a;b" -DLAYERS="all;layers" -DSOURCE_DIR=dir -DSTAMP=file -P layer_check.cmake
-file(GLOB files "${SOURCE_DIR}/${LAYER}/*.cpp" "${SOURCE_DIR}/${LAYER}/*.h")
+# FILES="x;y" checks those files instead of the layer's folder, and WHO
+# names them in the message.
+if(DEFINED FILES)
+  set(files ${FILES})
+else()
+  file(GLOB files "${SOURCE_DIR}/${LAYER}/*.cpp" "${SOURCE_DIR}/${LAYER}/*.h")
+endif()
+if(NOT DEFINED WHO)
+  set(WHO "${LAYER}/")
+endif()
 set(faults "")
 foreach(path ${files})
   file(STRINGS ${path} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
@@ -10,7 +19,7 @@ foreach(path ${files})
     list(FIND ALLOWED ${used} allowed)
     if(is_layer GREATER -1 AND allowed EQUAL -1 AND NOT used STREQUAL LAYER)
       file(RELATIVE_PATH name ${SOURCE_DIR} ${path})
-      string(APPEND faults "${name}: includes a header of ${used}/, which ${LAYER}/ does not link\n")
+      string(APPEND faults "${name}: includes a header of ${used}/, which ${WHO} does not link\n")
     endif()
   endforeach()
 endforeach()

@@ -34,7 +34,7 @@ void terminal_set_clipboard(const std::string &text);
 // into a buffer, as on a rows x cols terminal of the given colour depth,
 // with no tty, no termios and no signal handlers.
 enum class terminal_colours { truecolor, ansi16, mono };
-void terminal_open_capture(std::string *sink, int rows, int cols, terminal_colours colours);
+void terminal_open_capture(std::string *sink, int rows, int cols, terminal_colours depth);
 // The console with that terminal behind it (console_close ends it).
 void console_open_capture(std::string *sink, int rows, int cols, terminal_colours colours);
 

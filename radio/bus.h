@@ -76,7 +76,7 @@ constexpr int POLL_LIMIT_MS = EEPROM_24C16.poll_limit_ms;
 // lower. 1 when every byte holds what was written; 0 at a missing
 // acknowledge or a page that still differs after its byte-by-byte rewrite.
 // Its details (a page size learned, a page rewritten) go to detail.
-int page_write(eeprom_driver &port, int &page_size, const detail_sink &detail, const std::uint8_t *buf,
+int page_write(eeprom_driver &eeprom, int &page_size, const detail_sink &detail, const std::uint8_t *buf,
                std::uint16_t addr, int len);
 // len bytes from addr, one sequential read per 256-byte block reached.
-int read_in_blocks(eeprom_driver &port, std::uint8_t *buf, std::uint16_t addr, int len);
+int read_in_blocks(eeprom_driver &eeprom, std::uint8_t *buf, std::uint16_t addr, int len);

@@ -88,7 +88,7 @@ enum class chirp_placement {
 // The lines beyond channel 200 are refused as one, with their count.
 // file names the file in the messages ("-" when null).
 chirp_import_result chirp_import(const std::string &text, const char *file, int skip_bad,
-                                 chirp_placement placement = chirp_placement::location);
+                                 chirp_placement how = chirp_placement::location);
 
 // What the user is shown of the refusals: at most CHIRP_SHOWN_REFUSALS,
 // then "and N more". as_lines: "Line 34: reason" (the editor's form), else

@@ -205,11 +205,9 @@ bool next_record(csv_reader &r, csv_record &record) {
       } else {
         in_quotes = false;
       }
-    } else if (in_quotes) {
-      record.fields.back() += c;
-    } else if (c == '"' && at_field_start) {
+    } else if (!in_quotes && c == '"' && at_field_start) {
       in_quotes = true;
-    } else if (c == ',') {
+    } else if (!in_quotes && c == ',') {
       record.fields.emplace_back();
       at_field_start = true;
       continue;

@@ -61,22 +61,22 @@ int write_one_page(eeprom_driver &port, int &page_size, const detail_sink &detai
 
 }  // namespace
 
-int page_write(eeprom_driver &port, int &page_size, const detail_sink &detail, const std::uint8_t *buf,
+int page_write(eeprom_driver &eeprom, int &page_size, const detail_sink &detail, const std::uint8_t *buf,
                std::uint16_t addr, int len) {
   for (int done = 0; done < len;) {
     std::uint16_t a = std::uint16_t(addr + done);
     int n = std::min(page_size - a % page_size, len - done);
-    if (!write_one_page(port, page_size, detail, buf + done, a, n)) return 0;
+    if (!write_one_page(eeprom, page_size, detail, buf + done, a, n)) return 0;
     done += n;
   }
   return 1;
 }
 
-int read_in_blocks(eeprom_driver &port, std::uint8_t *buf, std::uint16_t addr, int len) {
+int read_in_blocks(eeprom_driver &eeprom, std::uint8_t *buf, std::uint16_t addr, int len) {
   for (int done = 0; done < len;) {
     std::uint16_t a = std::uint16_t(addr + done);
     int n = std::min(BLOCK - a % BLOCK, len - done);
-    if (!port.sequential_read(buf + done, a, n)) return 0;
+    if (!eeprom.sequential_read(buf + done, a, n)) return 0;
     done += n;
   }
   return 1;

@@ -63,9 +63,9 @@ void tell_partly_written(const invocation &inv, const transfer_result &r, bool s
     say("Radio Partly Written; No Backup Kept");
     return;
   }
-  say(("Radio Partly Written; Backup In " + r.backup).c_str());
+  say("Radio Partly Written; Backup In " + r.backup);
   std::string port = inv.port != nullptr ? " " + shell_word(std::string("--port=") + inv.port) : "";
-  say(("to put it back: radioctl restore" + port + " " + shell_word(r.backup)).c_str());
+  say("to put it back: radioctl restore" + port + " " + shell_word(r.backup));
 }
 
 // What a stopped Write leaves in the radio.

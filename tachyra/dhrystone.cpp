@@ -112,7 +112,7 @@ DHRY_PROC void proc_2(one_to_fifty *int_par_io) {
 
 DHRY_PROC void proc_4() {
   boolean bool_loc = dd->char_1_glob == 'A';
-  bool_loc |= dd->bool_glob;
+  bool_loc = boolean(bool_loc | dd->bool_glob);
   (void)bool_loc;
   dd->char_2_glob = 'B';
 }

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/lpt.h"
+#include "radio/bus.h"
 #include "radio/calibration.h"
-#include "radioprog/eeprom.h"
-#include "radioprog/main.h"
-#include "stdpanel/stdpanel.h"
+#include "radio/memory_map.h"
+#include "radio/transfer.h"
 #include "support/messages.h"
 #include "support/radio.h"
 #include "support/support.h"
@@ -34,10 +34,8 @@ struct Backup : ::testing::Test {
     home = make_temp_dir();
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-    set_error_panel_hook(keep_message);
     for (int i = 0; i < RADIO_EEPROM_SIZE; ++i) image[i] = std::uint8_t(i * 7);
   }
-  void TearDown() override { set_error_panel_hook(nullptr); }
   std::string dir() const { return dir_in(home + "/state"); }
   static std::string dir_in(const std::string &state) { return state + "/radioprog/backups"; }
 };
@@ -265,11 +263,10 @@ struct AgreedRead : ::testing::Test {
   emulator_state *radio = nullptr;
   std::optional<radio_connection> link;
   void SetUp() override {
-    delay_time = 1;
     for (int i = 0; i < 256; ++i) image[std::size_t(i)] = std::uint8_t(i);
     radio = radio_attach(radio_create(image));
     ASSERT_NE(radio, nullptr);
-    link.emplace(radio_connect());
+    link.emplace(radio_connect_on(1));
     ASSERT_TRUE(link->taken());
   }
   void TearDown() override {

@@ -18,10 +18,8 @@
 #include "platform/i2c_bits.h"
 #include "platform/lpt.h"
 #include "radio/bus.h"
+#include "radio/calibration.h"
 #include "radio/link.h"
-#include "radioprog/eeprom.h"
-#include "radioprog/menu.h"
-#include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 #include "support/radio.h"
 
@@ -35,14 +33,13 @@ class Bus : public ::testing::Test {
   std::optional<radio_connection> link;
 
   void SetUp() override {
-    set_error_panel_hook(keep_message);
     radio_poke(image, 0x0FF, {0x12, 0x34});
     radio_poke(image, 0x7FF, {0x56});
     path = radio_create(image);
     radio = radio_attach(path);
     ASSERT_NE(radio, nullptr);
     radio->chip_rollover = true;
-    link.emplace(printer_port, bus_options{true, 20});
+    link.emplace(1, bus_options{true, 20});
     ASSERT_TRUE(link->taken());
     emulator_trace(radio, true);
   }
@@ -254,24 +251,6 @@ TEST_F(Bus, WriteProtectedRadioFailsAtTheReadBack) {
   EXPECT_EQ(block_write(&byte, 0x301, 1), 0);
   EXPECT_EQ(trace(), "S A6+ 01+ 5A+ P S A6+ 01+ S A7+ <00+ P");
   EXPECT_EQ(radio_read(path), image);
-}
-
-TEST_F(Bus, SetPortTakesTheTableWordOrLeavesPort) {
-  std::string other = radio_path();
-  char message[160];
-  ASSERT_EQ(lpt_configure(2, "none", message, sizeof message), 1);
-  ASSERT_EQ(lpt_configure(3, ("emulator:" + other).c_str(), message, sizeof message), 1);
-  struct port_case {
-    int printer_port;
-    std::uint16_t port;
-  };
-  const port_case cases[] = {{3, 0x3BC}, {0, 0x3BC}, {1, 0x378}, {4, 0x378}, {2, 0}, {0, 0}};
-  for (const port_case &c : cases) {
-    printer_port = c.printer_port;
-    set_port();
-    EXPECT_EQ(port, c.port) << "printer_port " << c.printer_port;
-  }
-  printer_port = 1;
 }
 
 TEST_F(Bus, AbsentOrUntakenPortIsNeverDriven) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "radio/channel.h"
-#include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 
 namespace {
@@ -28,11 +27,7 @@ std::string hex(const record_bytes &r) {
 }
 
 struct ChannelEep : ::testing::Test {
-  void SetUp() override {
-    messages.clear();
-    set_error_panel_hook(keep_message);
-  }
-  void TearDown() override { set_error_panel_hook(nullptr); }
+  void SetUp() override { messages.clear(); }
 };
 
 // A filled line as the edit dialog or the file loader builds it.

@@ -112,7 +112,9 @@ struct TourAt24Rows : SmallTerminal {
     ASSERT_TRUE(shows(text));
     expect_whole(text, wanted);
   }
-  ::testing::AssertionResult start_small(std::vector<std::string> args = NO_PORTS) { return start(args, {}, 80, 24); }
+  ::testing::AssertionResult start_small(const std::vector<std::string> &args = NO_PORTS) {
+    return start(args, {}, 80, 24);
+  }
 };
 
 }  // namespace

@@ -7,20 +7,17 @@
 #include <vector>
 
 #include "platform/lpt.h"
-#include "radioprog/eeprom.h"
-#include "radioprog/menu.h"
-#include "stdpanel/stdpanel.h"
+#include "radio/bus.h"
+#include "radio/link.h"
+#include "radio/memory_map.h"
+#include "radio/port_config.h"
 #include "support/messages.h"
 #include "support/radio.h"
 
 namespace {
 
 struct Eeprom : ::testing::Test {
-  void SetUp() override {
-    messages.clear();
-    set_error_panel_hook(keep_message);
-  }
-  void TearDown() override { set_error_panel_hook(nullptr); }
+  void SetUp() override { messages.clear(); }
 };
 
 // ----- the map ------------------------------------------------------------------
@@ -248,7 +245,7 @@ TEST_F(Eeprom, ParseInfoBlockCases) {
     emulator_state *radio = radio_attach(radio_create(image));
     ASSERT_NE(radio, nullptr);
     emulator_set_faults(radio, c.faults);
-    radio_connection c1 = radio_connect();
+    radio_connection c1 = radio_connect_on(1);
     c1.max_channel = 77;
     ASSERT_TRUE(c1.taken());
     EXPECT_EQ(parse_info_block(c1, MESSAGE_VIEW), c.result);
@@ -280,7 +277,7 @@ TEST_F(Eeprom, NoSingleFlippedBitOfTheBlockIsBelieved) {
     for (int bit = 0; bit < 8 * INFO_BLOCK_SIZE; ++bit) {
       SCOPED_TRACE(testing::Message() << "read " << read + 1 << ", bit " << bit);
       emulator_set_faults(radio, flip(read * INFO_BLOCK_SIZE + bit / 8 + 1, std::uint8_t(1 << bit % 8)));
-      radio_connection c2 = radio_connect();
+      radio_connection c2 = radio_connect_on(1);
       c2.max_channel = 77;
       ASSERT_TRUE(c2.taken());
       EXPECT_EQ(parse_info_block(c2, MESSAGE_VIEW), 1);
@@ -298,7 +295,7 @@ TEST_F(Eeprom, ProtectionIsReadFromTheBlock) {
   radio_attach(radio_create(image));
   radio_settings s;
   s.write_protect = true;
-  radio_connection c3 = radio_connect();
+  radio_connection c3 = radio_connect_on(1);
   ASSERT_TRUE(c3.taken());
   ASSERT_EQ(parse_info_block(c3, MESSAGE_VIEW), 1);
   c3.close();
@@ -309,10 +306,8 @@ TEST_F(Eeprom, ProtectionIsReadFromTheBlock) {
 // A port with nothing behind it is never driven: the radio does not answer.
 TEST_F(Eeprom, AbsentPortIsNotResponding) {
   ASSERT_EQ(lpt_configure(2, "none"), 1);
-  printer_port = 2;
-  set_port();
-  EXPECT_EQ(port, 0);
-  radio_connection link = radio_connect();
+  EXPECT_EQ(lpt_bios_port(2), 0);
+  radio_connection link = radio_connect_on(2);
   link.max_channel = 77;
   EXPECT_FALSE(link.taken());
   EXPECT_EQ(parse_info_block(link, MESSAGE_VIEW), 0);

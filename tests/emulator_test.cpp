@@ -22,11 +22,8 @@
 #include "models/file_model.h"
 #include "platform/file.h"
 #include "platform/lpt.h"
+#include "radio/bus.h"
 #include "radio/calibration.h"
-#include "radioprog/eeprom.h"
-#include "radioprog/main.h"
-#include "radioprog/menu.h"
-#include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 #include "support/radio.h"
 #include "support/support.h"
@@ -363,17 +360,14 @@ std::vector<std::string> entries_of(const std::string &dir) {
 
 class RadioFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    set_error_panel_hook(keep_message);
-    delay_time = 20;
-  }
   std::string refusal;  // why the port could not be taken
   // Plugs the radio in as a radio command does; the connection hands in
   // the fresh radio to make when the image is missing.
   std::optional<radio_connection> link;
+  bool bytes = false;  // the byte-write protocol
   int begin(const std::string &path) {
     radio_attach(path);
-    link.emplace(printer_port, bus_options{byte_write, delay_time}, &refusal);
+    link.emplace(1, bus_options{bytes, 20}, &refusal);
     return link->taken() ? 1 : 0;
   }
 };
@@ -403,7 +397,7 @@ TEST_F(RadioFile, ImageIsReadAgainAtEveryCommand) {
   link.reset();
   radio_poke(image, 0x330, {0x42});
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(image.data()), EEPROM_SIZE);
-  radio_connection c1 = radio_connect();
+  radio_connection c1 = radio_connect_on(1);
   ASSERT_TRUE(c1.taken());
   std::uint8_t byte = 0;
   EXPECT_EQ(c1.block_read(&byte, 0x330, 1), 1);
@@ -495,16 +489,15 @@ TEST_F(RadioFile, MissingImageWithoutAFreshRadioIsRefused) {
     emulator_state *radio = radio_attach(path);
     if (handed_in) radio->fresh_image = radio_factory_image();
     radio->create_missing = !handed_in;
-    set_port();
     char message[LPT_MESSAGE_SIZE] = "";
-    EXPECT_EQ(lpt_begin(port, message, sizeof message), 0);
+    EXPECT_EQ(lpt_begin(lpt_bios_port(1), message, sizeof message), 0);
     EXPECT_TRUE(names_path(message, "No such file or directory", path));
     EXPECT_EQ(radio_read(path), radio_image{});
   }
 }
 
 TEST_F(RadioFile, ByteTheFileRefusesIsNotWritten) {
-  byte_write = true;  // the fault strikes at a byte count of the byte-write protocol
+  bytes = true;  // the fault strikes at a byte count of the byte-write protocol
   std::string path = radio_create(radio_factory_image());
   ASSERT_EQ(begin(path), 1);
   emulator_state *radio = lpt_emulator(1);

@@ -15,10 +15,6 @@
 #include "radio/channel.h"
 #include "radio/port_config.h"
 #include "radio/transfer.h"
-#include "radioprog/eeprom.h"
-#include "radioprog/main.h"
-#include "radioprog/menu.h"
-#include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 #include "support/radio.h"
 
@@ -49,37 +45,27 @@ emulator_faults flipped(long byte, std::uint8_t mask) {
 }
 
 struct FastBus : ::testing::Test {
-  void SetUp() override {
-    messages.clear();
-    set_error_panel_hook(keep_message);
-    delay_time = 20;
-  }
-  void TearDown() override { set_error_panel_hook(nullptr); }
+  // The fast protocol on LPT1, paced as a calibrated editor would be.
+  static constexpr bus_options FAST = {false, 20};
+  void SetUp() override { messages.clear(); }
 
   // A radio on LPT1 as "emulator:PATH,options" names it; the model.
   emulator_state *plug(const std::string &path, const std::string &options) {
     std::string dev = "emulator:" + path + (options.empty() ? "" : "," + options);
     char message[160] = "";
     EXPECT_EQ(lpt_configure(1, dev.c_str(), message, sizeof message), 1) << message;
-    printer_port = 1;
     return lpt_emulator(1);
   }
   // What the table's full Write of the byte-write protocol leaves in a
   // factory-fresh radio.
   radio_image reference() {
-    byte_write = true;
-    full_write = true;
-    backup_before_write = false;
     std::string path = radio_create(radio_factory_image());
     plug(path, "");
-    radio_begun b1 = radio_begin(MESSAGE_VIEW, true);
+    radio_begun b1 = radio_begin_on(1, MESSAGE_VIEW, true, {true, 20});
     EXPECT_TRUE(b1.answered);
-    EXPECT_EQ(write_radio(b1.link, MESSAGE_VIEW, TABLE, SETTINGS, editor_write_options()).outcome,
+    EXPECT_EQ(write_radio(b1.link, MESSAGE_VIEW, TABLE, SETTINGS, write_options{false, true}).outcome,
               transfer_outcome::done);
     b1.link.close();
-    byte_write = false;
-    full_write = false;
-    backup_before_write = true;
     return radio_read(path);
   }
 };
@@ -101,16 +87,16 @@ TEST_F(FastBus, EveryPartEndsWithTheFullWritesBytes) {
     std::string path = radio_create(radio_factory_image());
     emulator_state *radio = plug(path, c.options);
 
-    radio_begun b2 = radio_begin(MESSAGE_VIEW, true);
+    radio_begun b2 = radio_begin_on(1, MESSAGE_VIEW, true, FAST);
     ASSERT_TRUE(b2.answered);
-    transfer_result w = write_radio(b2.link, MESSAGE_VIEW, TABLE, SETTINGS, editor_write_options());
+    transfer_result w = write_radio(b2.link, MESSAGE_VIEW, TABLE, SETTINGS, write_options{});
     int page_used = b2.link.page_size();
     b2.link.close();
     EXPECT_EQ(w.outcome, transfer_outcome::done);
     EXPECT_EQ(page_used, c.page_used);
     EXPECT_EQ(radio_read(path), want);
 
-    radio_begun b3 = radio_begin(MESSAGE_VIEW);
+    radio_begun b3 = radio_begin_on(1, MESSAGE_VIEW, false, FAST);
     ASSERT_TRUE(b3.answered);
     read_result read = read_radio(b3.link, MESSAGE_VIEW);
     EXPECT_EQ(read.result.outcome, transfer_outcome::done);
@@ -125,10 +111,9 @@ TEST_F(FastBus, EveryPartEndsWithTheFullWritesBytes) {
     radio_image other = want;
     radio_poke(other, 0x005, {0x12, 0x34});
     radio_poke(other, calc_addr(40) + 3, {0x07});
-    radio_begun b4 = radio_begin(MESSAGE_VIEW, true);
+    radio_begun b4 = radio_begin_on(1, MESSAGE_VIEW, true, FAST);
     ASSERT_TRUE(b4.answered);
-    EXPECT_EQ(restore_radio(b4.link, MESSAGE_VIEW, other.data(), editor_write_options()).outcome,
-              transfer_outcome::done);
+    EXPECT_EQ(restore_radio(b4.link, MESSAGE_VIEW, other.data(), write_options{}).outcome, transfer_outcome::done);
     b4.link.close();
     EXPECT_EQ(radio_read(path), other);
     EXPECT_EQ(emulator_timing_violations(radio), 0);
@@ -154,7 +139,7 @@ TEST_F(FastBus, ASmallerPageIsLearnedFromItsWrap) {
     SCOPED_TRACE(c.options);
     std::string path = radio_create(radio_factory_image());
     emulator_state *radio = plug(path, c.options);
-    radio_connection c5 = radio_connect();
+    radio_connection c5 = radio_connect_on(1, FAST);
     ASSERT_TRUE(c5.taken());
     emulator_trace(radio, true);
     EXPECT_EQ(c5.block_write(bytes.data(), 0x330, 32), 1);
@@ -199,7 +184,7 @@ TEST_F(FastBus, OtherMismatchesAreRewrittenAndSilencePastTheLimitFails) {
     SCOPED_TRACE(c.what);
     std::string path = radio_create(radio_factory_image());
     emulator_state *radio = plug(path, c.options);
-    radio_connection c6 = radio_connect();
+    radio_connection c6 = radio_connect_on(1, FAST);
     ASSERT_TRUE(c6.taken());
     emulator_set_faults(radio, c.faults);
     emulator_trace(radio, true);

@@ -81,7 +81,7 @@ void press(std::initializer_list<unsigned> keys) { queue_keys(keys); }
 TEST_F(HelpViewer, EmptyLinkOpensTheContentsAndEscGivesAllBack) {
   write("TESMAR.HLP", chapter("*", "Contents", 3) + chapter("OTHER", "Other", 1));
   screen_state before = backdrop(3, 4, 0x0607);
-  when_waiting([this] {
+  when_waiting([] {
     EXPECT_EQ(title(), "Contents");
     EXPECT_EQ(screen_attr(1, 36), color_data.help_chapter_color);
     std::string top_line = screen_row(0);
@@ -379,7 +379,7 @@ TEST_F(HelpViewer, EscFromTheFifthChapterLeavesAtOnce) {
 TEST_F(HelpViewer, AMissingLinkedChapterKeepsThePage) {
   write("TESMAR.HLP", chapter("*", "Contents", 30, {{25, "@GONE[gone]"}}));
   when_waiting([] { press({KEY_END, KEY_ENTER}); });
-  when_waiting([this] {
+  when_waiting([] {
     EXPECT_EQ(messages,
               (std::vector<std::string>{"chapter \"GONE\" not found in file \"" + std::string(help_file) + "\""}));
     EXPECT_EQ(title(), "Contents");
@@ -594,7 +594,7 @@ TEST_F(HelpViewer, F7LoadsAnotherHelpFileBesideTheApplicationsOwn) {
   write("TESMAR.HLP", chapter("*", "Contents", 2));
   write("OTHER.HLP", chapter("*", "Other contents", 2));
   when_waiting([] { press({KEY_F7}); });
-  when_waiting([this] {
+  when_waiting([] {
     EXPECT_NE(screen_dump().find("SELECT HELP FILE"), std::string::npos) << screen_dump();
     EXPECT_NE(screen_dump().find(".HLP"), std::string::npos);
     press({KEY_ESC});

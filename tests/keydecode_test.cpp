@@ -69,7 +69,7 @@ void check(const std::vector<fixture> &fixtures) {
     std::string shown;
     for (const std::string &chunk : f.chunks) {
       for (unsigned char c : chunk)
-        shown += c < 0x20 || c >= 0x7F ? "\\x" + std::to_string(c) + " " : std::string(1, c);
+        shown += c < 0x20 || c >= 0x7F ? "\\x" + std::to_string(c) + " " : std::string(1, char(c));
       shown += " | ";
     }
     EXPECT_EQ(hex(decode(f.chunks)), hex(f.keys)) << f.family << ": " << shown;

@@ -15,8 +15,7 @@
 
 #include "platform/i2c_bits.h"
 #include "platform/message.h"
-#include "radioprog/eeprom.h"
-#include "stdpanel/stdpanel.h"
+#include "radio/bus.h"
 #include "support/messages.h"
 #include "support/radio.h"
 #include "support/support.h"
@@ -25,10 +24,7 @@ namespace {
 
 class Lpt : public ::testing::Test {
  protected:
-  void SetUp() override {
-    messages.clear();
-    set_error_panel_hook(keep_message);
-  }
+  void SetUp() override { messages.clear(); }
   void TearDown() override { lpt_end(); }
 };
 

@@ -417,12 +417,12 @@ TEST_F(MenuBarScreen, HelpItemsAskForTheirChapters) {
 }
 
 TEST_F(MenuBarScreen, NewAsksOnlyAboutUnsavedChannels) {
-  const char LINE[] = "  005   \xB3 146.5200 \xB3 146.5200 \xB3  NONE \xB3  NONE";
-  ASSERT_EQ(store_channel_line(5, LINE, "TEST", 1), 1);
+  const char FILLED[] = "  005   \xB3 146.5200 \xB3 146.5200 \xB3  NONE \xB3  NONE";
+  ASSERT_EQ(store_channel_line(5, FILLED, "TEST", 1), 1);
   is_saved = 0;
   queue_keys({KEY_N_, KEY_N_});  // New, then No to the question
   EXPECT_EQ(menu_system(1), 1);
-  EXPECT_STREQ(channel_list[4], LINE);
+  EXPECT_STREQ(channel_list[4], FILLED);
   EXPECT_EQ(is_saved, 0);
 
   queue_keys({KEY_N_, KEY_Y_});
@@ -430,7 +430,7 @@ TEST_F(MenuBarScreen, NewAsksOnlyAboutUnsavedChannels) {
   EXPECT_EQ(is_blank_channel_list(), 1);
   EXPECT_EQ(is_saved, 1);
 
-  ASSERT_EQ(store_channel_line(5, LINE, "TEST", 1), 1);  // saved: no question
+  ASSERT_EQ(store_channel_line(5, FILLED, "TEST", 1), 1);  // saved: no question
   queue_keys({KEY_N_});
   EXPECT_EQ(menu_system(1), 1);
   EXPECT_EQ(is_blank_channel_list(), 1);
@@ -440,11 +440,11 @@ TEST_F(MenuBarScreen, NewAsksOnlyAboutUnsavedChannels) {
 // New gives a table of no file's, so that no Save can write it over the
 // file that was open.
 TEST_F(MenuBarScreen, NewIsUntitledAndKeepsTheSettings) {
-  const char LINE[] = "  005   \xB3 146.5200 \xB3 146.5200 \xB3  NONE \xB3  NONE";
+  const char FILLED[] = "  005   \xB3 146.5200 \xB3 146.5200 \xB3  NONE \xB3  NONE";
   std::snprintf(filename, sizeof filename, "%s", "REPEATER.CHN");
   current_settings.tot = 5;
   current_settings.bclo = true;
-  ASSERT_EQ(store_channel_line(5, LINE, "TEST", 1), 1);
+  ASSERT_EQ(store_channel_line(5, FILLED, "TEST", 1), 1);
   is_saved = 0;
   queue_keys({KEY_N_, KEY_Y_});
   EXPECT_EQ(menu_system(1), 1);

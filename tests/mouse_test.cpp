@@ -82,7 +82,7 @@ std::ostream &operator<<(std::ostream &os, const outcome &o) {
 }
 
 // At the next wait: the screen is noted into o, then ending is typed.
-void note_then(outcome &o, std::vector<unsigned> ending) {
+void note_then(outcome &o, const std::vector<unsigned> &ending) {
   when_waiting([&o, ending] {
     o.screen = screen_dump();
     o.cursor_y = console_cursor_y();
@@ -226,7 +226,7 @@ namespace {
 
 // The panel over three entries: the list's text on rows 8..10 from column
 // 23; OK at (12, 22), Cancel at (12, 33), Help at (12, 46).
-outcome run_history(const std::vector<unsigned> &input, std::vector<unsigned> ending = {KEY_ESC}) {
+outcome run_history(const std::vector<unsigned> &input, const std::vector<unsigned> &ending = {KEY_ESC}) {
   _history_data h{};
   for (const char *entry : {"first.chn", "second.chn", "third.chn"}) add_history(&h, entry);
   char field[81] = "";
@@ -312,7 +312,7 @@ namespace {
 
 // The field on row 9 from column 25, 40 columns; OK at (12, 23), Cancel
 // at (12, 34), Help at (12, 47).
-outcome run_search(const std::vector<unsigned> &input, std::vector<unsigned> ending = {KEY_ESC}) {
+outcome run_search(const std::vector<unsigned> &input, const std::vector<unsigned> &ending = {KEY_ESC}) {
   char text[HELP_SEARCH_SIZE] = "";
   outcome o;
   queue(input);
@@ -541,7 +541,7 @@ namespace {
 // 49; the function-key line: F1 Help 1..7, F2 Save 10..16, F3 Open 19..25,
 // Del Blank Channel 28..44, the Enter sign and Edit 47..54, Alt-X Exit
 // 57..66, F10 Menu 69..76.
-outcome run_main(const std::vector<unsigned> &input, std::vector<unsigned> ending = {KEY_ALT_X}) {
+outcome run_main(const std::vector<unsigned> &input, const std::vector<unsigned> &ending = {KEY_ALT_X}) {
   channel_start = channel_select = 1;
   paint_editor();
   outcome o;

@@ -12,11 +12,14 @@
 
 #include "models/file_model.h"
 #include "platform/file.h"
+#include "platform/lpt.h"
+#include "radioprog/eeprom.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/installed.h"
 #include "support/key_rounds.h"
+#include "support/radio.h"
 #include "support/screen.h"
 #include "support/support.h"
 #include "tuix/tuix.h"
@@ -595,4 +598,25 @@ TEST(OptionDefaults, HoldAtStartUp) {
   EXPECT_FALSE(s.bclo);
   EXPECT_TRUE(s.monitor);
   EXPECT_TRUE(s.sql);
+}
+
+// The editor's printer port: set_port takes the port table's word for
+// LPTn, and leaves port as it was for a number off the table.
+TEST(PrinterPortChoice, SetPortTakesTheTableWordOrLeavesPort) {
+  ASSERT_NE(radio_attach(radio_path(), 1), nullptr);
+  std::string other = radio_path();
+  char message[160];
+  ASSERT_EQ(lpt_configure(2, "none", message, sizeof message), 1);
+  ASSERT_EQ(lpt_configure(3, ("emulator:" + other).c_str(), message, sizeof message), 1);
+  struct port_case {
+    int printer_port;
+    std::uint16_t port;
+  };
+  const port_case cases[] = {{3, 0x3BC}, {0, 0x3BC}, {1, 0x378}, {4, 0x378}, {2, 0}, {0, 0}};
+  for (const port_case &c : cases) {
+    printer_port = c.printer_port;
+    set_port();
+    EXPECT_EQ(port, c.port) << "printer_port " << c.printer_port;
+  }
+  printer_port = 1;
 }

@@ -180,7 +180,7 @@ TEST_F(UndoScreen, UndoOfAnOpenBringsTheTableAndTheSettingsBack) {
   channel_table before = document_table();
   // A file with other channels and other settings.
   std::string file = make_temp_dir() + "/other.chn";
-  channel_table saved_table = before;
+  const channel_table &saved_table = before;
   new_channel_list();
   store_channel_line(4, filled(4, 440, 0).c_str(), "TEST", 1);
   std::snprintf(filename, sizeof filename, "%s", file.c_str());

@@ -238,7 +238,7 @@ struct window_spec {
   int is_destructive = 0;
   int is_shadow = 0;
 };
-window_handle *create_window(const window_spec &spec);
+window_handle *create_window(const window_spec &w);
 // How dialogs and messages open: animated while exploding_boxes is set.
 int opening_mode();
 void remove_window(window_handle *win);

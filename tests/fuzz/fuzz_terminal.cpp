@@ -199,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   size -= 8;
   if (title_length > size) title_length = size;
   std::string title(reinterpret_cast<const char *>(data), title_length);
-  title = title.c_str();
+  title = title.substr(0, title.find('\0'));
 
   std::string sink;
   console_open_capture(&sink, rows, cols, depth);

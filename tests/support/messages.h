@@ -8,8 +8,8 @@
 
 #include "radio/transfer_view.h"
 
-// Every message error_panel was asked to show, in order, while keep_message
-// is installed with set_error_panel_hook.
+// Every message keep_message was given, in order: the editor's tests
+// install it with set_error_panel_hook, a transfer's view calls it.
 extern std::vector<std::string> messages;
 void keep_message(const char *message);
 // The lines of the one panel a radio command of the editor showed: what

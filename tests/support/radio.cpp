@@ -8,9 +8,6 @@
 
 #include "platform/lpt.h"
 #include "radio/factory_image.h"
-#include "radioprog/eeprom.h"
-#include "radioprog/main.h"
-#include "radioprog/menu.h"
 #include "support.h"
 
 radio_image radio_factory_image() { return factory_image(); }
@@ -39,23 +36,19 @@ emulator_state *radio_attach(const std::string &path, int lpt) {
   char message[160] = "";
   std::string dev = "emulator:" + path;
   EXPECT_EQ(lpt_configure(lpt, dev.c_str(), message, sizeof message), 1) << message;
-  printer_port = lpt;
+  if (radio_attached != nullptr) radio_attached(lpt);
   return lpt_emulator(lpt);
 }
-
-radio_settings settings_in_use() { return current_settings; }
-
-void use_settings(const radio_settings &s) { current_settings = s; }
 
 void PrintTo(const radio_settings &s, std::ostream *out) {
   *out << "{tot " << s.tot << ", write_protect " << s.write_protect << ", penalty " << s.penalty << ", ch_step "
        << s.ch_step << ", bclo " << s.bclo << ", monitor " << s.monitor << ", sql " << s.sql << "}";
 }
 
-radio_begun radio_begin(const transfer_view &view, bool writing) {
-  return begin_transfer(printer_port, {byte_write, delay_time, radio_system}, view, writing);
+void (*radio_attached)(int lpt) = nullptr;
+
+radio_begun radio_begin_on(int lpt, const transfer_view &view, bool writing, const bus_options &options) {
+  return begin_transfer(lpt, options, view, writing);
 }
 
-radio_connection radio_connect() { return radio_connection(printer_port, {byte_write, delay_time, radio_system}); }
-
-write_options editor_write_options() { return {backup_before_write, full_write}; }
+radio_connection radio_connect_on(int lpt, const bus_options &options) { return radio_connection(lpt, options); }

@@ -33,18 +33,29 @@ std::string radio_create(const radio_image &image);
 // The image file as it is now (empty when it cannot be read).
 radio_image radio_read(const std::string &path);
 
-// Configures LPTn as "emulator:PATH", selects it in printer_port and returns
-// the model (for faults, trace and counts). Fails the test when refused.
+// Configures LPTn as "emulator:PATH" and returns the model (for faults,
+// trace and counts); the editor's test programs also select it in
+// printer_port (radio_attached). Fails the test when refused.
 emulator_state *radio_attach(const std::string &path, int lpt = 1);
+// What else a radio plugged in means to the program under test: the
+// editor's test main selects the port as its printer port.
+extern void (*radio_attached)(int lpt);
 
-// A radio command's connection as the editor opens it: LPTn of
-// printer_port, with its byte_write and delay_time; and its write options
-// (backup_before_write, full_write).
+// A radio command's connection on LPTn, with the bus options given (by
+// default the fast protocol and the shortest bus delay).
+radio_begun radio_begin_on(int lpt, const transfer_view &view, bool writing = false,
+                           const bus_options &options = {false, 1});
+radio_connection radio_connect_on(int lpt, const bus_options &options = {false, 1});
+
+// The same as the editor opens it (editor_radio.cpp: in the editor's test
+// programs only): LPTn of printer_port, with its byte_write and
+// delay_time; and its write options (backup_before_write, full_write).
 radio_begun radio_begin(const transfer_view &view, bool writing = false);
 radio_connection radio_connect();
 write_options editor_write_options();
 
-// The editor's settings in use, to set and compare.
+// The editor's settings in use, to set and compare (editor_radio.cpp:
+// in the editor's test programs only).
 radio_settings settings_in_use();
 void use_settings(const radio_settings &s);
 void PrintTo(const radio_settings &s, std::ostream *out);  // for failure messages

@@ -2,41 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "help/help.h"
 #include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/file.h"
-#include "platform/lpt.h"
-#include "radio/calibration.h"
-#include "radioprog/document.h"
-#include "radioprog/edit.h"
-#include "radioprog/eeprom.h"
-#include "radioprog/file.h"
-#include "radioprog/main.h"
-#include "radioprog/menu.h"
-#include "stdpanel/stdpanel.h"
+#include "support/home.h"
 #include "support/key_rounds.h"
 #include "support/messages.h"
 #include "support/waiting.h"
-#include "tuix/tuix.h"
 
 namespace {
 
-// What the shared fixtures keep from one case to the next.
-void support_reset() {
-  // Waits cost no wall time; a case that measures real time turns this off.
-  clock_use_virtual(true);
-  messages.clear();
-  forget_waiting_checks();
-  forget_key_rounds();
-}
-
-// Every module with state, the lower layers first: a port still taken or a
-// console still open is given back before the modules above are cleared.
-constexpr void (*RESETS[])() = {
-    console_reset, lpt_reset,    platform_file_reset, tuix_reset, stdpanel_reset, help_reset,    document_reset,
-    options_reset, eeprom_reset, file_reset,          edit_reset, main_reset,     support_reset,
-};
+std::span<const module_reset> installed;
 
 struct module_resets : ::testing::EmptyTestEventListener {
   bool first = true;
@@ -50,8 +24,25 @@ struct module_resets : ::testing::EmptyTestEventListener {
 
 }  // namespace
 
-void reset_modules() {
-  for (auto reset : RESETS) reset();
+void support_reset() {
+  // Waits cost no wall time; a case that measures real time turns this off.
+  clock_use_virtual(true);
+  messages.clear();
+  forget_waiting_checks();
+  forget_key_rounds();
 }
 
-void install_module_resets() { ::testing::UnitTest::GetInstance()->listeners().Append(new module_resets); }
+void reset_modules() {
+  for (module_reset reset : installed) reset();
+}
+
+int run_tests(int argc, char **argv, std::span<const module_reset> resets) {
+  ::testing::InitGoogleTest(&argc, argv);
+  installed = resets;
+  ::testing::UnitTest::GetInstance()->listeners().Append(new module_resets);
+  // Every case runs on the virtual clock (the resets switch it on again
+  // before each); the programs the tests start keep the real one.
+  clock_use_virtual(true);
+  use_temporary_home();
+  return RUN_ALL_TESTS();
+}

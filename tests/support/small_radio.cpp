@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 
 #include "radio/channel.h"
 #include "radio/memory_map.h"
-#include "radioprog/document.h"
 
 std::string sample_line(int number) {
   char rev[FRQ_TEXT_SIZE];
@@ -28,13 +26,4 @@ radio_image small_radio() {
   radio_image image = radio_factory_image();
   radio_poke(image, INFO_BLOCK_ADDRESS + 4, {0x00, std::uint8_t(SMALL_CAPACITY)});
   return image;
-}
-
-bool table_holds(const std::vector<int> &numbers) {
-  for (int n = 1; n <= CHANNEL_COUNT; ++n) {
-    bool filled = std::find(numbers.begin(), numbers.end(), n) != numbers.end();
-    if (filled != !is_blank_channel(channel_list[n - 1])) return false;
-    if (filled && sample_line(n) != channel_list[n - 1]) return false;
-  }
-  return true;
 }

@@ -15,5 +15,6 @@ std::string sample_line(int number);
 std::vector<std::uint8_t> record_of(int number);
 // A factory-fresh radio of SMALL_CAPACITY channels.
 radio_image small_radio();
-// channel_list holds the sample lines of numbers and nothing else.
+// channel_list holds the sample lines of numbers and nothing else
+// (editor_radio.cpp: in the editor's test programs only).
 bool table_holds(const std::vector<int> &numbers);
