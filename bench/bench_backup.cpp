@@ -108,6 +108,6 @@ int main() {
   std::printf("Backups and the Write of what changed, on the emulated radio\n");
   report("Backup of 2048 bytes", backup_s, backup_floor, "bus floor");
   report("Write of 3 of 100 channels", changed_s, full_s, "full Write");
-  std::printf("timing violations %ld, messages %d\n", violations, messages);
-  return violations == 0 && messages == 0 ? 0 : 1;
+  std::printf("timing violations %ld, messages %d\n", violations, messages_told);
+  return violations == 0 && messages_told == 0 ? 0 : 1;
 }

@@ -101,7 +101,7 @@ int main() {
   std::printf("Transfers through the port kinds' models (USB latency not modelled)\n");
   bool ok = true;
   for (const kind &k : kinds) ok = measure(k, dir / (std::string(k.name) + ".eep")) && ok;
-  std::printf("messages %d, malformed CH341A packets %ld\n", messages, programmer.malformed);
+  std::printf("messages %d, malformed CH341A packets %ld\n", messages_told, programmer.malformed);
   std::filesystem::remove_all(dir, ec);
-  return ok && messages == 0 && programmer.malformed == 0 ? 0 : 1;
+  return ok && messages_told == 0 && programmer.malformed == 0 ? 0 : 1;
 }

@@ -159,6 +159,6 @@ int main() {
     violations += o.violations;
     wrong += o.wrong;
   }
-  std::printf("timing violations %ld, messages %d, channels read back wrong %d\n", violations, messages, wrong);
-  return violations == 0 && messages == 0 && wrong == 0 ? 0 : 1;
+  std::printf("timing violations %ld, messages %d, channels read back wrong %d\n", violations, messages_told, wrong);
+  return violations == 0 && messages_told == 0 && wrong == 0 ? 0 : 1;
 }

@@ -10,10 +10,10 @@
 #include "radio/transfer_view.h"
 
 // Messages the commands gave; a benchmark whose run gave any fails.
-inline int messages = 0;
+inline int messages_told = 0;
 inline void count_message(const char *message) {
   std::fprintf(stderr, "message: %s\n", message);
-  ++messages;
+  ++messages_told;
 }
 
 // A transfer's view that shows nothing and counts the messages.

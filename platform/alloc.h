@@ -16,7 +16,7 @@ void heap_free(void *block);
 // Where the blocks come from: malloc, or what a test puts in its place (a
 // heap that runs out where the test wants it to); null gives malloc back.
 using heap_source = void *(*)(std::size_t size);
-void heap_use_source(heap_source source);
+void heap_use_source(heap_source given);
 
 // What a failed allocation ends in; the text user interface puts its
 // message window here. Null gives the plain message back.

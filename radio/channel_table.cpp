@@ -12,9 +12,9 @@ channel_row blank_row(int number) {
 // Made once: every new table starts as a copy of it.
 std::array<channel_row, CHANNEL_COUNT> channel_table::blank_rows() {
   static const std::array<channel_row, CHANNEL_COUNT> blank = [] {
-    std::array<channel_row, CHANNEL_COUNT> rows;
-    for (int n = 1; n <= CHANNEL_COUNT; ++n) rows[std::size_t(n - 1)] = blank_row(n);
-    return rows;
+    std::array<channel_row, CHANNEL_COUNT> made;
+    for (int n = 1; n <= CHANNEL_COUNT; ++n) made[std::size_t(n - 1)] = blank_row(n);
+    return made;
   }();
   return blank;
 }

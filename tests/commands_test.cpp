@@ -67,7 +67,9 @@ int bound_key_count(const command_row &row) {
 std::string shown(const std::string &bytes) {
   std::string text;
   for (unsigned char c : bytes)
-    text += c == 033 ? std::string("ESC ") : c < 0x20 || c == 0x7F ? "^" + std::to_string(c) + " " : std::string(1, c);
+    text += c == 033                ? std::string("ESC ")
+            : c < 0x20 || c == 0x7F ? "^" + std::to_string(c) + " "
+                                    : std::string(1, static_cast<char>(c));
   return text;
 }
 
