@@ -199,6 +199,92 @@ TEST_F(FastBus, OtherMismatchesAreRewrittenAndSilencePastTheLimitFails) {
   }
 }
 
+// The received-byte counts (1-based, from the faults' setting) of the
+// bytes of the first count data writes of a command and of the byte after
+// each: what a cable pulled in the middle of one, or after it, cuts.
+std::vector<long> bytes_of_first_writes(const emulator_state *radio, int count) {
+  std::vector<long> bytes;
+  long received = 0;
+  int writes = 0;
+  for (int i = 0; i < radio->trace_count && writes < count; ++i) {
+    const emulator_event &e = radio->trace[i];
+    if (e.kind != emulator_event_kind::start) continue;
+    std::vector<long> here;
+    int k = i + 1;
+    for (; k < radio->trace_count && radio->trace[k].kind == emulator_event_kind::byte; ++k)
+      if (!radio->trace[k].from_device) here.push_back(received + long(here.size()) + 1);
+    bool data_write = here.size() >= 3 && (radio->trace[i + 1].value & 1) == 0 && !radio->trace[k - 1].from_device;
+    if (data_write) {
+      bytes.insert(bytes.end(), here.begin(), here.end());
+      bytes.push_back(here.back() + 1);  // past its STOP: the write cycle has begun
+      ++writes;
+    }
+    received += long(here.size());
+    i = k - 1;
+  }
+  return bytes;
+}
+
+// A Write or a restore cut short at any byte of its first writes (the
+// cable pulled, or the program killed: nothing more reaches the radio)
+// leaves a radio that answers, whatever its page, and the backup it made
+// puts the radio back. No write to the information block may wrap onto
+// its check byte on a part of 8-byte pages.
+TEST_F(FastBus, ACutInTheFirstWritesLeavesARadioThatAnswers) {
+  const radio_image fresh = radio_factory_image();
+  const radio_image other = reference();  // the table and settings written, for restore to put back
+  auto run = [&](bool restoring, radio_begun &b) {
+    return restoring ? restore_radio(b.link, MESSAGE_VIEW, other.data(), write_options{})
+                     : write_radio(b.link, MESSAGE_VIEW, TABLE, SETTINGS, write_options{});
+  };
+  for (const char *options : {"page=8", "", "page=32"}) {
+    for (bool restoring : {false, true}) {
+      // The information block's two halves and the first record page.
+      emulator_state *clean = plug(radio_create(fresh), options);
+      emulator_set_faults(clean, {});
+      emulator_trace(clean, true);
+      {
+        radio_begun b = radio_begin_on(1, MESSAGE_VIEW, true, FAST);
+        ASSERT_EQ(run(restoring, b).outcome, transfer_outcome::done);
+      }
+      ASSERT_EQ(clean->trace_dropped, 0);
+      const std::vector<long> cuts = bytes_of_first_writes(clean, 3);
+      ASSERT_GE(cuts.size(), 3u * 3u);
+      for (std::size_t n = 0; n < cuts.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << options << (restoring ? " restore" : " write") << ", cut at byte "
+                                        << cuts[n]);
+        std::string path = radio_create(fresh);
+        emulator_state *radio = plug(path, options);
+        emulator_faults f;
+        f.port_error_byte = cuts[n];
+        emulator_set_faults(radio, f);
+        std::string backup;
+        {
+          radio_begun b = radio_begin_on(1, MESSAGE_VIEW, true, FAST);
+          ASSERT_TRUE(b.answered);
+          transfer_result r = run(restoring, b);
+          EXPECT_EQ(r.outcome, transfer_outcome::failed);
+          backup = r.backup;
+        }
+        emulator_set_faults(radio, {});
+        EXPECT_EQ(radio_read(path)[INFO_BLOCK_ADDRESS], INFO_CHECK_BYTE) << "the check byte";
+        radio_begun again = radio_begin_on(1, MESSAGE_VIEW, true, FAST);
+        ASSERT_TRUE(again.answered) << "the radio answers";
+        // Putting the backup back costs a Write: once for each write cut.
+        if (n == 0 || cuts[n] != cuts[n - 1] + 1) {
+          ASSERT_FALSE(backup.empty());
+          radio_image kept = radio_read(backup);
+          EXPECT_EQ(restore_radio(again.link, MESSAGE_VIEW, kept.data(), write_options{false, false}).outcome,
+                    transfer_outcome::done);
+          again.link.close();
+          EXPECT_EQ(radio_read(path), fresh) << "the backup put it back";
+        }
+        messages.clear();
+      }
+    }
+  }
+}
+
 // The part's variant is named in the port's device; a wrong one is refused
 // with what is wrong.
 TEST_F(FastBus, AWrongVariantIsRefusedByName) {
