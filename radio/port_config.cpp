@@ -8,6 +8,7 @@
 #include "platform/lpt.h"
 #include "platform/program_dir.h"
 #include "platform/xdg.h"
+#include "radio/result.h"
 
 namespace {
 
@@ -39,6 +40,25 @@ bool replace_config(const std::string &config, const char *line) {
   return written;
 }
 
+// Configuration files are small: more than this is no file of ours.
+constexpr std::size_t CONFIG_LIMIT = 64 * 1024;
+
+// A configuration file's text. Only a regular file is read, without
+// waiting (a FIFO in its place would hang the start) and bounded (a device
+// such as /dev/zero would be read without end).
+radio_result read_config_text(const std::string &path, std::string &text) {
+  file_kind kind = FILE_KIND_REGULAR;
+  int fd = file_open_regular(path.c_str(), FILE_READ, &kind);
+  if (fd < 0 && kind != FILE_KIND_REGULAR) return radio_result::failed("Not A Regular File: " + path);
+  if (fd < 0) return radio_result::failed(path + ": " + std::strerror(errno));
+  int read = file_read_upto(fd, text, CONFIG_LIMIT);
+  int err = errno;
+  file_close(fd);
+  if (!read) return radio_result::failed(path + ": " + std::strerror(err));
+  if (text.size() > CONFIG_LIMIT) return radio_result::failed("File Too Large: " + path);
+  return radio_result::done();
+}
+
 // Where a first EEP.CFG goes: beside the program where the user may write
 // there (a build tree, a portable copy), else in his own configuration.
 std::string first_config_place() {
@@ -57,14 +77,13 @@ int read_printer_port_config(int current) {
   static const char PREFIX[] = "Default Printer Port: LPT";
   std::string config = printer_port_config_path();
   if (is_file(config)) config_in_use = config;
-  int fd = file_open(config.c_str(), FILE_READ);
-  if (fd < 0) return current;
-  char line[80];
-  long n = file_read(fd, line, sizeof line - 1);
-  file_close(fd);
-  if (n < 25 || std::strncmp(line, PREFIX, 25) != 0) return current;
-  line[n] = '\0';
-  return line[25] == '2' ? 2 : line[25] == '3' ? 3 : 1;
+  // One that cannot be read as a file, as one that is not there, leaves
+  // the port as it is.
+  std::string text;
+  if (!read_config_text(config, text).ok()) return current;
+  if (text.size() < 25 || text.compare(0, 25, PREFIX) != 0) return current;
+  const char digit = text.size() > 25 ? text[25] : '\0';
+  return digit == '2' ? 2 : digit == '3' ? 3 : 1;
 }
 
 int write_printer_port_config(int printer_port) {
@@ -124,8 +143,9 @@ int read_port_devices(const bool named[3], std::string &problem) {
   std::string path = dir + "/" + PORTS_NAME;
   std::string text;
   if (!is_file(path)) return 1;
-  if (!file_read_all(path.c_str(), text)) {
-    problem = path + ": " + std::strerror(errno);
+  radio_result read = read_config_text(path, text);
+  if (!read.ok()) {
+    problem = read.message;
     return 0;
   }
   int number = 0;
