@@ -110,6 +110,18 @@ unsigned key_queue_pop() {
 
 std::size_t key_queue_size() { return ring.count; }
 
+void console_drop_paste() {
+  if (bios.active == console_kind::terminal) terminal_drop_paste();
+  // The characters already queued go; every other code keeps its place.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < ring.count; ++i) {
+    unsigned key = ring.keys[(ring.head + i) % KEY_QUEUE_SIZE];
+    if (is_pasted_code(key) && !is_paste_end(key)) continue;
+    ring.keys[(ring.head + kept++) % KEY_QUEUE_SIZE] = key;
+  }
+  ring.count = kept;
+}
+
 // ---- opening and closing ---------------------------------------------------------
 
 console_kind console_active() { return bios.active; }
@@ -285,7 +297,10 @@ unsigned console_wait_key() {
 }
 
 unsigned console_await_key() {
-  console_flush();
+  // The screen is shown before a key is taken, but not between the
+  // characters of a paste: a long one would cost a screen's compare each.
+  unsigned next = key_queue_front();
+  if (!is_pasted_code(next) || is_paste_end(next)) console_flush();
   while (key_queue_empty()) {
     switch (bios.active) {
       case console_kind::terminal: terminal_read_keys(true); break;

@@ -57,6 +57,10 @@ unsigned mouse_click(int row, int col, bool double_click = false);
 // The end of a bracketed paste, after its characters (whether the terminal
 // ended it or a silence did).
 constexpr unsigned PASTE_ENDED = PASTED_KEY;
+// The end of a paste the terminal layer cut short: it ran past the
+// longest paste taken, or the reader dropped the rest (console_drop_paste).
+constexpr unsigned PASTE_ENDED_CUT = PASTED_KEY | 0x10000;
+inline bool is_paste_end(unsigned code) { return code == PASTE_ENDED || code == PASTE_ENDED_CUT; }
 
 // Keys a PC keyboard has no codes of their own for (there Shift with an
 // arrow, Ins or Del reads as the key alone): codes in scan codes the BIOS
@@ -138,6 +142,10 @@ void console_flush();
 // console_wait_key blocks; console_peek_key returns 0 when no key waits and
 // leaves a waiting key in the queue. Reading with no console open is a
 // slip of the caller and aborts with a message.
+// The rest of the paste under way is not wanted (refused, or more than
+// anyone takes): the characters of it already queued go, those still to
+// come are passed over unread; its end still comes.
+void console_drop_paste();
 unsigned console_wait_key();
 unsigned console_peek_key();
 // Blocks until a key waits, and leaves it in the queue for whoever reads next.

@@ -24,6 +24,8 @@ void terminal_flush();
 // set it returns only once at least one key is queued; without, it takes
 // what is there and returns at once.
 void terminal_read_keys(bool wait);
+// What the terminal sends of the paste under way is passed over.
+void terminal_drop_paste();
 void terminal_bell();
 void terminal_set_options(const console_options &options);
 void terminal_set_title(const char *utf8_text);

@@ -2,6 +2,7 @@
 // console, tmux and screen, rxvt and PuTTY, as the keys of a PC keyboard.
 #include "platform/keydecode.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -507,9 +508,29 @@ constexpr unsigned ENTER = 0x1C0D;
 // mark ends it. There is no Esc key inside a paste, so a sequence waits for
 // its end however long the line is quiet; whoever reads the line ends the
 // paste after a silence.
+// What a dropped paste still holds is passed over in one step, up to its
+// end mark: a flood of pasted bytes costs a search, not a key each.
+key_step skip_pasted(key_decoder &d, const unsigned char *b, std::size_t count) {
+  static constexpr unsigned char END[] = {0x1B, '[', '2', '0', '1', '~'};
+  for (std::size_t i = 0; i < count; ++i) {
+    if (b[i] != 0x1B) continue;
+    std::size_t have = std::min(sizeof END, count - i);
+    if (std::memcmp(b + i, END, have) != 0) continue;
+    if (have < sizeof END) return {i, 0};  // the mark begun: the rest is waited for
+    return {i + sizeof END, end_paste(d)};
+  }
+  return {count, 0};
+}
+
 key_step decode_pasted(key_decoder &d, const unsigned char *b, std::size_t count) {
+  if (d.dropping) return skip_pasted(d, b, count);
   key_step step = decode_key(b, count, false);
   if (step.used == 0) return step;
+  d.pasted += step.used;
+  if (d.pasted > PASTE_LIMIT && step.key != KEY_PASTE_END) {
+    d.dropping = true;
+    return {step.used, 0};
+  }
   if (step.key == KEY_PASTE_END) return {step.used, end_paste(d)};
   if (is_line_end(b[0])) return {step.used, PASTED_KEY | ENTER};
   // An escape sequence, a control byte, a character without a glyph: no text.
@@ -521,9 +542,9 @@ key_step decode_pasted(key_decoder &d, const unsigned char *b, std::size_t count
 }  // namespace
 
 unsigned end_paste(key_decoder &decoder) {
-  bool was_open = decoder.in_paste;
+  bool was_open = decoder.in_paste, cut = decoder.dropping;
   decoder = {};
-  return was_open ? PASTE_ENDED : 0;
+  return !was_open ? 0 : cut ? PASTE_ENDED_CUT : PASTE_ENDED;
 }
 
 key_step decode_input(key_decoder &decoder, const unsigned char *bytes, std::size_t count, bool quiet) {

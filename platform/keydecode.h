@@ -29,7 +29,12 @@ key_step decode_key(const unsigned char *bytes, std::size_t count, bool quiet);
 // Whether the bytes decoded so far stand inside a bracketed paste.
 struct key_decoder {
   bool in_paste = false;
+  bool dropping = false;   // the rest of this paste is passed over, up to its end mark
+  std::size_t pasted = 0;  // bytes of this paste so far
 };
+// No paste of channels comes near this: past it the rest of a paste is
+// passed over unread, and its end says it was cut (PASTE_ENDED_CUT).
+constexpr std::size_t PASTE_LIMIT = std::size_t(1) << 20;
 
 // decode_key with pastes taken apart: between the marks every character
 // with a code page 437 glyph comes as PASTED_KEY | its key and every line
@@ -42,8 +47,8 @@ key_step decode_input(key_decoder &decoder, const unsigned char *bytes, std::siz
 // A terminal that never sent the end of a paste would have every key
 // typed after it taken as text; a paste is one burst, so a silence ends it.
 constexpr int KEY_PASTE_SILENCE_MS = 2000;
-// Ends the paste the decoder stands in: PASTE_ENDED to queue, or 0 when
-// there was none.
+// Ends the paste the decoder stands in: PASTE_ENDED to queue
+// (PASTE_ENDED_CUT after a paste past PASTE_LIMIT), or 0 when there was none.
 unsigned end_paste(key_decoder &decoder);
 
 // The key a US keyboard gives for one printable ASCII character or control

@@ -123,6 +123,10 @@ void answer_requests() {
 
 }  // namespace
 
+void terminal_drop_paste() {
+  if (pending.decoder.in_paste) pending.decoder.dropping = true;
+}
+
 void input_reset() {
   pending = {};
   press = {};

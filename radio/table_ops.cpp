@@ -195,6 +195,8 @@ channel_rows rows_of_text(const std::string &text) {
   return csv_rows(chirp_header() + text, PASTED_NAME, 1);
 }
 
+bool text_is_csv(const std::string &text) { return looks_like_csv(lines_of(text)); }
+
 channel_rows rows_of_table(const channel_table &table) {
   channel_rows r;
   r.rows = programmed_rows(table);

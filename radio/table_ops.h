@@ -59,6 +59,8 @@ struct channel_rows {
 // CHIRP CSV rows with or without the header, in the order of their
 // Locations. A text with no row is refused.
 channel_rows rows_of_text(const std::string &text);
+// Whether rows_of_text takes text as CHIRP CSV rows (else channel lines).
+bool text_is_csv(const std::string &text);
 // The programmed channels of a table read from a file, in channel order.
 channel_rows rows_of_table(const channel_table &table);
 // CHIRP CSV text, its first refusal told as a file's; file names the text.

@@ -32,6 +32,7 @@ const char MSG_NOTHING_TO_REDO[] = "Nothing To Redo";
 const char MSG_CLIPBOARD_EMPTY[] = "Clipboard Is Empty";
 const char MSG_LAST_NOT_BLANK[] = "Channel 200 Is Not Blank";
 const char MSG_NO_ROOM[] = "Channels Would Go Past Channel 200";
+const char MSG_PASTE_TOO_LARGE[] = "Paste Too Large";
 
 // What Cut and Copy took last, as the rows stood.
 std::vector<channel_row> clipboard;
@@ -190,7 +191,21 @@ void edit_insert_file() {
   place_rows_of(rows_of_file(file));
 }
 
-void edit_paste_text() { place_rows_of(rows_of_text(click_take_pasted_text())); }
+void edit_paste_text() {
+  if (click_paste_too_large()) {
+    click_take_pasted_text();
+    error_panel(MSG_PASTE_TOO_LARGE);
+    return;
+  }
+  place_rows_of(rows_of_text(click_take_pasted_text()));
+}
+
+bool paste_goes_on(const std::string &text) {
+  // No paste can place more rows than the table has (a CSV header besides).
+  if (std::count(text.begin(), text.end(), '\n') > CHANNEL_COUNT + 1) return false;
+  // A bad channel line refuses the whole paste, whatever follows it.
+  return text_is_csv(text) || rows_of_text(text).message.empty();
+}
 
 void edit_reset() {
   channel_anchor = 0;

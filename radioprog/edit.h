@@ -3,6 +3,8 @@
 // the selected channel when nothing is marked.
 #pragma once
 
+#include <string>
+
 // The other end of the range marked in the main list (Shift-Up,
 // Shift-Down) from channel_select; 0 when nothing is marked.
 extern int channel_anchor;
@@ -21,6 +23,9 @@ void edit_compact();
 void edit_insert_file();
 // The text of a whole paste into the main list, placed as Paste places rows.
 void edit_paste_text();
+// The line check of a paste into the list (click_check_paste_lines): false
+// once the paste cannot be placed, so that the rest of it is not read.
+bool paste_goes_on(const std::string &text);
 
 // No mark, an empty clipboard, no history (between tests).
 void edit_reset();

@@ -15,6 +15,7 @@
 #include "radio/calibration.h"
 #include "radio/port_config.h"
 #include "radioprog/document.h"
+#include "radioprog/edit.h"
 #include "radioprog/eeprom.h"
 #include "stdpanel/stdpanel.h"
 #include "tuix/tuix.h"
@@ -190,6 +191,7 @@ void start_interface(const command_line &cl) {
   exploding_boxes = 0;
   harderr(cerror_panel);
   set_help_handler(help_system);
+  click_check_paste_lines(paste_goes_on);
 }
 
 void paint_desktop() { clear_screen(0xB0, desktop_attribute(color_data.menu_highlight_color)); }

@@ -3,14 +3,17 @@
 // holds exactly that table.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "radio/channel.h"
 #include "radio/channel_file.h"
 #include "radioprog/document.h"
 #include "support/e2e.h"
+#include "support/tmux.h"
 
 namespace {
 
@@ -61,4 +64,35 @@ TEST_F(EditMenuInTerminal, MarkCutPasteUndoRedoAndSave) {
   tmux_send_text(term, "y");
   EXPECT_TRUE(file_becomes(path, file_of({1, 0, 0, 0, 5}))) << read_bytes(path);
   end_program();  // saved: no question
+}
+
+// A paste of megabytes into the list is refused at once, and one whose
+// first line is refused is over after that line: neither keeps the editor
+// busy with the rest.
+TEST_F(EditMenuInTerminal, AHugePasteIsRefusedAtOnce) {
+  ASSERT_TRUE(start({"--lpt1=none"}));
+  ASSERT_TRUE(shows("Blank Channel"));
+  const struct {
+    std::string text;
+    const char *told;
+  } pastes[] = {
+      {std::string(3 << 20, '1'), "Paste Too Large"},
+      {"no channel here\n" + std::string(3 << 20, 'x') + "\n", "Line 1"},
+  };
+  for (const auto &p : pastes) {
+    SCOPED_TRACE(p.told);
+    std::string file = dir + "/paste.txt";
+    std::ofstream(file, std::ios::binary) << p.text;
+    tmux_paste_file(term, file);
+    ASSERT_TRUE(shows(p.told, 20000)) << tmux_capture(term);
+    tmux_send_keys(term, {"Enter"});
+    bool gone = false;  // the panel closed before the next paste
+    for (int tries = 0; tries < 100 && !gone; ++tries) {
+      gone = tmux_capture(term).find(p.told) == std::string::npos;
+      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(gone) << tmux_capture(term);
+  }
+  tmux_send_keys(term, {"M-x"});
+  expect_clean_exit();
 }

@@ -410,6 +410,30 @@ TEST(KeyDecode, X10MouseReports) {
   });
 }
 
+// Past PASTE_LIMIT bytes the rest of a paste is passed over in one step
+// up to its end, which says the paste was cut; the keys after it are keys.
+TEST(KeyDecode, APastePastTheLimitIsCutAndTheRestSkippedAtOnce) {
+  const std::string BEGIN = ESC + "[200~", END = ESC + "[201~";
+  const std::string flood = BEGIN + std::string(PASTE_LIMIT + 4096, 'a') + END + "q";
+  key_decoder d;
+  const auto *b = reinterpret_cast<const unsigned char *>(flood.data());
+  std::size_t at = 0, chars = 0, steps = 0;
+  std::vector<unsigned> after;
+  while (at < flood.size()) {
+    key_step step = decode_input(d, b + at, flood.size() - at, true);
+    ASSERT_GT(step.used, 0u);
+    at += step.used;
+    ++steps;
+    if (step.key == pasted('a'))
+      ++chars;
+    else if (step.key != 0)
+      after.push_back(step.key);
+  }
+  EXPECT_LE(chars, PASTE_LIMIT);
+  EXPECT_LE(steps, PASTE_LIMIT + 4) << "the rest is skipped, not decoded";
+  EXPECT_EQ(after, (std::vector<unsigned>{PASTE_ENDED_CUT, 0x1071}));
+}
+
 TEST(KeyDecode, BracketedPaste) {
   const std::string BEGIN = ESC + "[200~", END = ESC + "[201~";
   const unsigned ENDED = PASTE_ENDED, LINE_END = PASTED_KEY | 0x1C0D;

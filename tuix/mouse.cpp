@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/keydecode.h"
 #include "tuix/tuix.h"
 
 namespace {
@@ -66,13 +67,14 @@ struct click_plan {
 // A paste on its way: a field takes its first line, a list that takes
 // whole pastes all of it.
 struct paste_state {
-  bool cut = false;   // a line end came: the rest of the paste is no field's
-  std::string text;   // what a list is to be given at the end, code page 437 with '\n' line ends
-  std::string whole;  // the last paste given, until taken
+  bool cut = false;        // a line end came: the rest of the paste is no field's
+  bool refused = false;    // a line was refused: the rest need not be read
+  bool too_large = false;  // past PASTE_LIMIT: nothing of it is taken
+  std::string text;        // what a list is to be given at the end, code page 437 with '\n' line ends
+  std::string whole;       // the last paste given, until taken
+  bool whole_too_large = false;
+  paste_line_check check = nullptr;
 };
-// Far more than the channel lines of a whole table; beyond it a paste is
-// cut off rather than held in memory without end.
-constexpr std::size_t MAX_PASTE = 65536;
 
 struct click_state {
   click_focus focus;  // what reads now; kind none when nobody has said
@@ -547,21 +549,44 @@ bool takes_whole_pastes() {
 
 // Typed into a field up to its first line end, never a command; a list
 // whose dialog takes KEY_PASTE gets all of it at the end; nothing anywhere else.
+// The rest of the paste is passed over where it comes in, not a key at a
+// time here: a flood pasted by mistake is over at once.
+void drop_rest(paste_state &p) {
+  p.cut = true;
+  console_drop_paste();
+}
+
 unsigned take_pasted(unsigned code) {
   paste_state &p = state.paste;
-  if (code == PASTE_ENDED) {
-    bool whole = !p.text.empty() && takes_whole_pastes();
-    if (whole) p.whole = p.text;
-    p.cut = false;
+  if (is_paste_end(code)) {
+    // Cut by the terminal layer when not by us: it ran past the limit.
+    bool too_large = p.too_large || (code == PASTE_ENDED_CUT && !p.refused);
+    bool whole = (!p.text.empty() || too_large) && takes_whole_pastes();
+    if (whole) {
+      p.whole = too_large ? std::string() : p.text;
+      p.whole_too_large = too_large;
+    }
+    p.cut = p.refused = p.too_large = false;
     p.text.clear();
     return whole ? unsigned{KEY_PASTE} : 0u;
   }
+  if (p.refused || p.too_large) return 0;
   unsigned key = code & 0xFFFF;
   if (takes_whole_pastes()) {
-    if (p.text.size() < MAX_PASTE) p.text += key == KEY_ENTER ? '\n' : toasc(key);
+    if (p.text.size() >= PASTE_LIMIT) {
+      p.too_large = true;
+      drop_rest(p);
+      return 0;
+    }
+    p.text += key == KEY_ENTER ? '\n' : toasc(key);
+    if (key == KEY_ENTER && p.check != nullptr && !p.check(p.text)) {
+      p.refused = true;
+      drop_rest(p);
+    }
     return 0;
   }
-  if (key == KEY_ENTER) p.cut = true;
+  // A field takes the first line alone.
+  if (key == KEY_ENTER && !p.cut) drop_rest(p);
   bool typed = !p.cut && state.focus.kind == click_kind::string && my_isprint(key) &&
                !is_member(key, critical_key_list, critical_key_count);
   return typed ? key : 0;
@@ -572,8 +597,13 @@ unsigned take_pasted(unsigned code) {
 std::string click_take_pasted_text() {
   std::string text;
   text.swap(state.paste.whole);
+  state.paste.whole_too_large = false;
   return text;
 }
+
+bool click_paste_too_large() { return state.paste.whole_too_large; }
+
+void click_check_paste_lines(paste_line_check check) { state.paste.check = check; }
 
 unsigned click_take(unsigned code) {
   if (is_pasted_code(code)) return take_pasted(code);

@@ -598,6 +598,14 @@ unsigned click_take(unsigned code);
 // The text of the paste that KEY_PASTE stood for (code page 437, lines
 // ended by '\n'), once; "" when there is none.
 std::string click_take_pasted_text();
+// Whether the paste KEY_PASTE stood for ran past PASTE_LIMIT (its text is
+// then empty): the user is told, nothing of it is placed.
+bool click_paste_too_large();
+// Asked at every line end of a paste a list takes whole, with the text so
+// far: false refuses the paste there, and the rest of it is not read. Null
+// for no check.
+using paste_line_check = bool (*)(const std::string &text);
+void click_check_paste_lines(paste_line_check check);
 void click_read_done();
 // Nothing recorded, no click under way (between tests).
 void click_reset();

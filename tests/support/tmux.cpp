@@ -158,6 +158,11 @@ void tmux_paste(const tmux_session &session, const std::string &text) {
   run_tmux(on(session, {"paste-buffer", "-p", "-d", "-b", "test-paste", "-t", session.name}));
 }
 
+void tmux_paste_file(const tmux_session &session, const std::string &path) {
+  run_tmux(on(session, {"load-buffer", "-b", "test-paste", path}));
+  run_tmux(on(session, {"paste-buffer", "-p", "-d", "-b", "test-paste", "-t", session.name}));
+}
+
 std::string tmux_capture(const tmux_session &session, bool colours) {
   std::string text;
   if (colours)

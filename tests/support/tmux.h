@@ -45,6 +45,9 @@ void tmux_send_bytes(const tmux_session &session, const std::string &bytes);
 // Text pasted as a terminal pastes it: bracketed when the program asked for
 // that (paste-buffer -p), plain otherwise.
 void tmux_paste(const tmux_session &session, const std::string &text);
+// The same for the contents of a file, however large (a command line
+// would not hold them).
+void tmux_paste_file(const tmux_session &session, const std::string &path);
 
 // The visible pane, one line per row (UTF-8); with colours, including the
 // SGR sequences of each cell's attributes.
