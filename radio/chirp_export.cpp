@@ -137,6 +137,16 @@ std::string export_row(int number, const csv_channel &ch, const chirp_kept *kept
   return joined_fields(row);
 }
 
+// A file that counts from Location 0 says so by its Location 0: when
+// channel 1 is blank, a row at Location 0 that holds no channel (no
+// Frequency, which every reader passes over) keeps every other channel on
+// its Location, so that the next import places them where they were.
+std::string zero_location_row(const chirp_kept *kept) {
+  std::vector<std::string> row{"0"};
+  row.resize(COLUMN_COUNT + extra_columns(kept).size());
+  return joined_fields(row);
+}
+
 std::string header_row(const chirp_kept *kept) {
   std::vector<std::string> row;
   for (const column_spec &spec : COLUMNS) row.emplace_back(spec.name);
@@ -150,6 +160,7 @@ std::string chirp_header() { return header_row(nullptr); }
 
 chirp_export_result chirp_export(const channel_table &table, const chirp_kept *kept) {
   chirp_export_result result{1, header_row(kept), {}};
+  if (kept != nullptr && kept->shift != 0 && table.is_blank(1)) result.text += zero_location_row(kept);
   for (int number = 1; number <= CHANNEL_COUNT; ++number) {
     if (table.is_blank(number)) continue;
     const char *line = table.line(number).c_str();

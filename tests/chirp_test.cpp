@@ -777,4 +777,23 @@ TEST(ChirpRoundTrip, AFileFromLocationZeroIsWrittenBackFromLocationZero) {
   EXPECT_EQ(out.text, text);
 }
 
+// Import, an edit, export and import give the same table: with channel 1
+// blanked (or its row refused), a file from Location 0 still says it
+// counts from 0, by a row at Location 0 that holds no channel.
+TEST(ChirpRoundTrip, AFileFromLocationZeroStaysOnItsChannelsWhenChannelOneIsBlank) {
+  chirp_import_result first = chirp_import(fixture("chirp_location0.csv"), "l0.csv", 0);
+  ASSERT_EQ(first.ok, 1);
+  for (int blanked : {1, 2}) {
+    SCOPED_TRACE(blanked);
+    channel_table edited = first.channels;
+    edited.set_line(blanked, blank_row(blanked).line.c_str());
+    chirp_export_result out = chirp_export(edited, &first.kept);
+    ASSERT_EQ(out.ok, 1);
+    chirp_import_result again = chirp_import(out.text, "l0.csv", 0);
+    ASSERT_EQ(again.ok, 1) << out.text;
+    EXPECT_EQ(again.channels, edited) << out.text;
+    EXPECT_EQ(again.kept.shift, 1);
+  }
+}
+
 }  // namespace
