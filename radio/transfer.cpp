@@ -261,8 +261,8 @@ transfer_result write_radio(radio_connection &link, const transfer_view &view, c
   int end = transfer_end(link.max_channel);
   transfer_result refused{};
   refused.outcome = transfer_outcome::failed;
-  if (int beyond = first_channel_beyond(table, end)) {
-    view.beyond(beyond, end - 1);
+  if (channels_beyond over = beyond_capacity(table, end - 1); over.count > 0) {
+    view.beyond(over);
     return refused;
   }
   // Every line the Write is going to send must fit its record: the radio is

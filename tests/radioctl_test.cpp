@@ -443,7 +443,7 @@ TEST_F(Radioctl, EveryFailureOfTheRadioLinkIsToldWithItsStatus) {
       {radio_kind::fresh,
        {"write", "PORT", "beyond.chn"},
        1,
-       "radioctl: Channel 150 is beyond the radio's 100 channels\n"},
+       "radioctl: Channel 150 is beyond the radio's 100 channels; 1 channel does not fit\n"},
       {radio_kind::fresh, {"verify", "PORT", "missing.chn"}, 3, "radioctl: No such file or directory: missing.chn\n"},
       {radio_kind::not_an_image, {"info", "PORT"}, 1, nullptr},
       {radio_kind::not_an_image, {"write", "PORT", "ok.chn"}, 1, nullptr},
@@ -579,7 +579,11 @@ TEST_F(Radioctl, ImportTakesExportsAsOwnersHaveThem) {
   r = run({"import", "--skip-bad", "big.csv", "-o", "big.chn"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("radioctl: 237 rows beyond channel 200: big.csv\n"), std::string::npos) << r.err;
-  EXPECT_EQ(lines_in(r.err), 3u) << r.err;  // and the notes about Location 0 and the names
+  // And the notes about Location 0, the names, and what a radio holds.
+  EXPECT_EQ(lines_in(r.err), 4u) << r.err;
+  EXPECT_NE(r.err.find("radioctl: big.csv: channels 101-200 are beyond a 100-channel radio; 100 of the 200 fit\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(read_text(dir + "/big.chn").find("  200   \xB3 144.9950"), std::string::npos);
 
   // Nothing the radio can hold: ten reasons, how many more, and no file.
@@ -590,6 +594,16 @@ TEST_F(Radioctl, ImportTakesExportsAsOwnersHaveThem) {
   EXPECT_NE(r.err.find("pmr.csv:11: frequency 446.11875 MHz"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("\nradioctl: and 6 more: pmr.csv\n"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir + "/pmr.chn"));
+}
+
+TEST_F(Radioctl, ImportSaysWhichChannelsAreBeyondTheRadio) {
+  file("far.csv", "Location,Frequency\r\n1,146.520000\r\n101,145.500000\r\n157,145.600000\r\n");
+  run_result r = run({"import", "far.csv", "-o", "far.chn"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "radioctl: far.csv: channels 101-157 are beyond a 100-channel radio; Compact or --renumber fits them\n");
+  EXPECT_EQ(run({"import", "--quiet", "far.csv", "-o", "far.chn"}).err, "");
+  EXPECT_EQ(run({"import", "--renumber", "far.csv", "-o", "far.chn"}).err, "");
 }
 
 TEST_F(Radioctl, RenumberPlacesTheLinesInFileOrder) {

@@ -451,15 +451,24 @@ TEST_F(Transfer, WriteToARadioClaimingMoreChannelsStopsAtTheMapsEnd) {
 
 TEST_F(Transfer, ChannelBeyondTheCapacityIsRefusedWithNothingWritten) {
   struct beyond {
-    int capacity, channel;
+    int capacity;
+    std::vector<int> channels;
+    const char *unfit;  // how much of the table is left out
   };
-  for (const beyond &c : {beyond{100, 101}, beyond{150, 101}, beyond{3, 200}}) {
-    SCOPED_TRACE(c.capacity);
+  const beyond cases[] = {
+      {100, {1, 101}, "1 channel does not fit: channel 101."},
+      {150, {1, 101}, "1 channel does not fit: channel 101."},
+      {3, {1, 200}, "1 channel does not fit: channel 200."},
+      {3, {1, 4, 5, 150}, "3 channels do not fit: channels 4 to 150."},
+  };
+  for (const beyond &c : cases) {
+    SCOPED_TRACE(c.unfit);
     radio_image image = radio_with_settings(c.capacity, 0xFF);
     plug(image);
     new_channel_list();
-    put_channels({1, c.channel});
-    when_waiting([] {
+    put_channels(c.channels);
+    when_waiting([&c] {
+      EXPECT_EQ(screen_text(18, 12, int(std::strlen(c.unfit)) + 1), c.unfit + std::string(" "));
       EXPECT_EQ(screen_text(3, 37, 5), "ERROR");
       EXPECT_EQ(screen_text(4, 12, 56), "You are attempting to program a channel that exceeds the");
       EXPECT_EQ(screen_text(5, 12, 39), "maximum channel capacity of your radio.");
