@@ -50,6 +50,7 @@ void unit_failed(radio_connection &link, const transfer_view &view, const unit &
   if (u.channel == AREA_UNIT) {
     name_failed_port(link, view);
     view_message(view, MSG_AREA_WRITE_FAILED, u.addr);
+    name_fault_cause(link, view);
   } else {
     report_write_failure(link, view, u.channel);
   }
@@ -73,6 +74,7 @@ transfer_outcome read_blocks(radio_connection &link, const transfer_view &view, 
     if (!agreed_read(link, image + addr, addr, IMAGE_BLOCK)) {
       name_failed_port(link, view);
       view_message(view, failed_format, addr);
+      name_fault_cause(link, view);
       return transfer_outcome::failed;
     }
     advance(view, count);

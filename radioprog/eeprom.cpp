@@ -174,7 +174,9 @@ int page_size_used = FIRST_PAGE_SIZE;
 // The port the user chose, as the command line has the editor drive it.
 radio_begun begin_radio(const transfer_view &view, bool writing = false) {
   set_port();
-  return begin_transfer(printer_port, {byte_write, delay_time, radio_system}, view, writing);
+  // The editor has it on its command line alone.
+  return begin_transfer(
+      printer_port, {byte_write, delay_time, radio_system, "--byte-write on radioprog's command line"}, view, writing);
 }
 
 // What the command learned of the radio stays for the next one to show.

@@ -431,7 +431,8 @@ TEST_F(WholeRadio, BackupThatCannotBeReadStopsTheWriteBeforeAnythingIsSent) {
   b4.link.close();
 
   EXPECT_EQ(r.outcome, transfer_outcome::failed);
-  EXPECT_EQ(messages, std::vector<std::string>{"Backup Read Failed; Nothing Written"});
+  EXPECT_EQ(messages, (std::vector<std::string>{"Backup Read Failed; Nothing Written",
+                                                "the radio does not answer: check the clip and the radio's power"}));
   EXPECT_TRUE(written_addresses(radio).empty());
   EXPECT_TRUE(files_in(backups()).empty());
   EXPECT_EQ(radio_read(path), image);

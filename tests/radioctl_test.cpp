@@ -963,6 +963,18 @@ TEST_F(Radioctl, PortFromTheEnvironmentAfterTheOption) {
       << variant.err;
 }
 
+// A part that stays in its write cycle: the likely cause and radioctl's way out.
+TEST_F(Radioctl, APartThatStaysBusyIsToldWithTheWayOut) {
+  plug(radio_factory_image());
+  std::string name = file("table.chn", channel_file(first(3)));
+  run_result r = run({"write", "--no-backup", port + ",cycle=60", name});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(
+      r.err.find("radioctl: Write Operation Failed; Channel 1\nradioctl: the part stays busy: try --byte-write\n"),
+      std::string::npos)
+      << r.err;
+}
+
 TEST_F(Radioctl, VerboseSaysEachStepAndTheTimeTaken) {
   plug(radio_factory_image());
   std::string name = file("table.chn", channel_file(first(3)));

@@ -292,7 +292,10 @@ TEST_F(Transfer, ChannelFailuresLeaveTheTableAndSettingsAsTheyWere) {
 
     read_all();
 
-    ASSERT_EQ(messages, std::vector<std::string>{c.message});
+    // A record that cannot be read is the radio going silent; an invalid one is not.
+    std::vector<std::string> told = {c.message};
+    if (!c.invalid_record) told.push_back(NO_ANSWER);
+    ASSERT_EQ(one_panel(), told);
     expect_table(own);
     EXPECT_EQ(settings_in_use(), OWN_SETTINGS);
     EXPECT_EQ(is_saved, 1);
@@ -545,6 +548,35 @@ TEST_F(Transfer, InformationBlockThatCannotBeWrittenStopsTheWrite) {
   expect_same_image(radio_read(path), image);
 }
 
+// A part that stays in its write cycle past the poll limit is told with
+// the way out the editor has. The byte-write protocol polls nothing: a part
+// still silent after its wait is one that does not answer.
+TEST_F(Transfer, APartThatStaysBusyIsToldWithTheWayOut) {
+  const struct {
+    bool byte_write;
+    const char *cause;
+  } cases[] = {
+      {false, "the part stays busy: try --byte-write on radioprog's command line"},
+      {true, NO_ANSWER},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.byte_write);
+    messages.clear();
+    byte_write = c.byte_write;
+    plug(radio_with_settings(5, 0xFF));
+    radio->write_cycle_ns = 60'000'000;
+    put_channels({1, 2});
+    use_settings(RADIO_SETTINGS);
+
+    write_all();
+
+    std::vector<std::string> told = one_panel();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told[0], "Information Block Write Failed");
+    EXPECT_NE(std::find(told.begin(), told.end(), c.cause), told.end()) << testing::PrintToString(told);
+  }
+}
+
 TEST_F(Transfer, ChannelThatCannotBeWrittenStopsTheWrite) {
   byte_write = true;  // the fault strikes at a byte count of the byte-write protocol
   radio_image image = radio_with_settings(5, 0xFF);
@@ -555,8 +587,8 @@ TEST_F(Transfer, ChannelThatCannotBeWrittenStopsTheWrite) {
 
   write_all();
 
-  EXPECT_EQ(one_panel(),
-            (std::vector<std::string>{"Write Operation Failed; Channel 3", "Radio Partly Written; No Backup Kept"}));
+  EXPECT_EQ(one_panel(), (std::vector<std::string>{"Write Operation Failed; Channel 3", NO_ANSWER,
+                                                   "Radio Partly Written; No Backup Kept"}));
   radio_image want = image;
   radio_poke(want, calc_addr(0), record_of(sample_line(1), 1));
   radio_poke(want, calc_addr(1), record_of(sample_line(2), 2));
@@ -787,8 +819,9 @@ TEST_F(Transfer, EveryCommandTellsOfARadioThatDoesNotAnswer) {
 
       c.run();
 
-      std::vector<std::string> told = {NOT_RESPONDING};
-      if (port_absent) told.insert(told.begin(), "LPT1 is set to none: start radioprog with --lpt1=DEV");
+      // An absent port is the fault itself; a silent radio on a port has its likely cause told.
+      std::vector<std::string> told = {NOT_RESPONDING, NO_ANSWER};
+      if (port_absent) told = {"LPT1 is set to none: start radioprog with --lpt1=DEV", NOT_RESPONDING};
       EXPECT_EQ(one_panel(), told);
       expect_table({5});
       EXPECT_EQ(settings_in_use(), OWN_SETTINGS);

@@ -17,6 +17,8 @@ std::vector<std::string> one_panel() {
   return lines;
 }
 
+const char NO_ANSWER[] = "the radio does not answer: check the clip and the radio's power";
+
 const transfer_view MESSAGE_VIEW = {[](transfer_step, int) {},      [](double) {}, [] { return false; },
                                     [](const channels_beyond &) {}, keep_message,  {}};
 
