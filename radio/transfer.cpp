@@ -94,7 +94,8 @@ transfer_outcome take_image(radio_connection &link, const transfer_view &view, c
   return transfer_outcome::done;
 }
 
-void note_done(const unit &u, transfer_result &result) {
+void note_done(const unit &u, transfer_result &result, bool sent) {
+  if (u.channel > 0 && sent) ++result.records_sent;
   if (u.channel == INFO_UNIT) result.info_block = true;
   if (u.channel > 0) result.channels = u.channel;
   result.bytes = u.addr + u.len;
@@ -133,11 +134,11 @@ transfer_outcome send_units(radio_connection &link, const transfer_view &view, c
       unit_failed(link, view, u);
       return transfer_outcome::failed;
     }
-    note_done(u, result);
+    note_done(u, result, !held);
     advance(view, count, u.channel != INFO_UNIT);
     if (partner != nullptr) {
       view.show(transfer_step::writing, partner->channel);
-      note_done(*partner, result);
+      note_done(*partner, result, true);
       advance(view, count);
       ++i;
     }
@@ -280,6 +281,20 @@ transfer_result write_radio(radio_connection &link, const transfer_view &view, c
   store_settings_eep(link.info, settings);
   info_block_to_bytes(link.info, target + INFO_BLOCK_ADDRESS);
   return write_units(link, view, options, write_plan(end), target);
+}
+
+namespace {
+
+// "no records", "1 record", "3 records".
+std::string counted(int n, const char *one, const char *many) {
+  return (n == 0 ? std::string("no") : std::to_string(n)) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string write_complete_note(const transfer_result &r, int held, bool verified) {
+  return "Write complete: " + counted(r.records_sent, "record", "records") + " sent" +
+         (verified ? " and verified" : "") + "; the radio holds " + counted(held, "channel", "channels");
 }
 
 transfer_result read_radio_image(radio_connection &link, const transfer_view &view,

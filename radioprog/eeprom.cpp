@@ -293,9 +293,8 @@ void write_all() {
   bool quiet = show_messages();
   remove_dialog(d);
   if (quiet && began && r.outcome == transfer_outcome::done)
-    show_note(count_note(
-        full_write ? "Write complete: %d channels written" : "Write complete: %d channels written and verified",
-        max_channel - 1));
+    show_note(
+        write_complete_note(r, programmed_count(document_table(), 1, transfer_end(max_channel) - 1), !full_write));
 }
 
 void information() {

@@ -301,7 +301,8 @@ TEST_F(Radioctl, WriteSendsTheFileKeepsABackupAndVerifies) {
   EXPECT_EQ(w.err.find('\r'), std::string::npos);
   std::vector<std::string> kept = files_in(backups());
   ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(w.err, "radioctl: backup kept in " + kept[0] + "\n");
+  EXPECT_EQ(w.err, "radioctl: backup kept in " + kept[0] +
+                       "\nradioctl: Write complete: 20 records sent and verified; the radio holds 20 channels\n");
   EXPECT_EQ(radio_read(kept[0]), image);
   // Nothing but the backup went into the home.
   EXPECT_EQ(files_in(home), kept);
@@ -312,6 +313,10 @@ TEST_F(Radioctl, WriteSendsTheFileKeepsABackupAndVerifies) {
   EXPECT_EQ(v.status, 0) << v.err << v.out;
   EXPECT_EQ(v.out, "");
 
+  // Written again, nothing differs: nothing is sent.
+  run_result again = run({"write", "--no-backup", port, name});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err, "radioctl: Write complete: no records sent and verified; the radio holds 20 channels\n");
   run_result quiet = run({"write", "--quiet", "--no-backup", port, name});
   EXPECT_EQ(quiet.status, 0) << quiet.err;
   EXPECT_EQ(quiet.err, "");
@@ -1029,7 +1034,7 @@ TEST_F(Radioctl, OnlyWriteAndRestoreMakeAMissingEmulatedRadio) {
     EXPECT_EQ(std::filesystem::exists(radio), c.makes);
     if (c.makes) {
       EXPECT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(r.err, "radioctl: new emulated radio: " + radio + "\n");
+      EXPECT_EQ(r.err.find("radioctl: new emulated radio: " + radio + "\n"), 0u) << r.err;
     } else {
       EXPECT_NE(r.status, 0);
       EXPECT_EQ(r.err.find("radioctl: No such file or directory: " + radio + "\n"), 0u) << r.err;

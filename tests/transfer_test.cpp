@@ -775,8 +775,8 @@ TEST_F(Transfer, EachCommandSaysThatItFinished) {
     const char *said;
   } cases[] = {
       {read_all, false, " Read complete: 3 channels "},
-      {write_all, false, " Write complete: 3 channels written and verified "},
-      {write_all, true, " Write complete: 3 channels written "},
+      {write_all, false, " Write complete: no records sent and verified; the radio holds no channels "},
+      {write_all, true, " Write complete: 3 records sent; the radio holds no channels "},
       {information, false, " Information complete: this radio has 3 channels "},
   };
   for (const auto &c : cases) {
@@ -788,6 +788,32 @@ TEST_F(Transfer, EachCommandSaysThatItFinished) {
     if (c.run == information) when_waiting([] { queue_keys({KEY_ENTER}); });
     c.run();
     EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(screen_text(STATUS_ROW, 0, int(std::strlen(c.said))), c.said);
+  }
+}
+
+// The note counts what went: a differential Write sends only the records
+// that differ, a full one every record the radio has.
+TEST_F(Transfer, WriteCompleteCountsTheRecordsSent) {
+  plug(radio_with_settings(5));
+  put_channels({1, 2, 3});
+  const struct {
+    bool full;
+    int changed;  // a channel changed before the Write, 0 for none
+    const char *said;
+  } cases[] = {
+      {false, 0, " Write complete: 3 records sent and verified; the radio holds 3 channels "},
+      {false, 2, " Write complete: 1 record sent and verified; the radio holds 3 channels "},
+      {false, 0, " Write complete: no records sent and verified; the radio holds 3 channels "},
+      {true, 0, " Write complete: 5 records sent; the radio holds 3 channels "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.said);
+    full_write = c.full;
+    if (c.changed != 0) store_channel_line(c.changed, sample_line(c.changed + 10).c_str(), "TEST", 1);
+    display_status_line();
+    write_all();
     EXPECT_TRUE(messages.empty()) << messages[0];
     EXPECT_EQ(screen_text(STATUS_ROW, 0, int(std::strlen(c.said))), c.said);
   }
