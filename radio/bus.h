@@ -31,6 +31,11 @@
 // part acknowledged every byte (and, for a byte write, read back what was
 // written); 0 at the first missing acknowledge or differing read-back, or
 // at once when the port is not taken or failed.
+// Why the part last failed an operation, as far as the bus can tell: it
+// did not acknowledge (not there, unpowered, a loose clip), or it stayed in
+// its write cycle past the poll limit.
+enum class bus_fault { none, no_acknowledge, stays_busy };
+
 class eeprom_driver {
  public:
   explicit eeprom_driver(i2c_adapter &bus) : bus(bus) {}
@@ -51,10 +56,21 @@ class eeprom_driver {
   int poll(std::uint16_t addr);
   bool ready() { return bus.ready(); }
   bool failure(char *message, std::size_t size) { return bus.failure(message, size); }
+  // The fault of the last failed transaction since clear_fault; a missing
+  // acknowledge is noted by the driver itself (but for a poll's), a part
+  // that stays busy by whoever polls it. A part that stayed busy and then
+  // does not acknowledge is still busy: the retry met its write cycle.
+  bus_fault fault() const { return last_fault; }
+  void note_fault(bus_fault f) {
+    if (f != bus_fault::no_acknowledge || last_fault != bus_fault::stays_busy) last_fault = f;
+  }
+  void clear_fault() { last_fault = bus_fault::none; }
 
  private:
   i2c_adapter &bus;
+  bus_fault last_fault = bus_fault::none;
   int read_at(std::uint8_t *byte, std::uint16_t addr);
+  bool done(const i2c_message *messages, int count);
 };
 
 // The byte-write protocol's fixed wait after every byte written.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 channel_row blank_row(int number) {
   char line[CHANNEL_LINE_SIZE];
@@ -31,4 +32,42 @@ int first_programmed(const channel_table &table, int number) {
   for (int n = std::max(number, 1); n <= CHANNEL_COUNT; ++n)
     if (!table.is_blank(n)) return n;
   return 0;
+}
+
+int programmed_count(const channel_table &table, int first, int last) {
+  int count = 0;
+  for (int n = std::max(first, 1); n <= std::min(last, CHANNEL_COUNT); ++n)
+    if (!table.is_blank(n)) ++count;
+  return count;
+}
+
+channels_beyond beyond_capacity(const channel_table &table, int capacity) {
+  channels_beyond over;
+  over.capacity = std::max(capacity, 0);
+  over.programmed = programmed_count(table, 1, CHANNEL_COUNT);
+  for (int n = over.capacity + 1; n <= CHANNEL_COUNT; ++n) {
+    if (table.is_blank(n)) continue;
+    if (over.first == 0) over.first = n;
+    over.last = n;
+    ++over.count;
+  }
+  return over;
+}
+
+std::string beyond_capacity_note(const channels_beyond &over, const char *remedy) {
+  if (over.count == 0) return "";
+  char text[160];
+  int at = over.count == 1 ? std::snprintf(text, sizeof text, "channel %d is", over.first)
+                           : std::snprintf(text, sizeof text, "channels %d-%d are", over.first, over.last);
+  at += std::snprintf(text + at, sizeof text - std::size_t(at), " beyond a %d-channel radio; ", over.capacity);
+  // Closing the gaps moves them within reach only when there is room.
+  if (over.programmed <= over.capacity)
+    std::snprintf(text + at, sizeof text - std::size_t(at), "%s fits %s", remedy, over.count == 1 ? "it" : "them");
+  else
+    std::snprintf(text + at, sizeof text - std::size_t(at), "%d of the %d fit", over.capacity, over.programmed);
+  return text;
+}
+
+std::string unfit_count_text(const channels_beyond &over) {
+  return std::to_string(over.count) + (over.count == 1 ? " channel does not fit" : " channels do not fit");
 }

@@ -37,3 +37,21 @@ struct channel_table {
 int is_blank_table(const channel_table &table);
 // The first programmed channel from number on, 0 when none is.
 int first_programmed(const channel_table &table, int number);
+// Programmed channels first..last (inclusive).
+int programmed_count(const channel_table &table, int first, int last);
+
+// The programmed channels of a table that a radio of capacity channels has
+// no room for; count 0 when all fit.
+struct channels_beyond {
+  int first = 0, last = 0;  // the lowest and highest of them
+  int count = 0;
+  int capacity = 0;
+  int programmed = 0;  // in the whole table
+};
+channels_beyond beyond_capacity(const channel_table &table, int capacity);
+// "channels 101-157 are beyond a 100-channel radio; REMEDY fits them" (the
+// remedy the front end offers), or "...; 100 of the 157 fit" when no
+// remedy could fit them all; "" when all fit.
+std::string beyond_capacity_note(const channels_beyond &over, const char *remedy);
+// "57 channels do not fit", "1 channel does not fit".
+std::string unfit_count_text(const channels_beyond &over);

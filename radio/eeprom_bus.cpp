@@ -32,7 +32,10 @@ bool makes_its_own_bus(lpt_kind kind) { return kind == lpt_kind::i2c || kind == 
 }  // namespace
 
 radio_connection::radio_connection(int lpt, const bus_options &options, std::string *refusal)
-    : lpt_number(lpt), bytes_only(options.byte_write), page(FIRST_PAGE_SIZE) {
+    : lpt_number(lpt),
+      bytes_only(options.byte_write),
+      byte_write_way(options.byte_write_option),
+      page(FIRST_PAGE_SIZE) {
   std::uint16_t base = lpt_bios_port(lpt);
   // The shadow is set up as the port is taken.
   lpt_use_register_shadow(!options.byte_write);
@@ -55,21 +58,34 @@ i2c_adapter &radio_connection::adapter() { return *bus->chosen; }
 bool radio_connection::ready() { return port().ready(); }
 bool radio_connection::failure(char *message, std::size_t size) { return port().failure(message, size); }
 
+bus_fault radio_connection::fault() { return port().fault(); }
+
+namespace {
+
+// What the part did last is what a failure's cause is: an operation that
+// succeeds forgets the faults before it.
+int forgets_faults(eeprom_driver &port, int result) {
+  if (result) port.clear_fault();
+  return result;
+}
+
+}  // namespace
+
 // The fast protocol unless the command line asked for the byte-write one.
 int radio_connection::block_read(std::uint8_t *buf, std::uint16_t addr, int len) {
-  if (bytes_only) return port().random_read(buf, addr, len);
+  if (bytes_only) return forgets_faults(port(), port().random_read(buf, addr, len));
   if (!port().ready()) return 0;
-  return read_in_blocks(port(), buf, addr, len);
+  return forgets_faults(port(), read_in_blocks(port(), buf, addr, len));
 }
 
 int radio_connection::block_write(const std::uint8_t *buf, std::uint16_t addr, int len) {
-  if (bytes_only) return port().byte_write(buf, addr, len);
+  if (bytes_only) return forgets_faults(port(), port().byte_write(buf, addr, len));
   if (!port().ready()) return 0;
-  return page_write(port(), page, detail, buf, addr, len);
+  return forgets_faults(port(), page_write(port(), page, detail, buf, addr, len));
 }
 
 int radio_connection::sequential_read(std::uint8_t *buf, std::uint16_t addr, int len) {
-  return port().sequential_read(buf, addr, len);
+  return forgets_faults(port(), port().sequential_read(buf, addr, len));
 }
 
 // The byte-write protocol reads as it always did, straight.

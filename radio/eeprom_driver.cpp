@@ -5,20 +5,18 @@
 #include "radio/bus.h"
 #include "radio/eeprom_part.h"
 
-namespace {
-
-bool done(i2c_adapter &bus, const i2c_message *messages, int count) {
-  return bus.transfer(messages, count) == i2c_result::done;
+bool eeprom_driver::done(const i2c_message *messages, int count) {
+  i2c_result r = bus.transfer(messages, count);
+  if (r == i2c_result::no_ack) note_fault(bus_fault::no_acknowledge);
+  return r == i2c_result::done;
 }
-
-}  // namespace
 
 // The word address written, then the byte read after a repeated START and
 // the STOP right after it: the part's random read.
 int eeprom_driver::read_at(std::uint8_t *byte, std::uint16_t addr) {
   std::uint8_t word = eeprom_word(addr);
   const i2c_message messages[] = {{eeprom_device(addr), false, &word, 1}, {eeprom_device(addr), true, byte, 1, true}};
-  return done(bus, messages, 2) ? 1 : 0;
+  return done(messages, 2) ? 1 : 0;
 }
 
 int eeprom_driver::random_read(std::uint8_t *buf, std::uint16_t addr, int len) {
@@ -38,7 +36,7 @@ int eeprom_driver::sequential_read(std::uint8_t *buf, std::uint16_t addr, int le
   std::uint8_t word = eeprom_word(addr);
   const i2c_message messages[] = {{eeprom_device(addr), false, &word, 1},
                                   {eeprom_device(addr), true, buf, std::uint16_t(len)}};
-  return done(bus, messages, 2) ? 1 : 0;
+  return done(messages, 2) ? 1 : 0;
 }
 
 int eeprom_driver::write_page(const std::uint8_t *buf, std::uint16_t addr, int len) {
@@ -47,7 +45,7 @@ int eeprom_driver::write_page(const std::uint8_t *buf, std::uint16_t addr, int l
   bytes[0] = eeprom_word(addr);
   for (int i = 0; i < len; i++) bytes[1 + i] = buf[i];
   const i2c_message message = {eeprom_device(addr), false, bytes, std::uint16_t(1 + len)};
-  return done(bus, &message, 1) ? 1 : 0;
+  return done(&message, 1) ? 1 : 0;
 }
 
 // A part in its write cycle does not acknowledge its address. Where the
@@ -57,7 +55,9 @@ int eeprom_driver::poll(std::uint16_t addr) {
   if (!bus.ready()) return 0;
   std::uint8_t word = eeprom_word(addr);
   const i2c_message message = {eeprom_device(addr), false, &word, std::uint16_t(bus.probes() ? 0 : 1)};
-  return done(bus, &message, 1) ? 1 : 0;
+  // Silence is its answer while the cycle lasts, no fault: whoever polls
+  // tells a part that stays busy.
+  return bus.transfer(&message, 1) == i2c_result::done ? 1 : 0;
 }
 
 int eeprom_driver::byte_write(const std::uint8_t *buf, std::uint16_t addr, int len) {

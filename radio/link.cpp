@@ -24,12 +24,25 @@ const char INFO_WRITE_FAILED[] = "Information Block Write Failed";
 void transfer_failed(radio_connection &link, const transfer_view &view, const char *message) {
   name_failed_port(link, view);
   view.message(message);
+  name_fault_cause(link, view);
 }
 
 void channel_failed(radio_connection &link, const transfer_view &view, const char *format, int number) {
   name_failed_port(link, view);
   view_message(view, format, number);
+  name_fault_cause(link, view);
 }
+
+// What a fault most likely means and what to do about it; %s is how the
+// user turns the byte-write protocol on.
+struct fault_cause {
+  bus_fault fault;
+  const char *text;
+};
+const fault_cause FAULT_CAUSES[] = {
+    {bus_fault::no_acknowledge, "the radio does not answer: check the clip and the radio's power"},
+    {bus_fault::stays_busy, "the part stays busy: try %s"},
+};
 
 // A long printer cable may flip a bit on the way in, and a flipped byte can
 // look as valid as the real one: a block is believed only when two reads in
@@ -98,6 +111,16 @@ void view_message(const transfer_view &view, const char *format, int value) {
 void name_failed_port(radio_connection &link, const transfer_view &view) {
   char message[LPT_MESSAGE_SIZE];
   if (link.failure(message, sizeof message)) view.message(message);
+}
+
+void name_fault_cause(radio_connection &link, const transfer_view &view) {
+  char message[LPT_MESSAGE_SIZE];
+  if (link.failure(message, sizeof message)) return;  // the port's own message said why
+  for (const fault_cause &c : FAULT_CAUSES) {
+    if (c.fault != link.fault()) continue;
+    std::snprintf(message, sizeof message, c.text, link.byte_write_option());
+    view.message(message);
+  }
 }
 
 int write_twice(radio_connection &link, const std::uint8_t *buf, std::uint16_t addr, int len) {

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "platform/lpt.h"
+#include "radio/bus.h"
 #include "radio/channel_table.h"
 #include "radio/memory_map.h"
 #include "radio/transfer_view.h"
 
-class eeprom_driver;
 struct i2c_adapter;
 
 // How a command drives the bus.
@@ -30,6 +30,9 @@ struct bus_options {
   // The system calls the port is reached through: the machine's own, or a
   // test's models of the drivers.
   const port_system *system = &SYSTEM_PORTS;
+  // How the user turns the byte-write protocol on, as a failure's next
+  // step names it.
+  const char *byte_write_option = "--byte-write";
 };
 
 // One command's hold on the radio: the port taken for it, the protocol and
@@ -82,6 +85,10 @@ class radio_connection {
   int lpt() const { return lpt_number; }
 
   bool byte_write() const { return bytes_only; }
+  // Why the block operations failed since the last that succeeded, as far
+  // as the bus can tell.
+  bus_fault fault();
+  const char *byte_write_option() const { return byte_write_way; }
   // The page size the fast protocol uses now: FIRST_PAGE_SIZE until a
   // read-back showed a smaller page.
   int page_size() const { return page; }
@@ -98,6 +105,7 @@ class radio_connection {
   struct buses;  // the port kinds' adapters, one of them chosen, and the driver over it
   int lpt_number;
   bool bytes_only;
+  const char *byte_write_way;
   int page;
   lpt_claim claim;
   std::unique_ptr<buses> bus;
@@ -136,6 +144,10 @@ int write_twice(radio_connection &link, const std::uint8_t *buf, std::uint16_t a
 // When the port failed under the command: its message, before the
 // command's own.
 void name_failed_port(radio_connection &link, const transfer_view &view);
+// After the command's own message of a failed bus transfer, when the port
+// itself did not fail: the likely cause and the next step ("the part stays
+// busy: try --byte-write").
+void name_fault_cause(radio_connection &link, const transfer_view &view);
 // "Write Operation Failed; Channel %d", or for channel 0 "Information
 // Block Write Failed", after the port's failure if there was one.
 void report_write_failure(radio_connection &link, const transfer_view &view, int channel);

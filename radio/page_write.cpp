@@ -20,6 +20,7 @@ int wait_ready(eeprom_driver &port, std::uint16_t addr) {
     if (port.poll(addr)) return 1;
     if (!port.ready()) return 0;
   } while (monotonic_ns() < give_up);
+  port.note_fault(bus_fault::stays_busy);
   return 0;
 }
 

@@ -50,6 +50,7 @@ void unit_failed(radio_connection &link, const transfer_view &view, const unit &
   if (u.channel == AREA_UNIT) {
     name_failed_port(link, view);
     view_message(view, MSG_AREA_WRITE_FAILED, u.addr);
+    name_fault_cause(link, view);
   } else {
     report_write_failure(link, view, u.channel);
   }
@@ -73,6 +74,7 @@ transfer_outcome read_blocks(radio_connection &link, const transfer_view &view, 
     if (!agreed_read(link, image + addr, addr, IMAGE_BLOCK)) {
       name_failed_port(link, view);
       view_message(view, failed_format, addr);
+      name_fault_cause(link, view);
       return transfer_outcome::failed;
     }
     advance(view, count);
@@ -92,7 +94,8 @@ transfer_outcome take_image(radio_connection &link, const transfer_view &view, c
   return transfer_outcome::done;
 }
 
-void note_done(const unit &u, transfer_result &result) {
+void note_done(const unit &u, transfer_result &result, bool sent) {
+  if (u.channel > 0 && sent) ++result.records_sent;
   if (u.channel == INFO_UNIT) result.info_block = true;
   if (u.channel > 0) result.channels = u.channel;
   result.bytes = u.addr + u.len;
@@ -145,11 +148,11 @@ transfer_outcome send_units(radio_connection &link, const transfer_view &view, c
       unit_failed(link, view, u);
       return transfer_outcome::failed;
     }
-    note_done(u, result);
+    note_done(u, result, !held);
     advance(view, count, u.channel != INFO_UNIT);
     if (partner != nullptr) {
       view.show(transfer_step::writing, partner->channel);
-      note_done(*partner, result);
+      note_done(*partner, result, true);
       advance(view, count);
       ++i;
     }
@@ -275,8 +278,8 @@ transfer_result write_radio(radio_connection &link, const transfer_view &view, c
   int end = transfer_end(link.max_channel);
   transfer_result refused{};
   refused.outcome = transfer_outcome::failed;
-  if (int beyond = first_channel_beyond(table, end)) {
-    view.beyond(beyond, end - 1);
+  if (channels_beyond over = beyond_capacity(table, end - 1); over.count > 0) {
+    view.beyond(over);
     return refused;
   }
   // Every line the Write is going to send must fit its record: the radio is
@@ -292,6 +295,20 @@ transfer_result write_radio(radio_connection &link, const transfer_view &view, c
   store_settings_eep(link.info, settings);
   info_block_to_bytes(link.info, target + INFO_BLOCK_ADDRESS);
   return write_units(link, view, options, write_plan(end), target);
+}
+
+namespace {
+
+// "no records", "1 record", "3 records".
+std::string counted(int n, const char *one, const char *many) {
+  return (n == 0 ? std::string("no") : std::to_string(n)) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string write_complete_note(const transfer_result &r, int held, bool verified) {
+  return "Write complete: " + counted(r.records_sent, "record", "records") + " sent" +
+         (verified ? " and verified" : "") + "; the radio holds " + counted(held, "channel", "channels");
 }
 
 transfer_result read_radio_image(radio_connection &link, const transfer_view &view,

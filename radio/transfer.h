@@ -48,6 +48,7 @@ struct transfer_result {
   int channels = 0;         // channels read, or held by the radio as written, from 1 on
   bool info_block = false;  // Write: the information block holds the settings
   int bytes = 0;            // restore: bytes from 0x000 on that hold the image
+  int records_sent = 0;     // channel records sent: a differential Write sends only those that differ
   std::string backup;       // the backup made, empty for none
   std::string refused;      // restore: why the image was not written, empty when it was
 };
@@ -71,6 +72,10 @@ read_result read_radio(radio_connection &link, const transfer_view &view, const 
 // radio ends up holding what a full Write gives it.
 transfer_result write_radio(radio_connection &link, const transfer_view &view, const channel_table &table,
                             const radio_settings &settings, const write_options &options);
+// What a Write that was done says, after "Write complete: ": how many
+// records it sent ("3 records sent and verified") and how many channels the
+// radio now holds (held, its programmed channels).
+std::string write_complete_note(const transfer_result &r, int held, bool verified);
 // The whole EEPROM into image; failed_format (one integer conversion, the
 // address of a block that cannot be read) is the message of a failure.
 transfer_result read_radio_image(radio_connection &link, const transfer_view &view,

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+struct channels_beyond;
+
 // What a transfer is doing, for whoever shows it.
 enum class transfer_step { reading, image, writing, restoring, checking, resetting };  // image: the whole EEPROM read
 
@@ -17,7 +19,7 @@ struct transfer_view {
   std::function<void(transfer_step step, int number)> show;  // number: the channel, or the address restored
   std::function<void(double fraction)> progress;             // 0..1, after each channel or block
   std::function<bool()> stop;                                // polled between records: true stops there
-  std::function<void(int channel, int capacity)> beyond;     // Write refused for a channel past the radio's reach
+  std::function<void(const channels_beyond &over)> beyond;   // Write refused: channels past the radio's reach
   std::function<void(const char *text)> message;             // what went wrong, one message at a time
   detail_sink detail;                                        // the details, for whoever listens
 };

@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "radio/channel_file.h"
 #include "radio/chirp.h"
+#include "radio/memory_map.h"
 #include "radioctl/json.h"
 #include "radioctl/radioctl.h"
 
@@ -214,6 +215,9 @@ int run_import(const invocation &inv) {
   if (!loads(f) || (f.import.filled == 0 && !f.import.refused.empty())) return EXIT_FAILED;
   for (const std::string *text : {&f.import.placement_note, &f.import.note})
     if (!text->empty()) note(inv, *text);
+  // No radio is asked: the memory map's 100 is what every radio of the model holds.
+  std::string beyond = beyond_capacity_note(beyond_capacity(f.import.channels, MAP_CHANNELS), "Compact or --renumber");
+  if (!beyond.empty()) note(inv, std::string(shown_name(path)) + ": " + beyond);
   // A CSV file holds no settings: the new file gets the start values.
   if (!put_output(inv, channel_file_text(f.import.channels, radio_settings{}))) return EXIT_FAILED;
   return f.import.refused.empty() ? EXIT_DONE : EXIT_FAILED;

@@ -388,6 +388,8 @@ int run_write(const invocation &inv) {
   }
   end_progress_line();
   note_backup(inv, r);
+  if (r.outcome == transfer_outcome::done)
+    note(inv, write_complete_note(r, programmed_count(table.channels, 1, end - 1), !inv.full_write));
   int status = r.outcome == transfer_outcome::stopped ? stopped(write_left(r, end)) : outcome_status(r, EXIT_FAILED);
   tell_partly_written(inv, r, r.info_block);
   return status;

@@ -80,10 +80,10 @@ void line_message(const char *text) { say(text); }
 
 void line_detail(const char *text) { step(text); }
 
-void line_beyond(int channel, int capacity) {
+void line_beyond(const channels_beyond &over) {
   char text[80];
-  std::snprintf(text, sizeof text, "Channel %d is beyond the radio's %d channels", channel, capacity);
-  say(text);
+  std::snprintf(text, sizeof text, "Channel %d is beyond the radio's %d channels; ", over.first, over.capacity);
+  say(text + unfit_count_text(over));
 }
 
 }  // namespace

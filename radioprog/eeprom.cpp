@@ -96,7 +96,11 @@ void show_fraction(const dialog_handle *d, double fraction) {
   printf_dialog(d, 3, 31, "%3d%%", int(fraction * 100.0));
 }
 
-void capacity_window() {
+// Below the dealer's address, above the prompt: how much of the table is
+// left out.
+constexpr int UNFIT_Y = 18, UNFIT_X = 12;
+
+void capacity_window(const channels_beyond &over) {
   unsigned char attr = color_data.error_color;
   window_handle *win = create_window({.y = 3,
                                       .x = 10,
@@ -108,6 +112,12 @@ void capacity_window() {
                                       .title = "ERROR",
                                       .is_shadow = 1});
   for (const placed_text &t : CAPACITY_TEXTS) put_text(t.y, t.x, t.text, attr, attr);
+  char range[40];
+  if (over.count == 1)
+    std::snprintf(range, sizeof range, ": channel %d.", over.first);
+  else
+    std::snprintf(range, sizeof range, ": channels %d to %d.", over.first, over.last);
+  put_text(UNFIT_Y, UNFIT_X, (unfit_count_text(over) + range).c_str(), attr, attr);
   my_getch();
   remove_window(win);
 }
@@ -122,7 +132,7 @@ bool window_stop() { return key_stops_transfer(); }
 bool window_stop_write() {
   return key_stops_transfer() && confirmation_panel(PROGRESS_Y, CONFIRM_QUESTIONS[QUESTION_STOP_WRITE]);
 }
-void window_beyond(int, int) { capacity_window(); }
+void window_beyond(const channels_beyond &over) { capacity_window(over); }
 
 // What went wrong in one transfer is one panel when the command ends, the
 // port's reason over what the command could not do: two panels one after
@@ -164,7 +174,9 @@ int page_size_used = FIRST_PAGE_SIZE;
 // The port the user chose, as the command line has the editor drive it.
 radio_begun begin_radio(const transfer_view &view, bool writing = false) {
   set_port();
-  return begin_transfer(printer_port, {byte_write, delay_time, radio_system}, view, writing);
+  // The editor has it on its command line alone.
+  return begin_transfer(
+      printer_port, {byte_write, delay_time, radio_system, "--byte-write on radioprog's command line"}, view, writing);
 }
 
 // What the command learned of the radio stays for the next one to show.
@@ -220,6 +232,8 @@ const port_system *radio_system = &SYSTEM_PORTS;
 
 int bus_page_size() { return page_size_used; }
 
+int known_capacity() { return max_channel > 0 ? transfer_end(max_channel) - 1 : MAP_CHANNELS; }
+
 void set_port() {
   if (printer_port >= 1 && printer_port <= 3) port = lpt_bios_port(printer_port);
 }
@@ -235,8 +249,9 @@ void eeprom_reset() {
 }
 
 int range_error() {
-  if (first_channel_beyond(document_table(), transfer_end(max_channel)) == 0) return 0;
-  capacity_window();
+  channels_beyond over = beyond_capacity(document_table(), transfer_end(max_channel) - 1);
+  if (over.count == 0) return 0;
+  capacity_window(over);
   return 1;
 }
 
@@ -278,9 +293,8 @@ void write_all() {
   bool quiet = show_messages();
   remove_dialog(d);
   if (quiet && began && r.outcome == transfer_outcome::done)
-    show_note(count_note(
-        full_write ? "Write complete: %d channels written" : "Write complete: %d channels written and verified",
-        max_channel - 1));
+    show_note(
+        write_complete_note(r, programmed_count(document_table(), 1, transfer_end(max_channel) - 1), !full_write));
 }
 
 void information() {

@@ -27,6 +27,9 @@ extern const port_system *radio_system;
 // The capacity plus one of the radio the last command talked to: channels
 // 1 .. max_channel - 1 are in it. 0 before the first that answered.
 extern std::uint16_t max_channel;
+// The channels a Write reaches as the last command that reached the radio
+// learned them, the memory map's 100 before one did.
+int known_capacity();
 // The page size the last radio command used (FIRST_PAGE_SIZE until one
 // learned otherwise).
 int bus_page_size();

@@ -1,6 +1,7 @@
 // The File commands: Open, Save and Save As, and the current file name.
 #include "radioprog/file.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/file.h"
 #include "radio/chirp.h"
 #include "radioprog/document.h"
+#include "radioprog/eeprom.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "radioprog/questions.h"
@@ -106,11 +108,33 @@ void untitled() {
   update_title();
 }
 
-// What Open says of a CSV file it took, on the status line.
+// A file may hold channels the radio has no room for: said when it is
+// opened, not only when a Write refuses it.
+std::string capacity_note() {
+  std::string note = beyond_capacity_note(beyond_capacity(document_table(), known_capacity()), "Compact");
+  if (!note.empty()) note[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])));
+  return note;
+}
+
+void show_capacity_note() {
+  std::string note = capacity_note();
+  if (!note.empty()) show_note(note);
+}
+
+// The status line's room after its leading space.
+constexpr std::size_t NOTE_ROOM = 79;
+
+// What Open says of a CSV file it took, on the status line: what a Write
+// would refuse first, then each further note that still fits whole.
 void note_csv(const chirp_import_result &r) {
   std::string note;
-  if (r.kept.shift != 0) note = MSG_SHIFTED;
-  if (!r.dropped.empty()) note += (note.empty() ? "" : "; ") + MSG_DROPPED + r.dropped;
+  std::string pieces[] = {capacity_note(), r.kept.shift != 0 ? MSG_SHIFTED : "",
+                          r.dropped.empty() ? "" : MSG_DROPPED + r.dropped};
+  for (const std::string &piece : pieces) {
+    if (piece.empty()) continue;
+    std::string longer = note.empty() ? piece : note + "; " + piece;
+    if (note.empty() || longer.size() <= NOTE_ROOM) note = longer;
+  }
   if (!note.empty()) show_note(note);
 }
 
@@ -194,6 +218,7 @@ void open_file(const char *file) {
   take_names(n);
   current_settings = contents.settings;
   update_status();
+  show_capacity_note();
 }
 
 void save_file() {

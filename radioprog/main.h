@@ -51,6 +51,12 @@ void display_status_line();
 // main window; that key then does what it always does.
 void show_note(const std::string &text);
 void heading();
+// What LPTn is named by where it is no printer port: "CH341A" (with its
+// bus and address when given), "i2c-1"; "" for a printer port, an emulated
+// writer or an absent port. At most PORT_DEVICE_ROOM characters, so that
+// "LPTn: " and it fill the STATUS box's row.
+constexpr std::size_t PORT_DEVICE_ROOM = 16;
+std::string port_device_name(int lpt);
 // Reads the printer port from EEP.CFG, draws the STATUS box and its values.
 void status();
 // Rewrites the eight values of the STATUS box from the settings.

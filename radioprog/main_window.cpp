@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/file.h"
+#include "platform/lpt.h"
 #include "radio/channel.h"
 #include "radioprog/channel_panel.h"
 #include "radioprog/commands.h"
@@ -48,10 +50,24 @@ struct status_label {
   int row;
   const char *text;
 };
+// The port's row is update_status's: its label follows the device.
 const status_label STATUS_LABELS[] = {
-    {5, "Printer Port: "}, {6, "TOT: "},   {7, "Protect: "},  {8, "Penalty: "},
-    {9, "Channel Step: "}, {10, "BCLO: "}, {11, "Monitor: "}, {12, "Sql: "},
+    {6, "TOT: "},   {7, "Protect: "},  {8, "Penalty: "}, {9, "Channel Step: "},
+    {10, "BCLO: "}, {11, "Monitor: "}, {12, "Sql: "},
 };
+constexpr int PORT_ROW = 5, STATUS_X = 56, STATUS_ROOM = 22;
+
+// "Printer Port: LPT1", or for a device that is no printer port the port
+// and its device, "LPT1: CH341A": an owner of a USB programmer would look
+// for a parallel port that is not there.
+void put_port_row() {
+  std::string device = port_device_name(printer_port);
+  std::string label = device.empty() ? "Printer Port: " : std::string(port_text(printer_port)) + ": ";
+  std::string value = device.empty() ? port_text(printer_port) : device;
+  put_part_text(PORT_ROW, STATUS_X, label.c_str(), int(label.size()), color_data.menu_text_color, ' ');
+  int x = STATUS_X + int(label.size());
+  put_part_text(PORT_ROW, x, value.c_str(), STATUS_X + STATUS_ROOM - x, color_data.menu_bold_color, ' ');
+}
 
 // A note on the status line stays until the next key.
 bool note_shown = false;
@@ -90,6 +106,19 @@ void record_label_clicks() {
 }
 
 }  // namespace
+
+std::string port_device_name(int lpt) {
+  char device[LPT_MESSAGE_SIZE] = "";
+  lpt_kind kind = lpt_device(lpt, device, sizeof device);
+  std::string name = device;
+  if (kind == lpt_kind::i2c) name = name.substr(name.rfind('/') + 1);
+  // "ch341a" or "ch341a:BUS-ADDRESS"
+  else if (kind == lpt_kind::ch341)
+    name = "CH341A" + (name.find(':') != std::string::npos ? " " + name.substr(name.find(':') + 1) : "");
+  else
+    return "";
+  return utf8_to_cp437_text(name.c_str()).substr(0, PORT_DEVICE_ROOM);
+}
 
 void display_menu_bar() {
   put_line_text(0, menu_bar_text().c_str(), color_data.menu_text_color, color_data.menu_bold_color);
@@ -142,8 +171,8 @@ void update_status() {
     int row, col;
     const char *text;
   };
+  put_port_row();
   const field fields[] = {
-      {5, 70, port_text(printer_port)},
       {6, 61, table_text(tot_list, TOT_COUNT, s.tot)},
       {7, 65, yes_no(s.write_protect)},
       {8, 65, table_text(penalty_list, PENALTY_COUNT, s.penalty)},

@@ -1,4 +1,8 @@
 // The settings in use and their option panels.
+#include <array>
+#include <string>
+
+#include "platform/lpt.h"
 #include "radio/port_config.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -218,17 +222,35 @@ const option_setting OPTION_SETTINGS[OPTION_COUNT] = {
 };
 
 // The setting changes only when the panel is left with Enter.
-void run_option(option o) {
+void run_option(option o, const option_panel &panel) {
   const option_setting &s = OPTION_SETTINGS[o];
-  int selection = option_dialog(*s.panel, s.selection());
+  int selection = option_dialog(panel, s.selection());
   if (selection == 0) return;
   s.store(selection);
   update_status();
 }
 
+void run_option(option o) { run_option(o, *OPTION_SETTINGS[o].panel); }
+
 }  // namespace
 
-void printer_port_panel() { run_option(OPTION_PRINTER_PORT); }
+// The choices name the device behind a port that is no printer port, as
+// the STATUS box does: "LPT|1|: CH341A".
+void printer_port_panel() {
+  std::array<std::string, LPT_COUNT> texts;
+  std::array<radio_handle, LPT_COUNT> choices;
+  for (int n = 1; n <= LPT_COUNT; ++n) {
+    std::string device = port_device_name(n);
+    const radio_handle &printer = PORT_CHOICES[n - 1];
+    texts[std::size_t(n - 1)] = device.empty() ? printer.text : "LPT|" + std::to_string(n) + "|: " + device;
+    choices[std::size_t(n - 1)] = {printer.relative_y, printer.relative_x, texts[std::size_t(n - 1)].c_str()};
+  }
+  option_choices set = PORT_SET;
+  set.list = choices.data();
+  option_panel panel = PRINTER_PORT_PANEL;
+  panel.choices = &set;
+  run_option(OPTION_PRINTER_PORT, panel);
+}
 void tot_setting_panel(int) { run_option(OPTION_TOT); }
 void write_protect_panel() { run_option(OPTION_PROTECT); }
 void penalty_panel(int) { run_option(OPTION_PENALTY); }

@@ -235,7 +235,7 @@ TEST_F(Eeprom, ParseInfoBlockCases) {
       {"no two reads agree", {0xA5, 0x00, 0x00, 0x00, 0x00, 0x03}, flip_every(5, 32, 0x01), 0, 77, 1, 64},
       {"check byte wrong in every read", {0x00, 0x00, 0x00, 0x00, 0x01, 0x00}, {}, 0, 77, 1, 64},
       {"failed read, then a wrong check byte", {0x5A, 0x00, 0x00, 0x00, 0x01, 0x00}, nack(2), 0, 77, 1, 48},
-      {"no radio", {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00}, no_device(), 0, 77, 1, 0},
+      {"no radio", {0xA5, 0x00, 0x00, 0x00, 0x01, 0x00}, no_device(), 0, 77, 2, 0},
   };
   for (const parse_case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -254,6 +254,10 @@ TEST_F(Eeprom, ParseInfoBlockCases) {
     ASSERT_EQ(int(messages.size()), c.messages);
     if (c.messages > 0) {
       EXPECT_EQ(messages[0], "The Unit is Not Responding");
+    }
+    // Only a part that did not acknowledge has its cause told.
+    if (c.messages > 1) {
+      EXPECT_EQ(messages[1], NO_ANSWER);
     }
     EXPECT_EQ(radio->sent, c.sent);
     if (c.result == 1) {

@@ -48,8 +48,8 @@ void test_show(transfer_step step, int) {
 }
 void test_progress(double fraction) { fractions.push_back(fraction); }
 bool test_stop() { return stop_now && stop_now(); }
-int beyond_channel = 0;
-void test_beyond(int channel, int) { beyond_channel = channel; }
+channels_beyond beyond_seen{};
+void test_beyond(const channels_beyond &over) { beyond_seen = over; }
 const transfer_view TEST_VIEW = {test_show, test_progress, test_stop, test_beyond, keep, {}};
 
 // ----- radios and tables --------------------------------------------------------
@@ -146,7 +146,7 @@ struct WholeRadio : ScreenTest {
     fractions.clear();
     on_step = nullptr;
     stop_now = nullptr;
-    beyond_channel = 0;
+    beyond_seen = {};
     set_error_panel_hook(keep);
     delay_time = 1;
   }
@@ -431,7 +431,8 @@ TEST_F(WholeRadio, BackupThatCannotBeReadStopsTheWriteBeforeAnythingIsSent) {
   b4.link.close();
 
   EXPECT_EQ(r.outcome, transfer_outcome::failed);
-  EXPECT_EQ(messages, std::vector<std::string>{"Backup Read Failed; Nothing Written"});
+  EXPECT_EQ(messages, (std::vector<std::string>{"Backup Read Failed; Nothing Written",
+                                                "the radio does not answer: check the clip and the radio's power"}));
   EXPECT_TRUE(written_addresses(radio).empty());
   EXPECT_TRUE(files_in(backups()).empty());
   EXPECT_EQ(radio_read(path), image);
@@ -498,7 +499,8 @@ TEST_F(WholeRadio, ChannelBeyondTheRadioRefusesTheWriteWithNothingRead) {
   transfer_result r = write_traced();
 
   EXPECT_EQ(r.outcome, transfer_outcome::failed);
-  EXPECT_EQ(beyond_channel, 150);
+  EXPECT_EQ(beyond_seen.first, 150);
+  EXPECT_EQ(beyond_seen.count, 1);
   EXPECT_TRUE(steps.empty());
   EXPECT_TRUE(files_in(backups()).empty());
   EXPECT_EQ(radio_read(path), image);

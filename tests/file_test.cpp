@@ -21,6 +21,7 @@
 #include "platform/file.h"
 #include "radio/channel.h"
 #include "radioprog/document.h"
+#include "radioprog/eeprom.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -426,6 +427,43 @@ TEST_F(FileCommands, OpenTakesACsvFileByItsHeaderAndKeepsTheSettings) {
   EXPECT_EQ(current_settings.tot, 5);
   EXPECT_STREQ(filename, csv.c_str());
   EXPECT_EQ(is_saved, 1);
+}
+
+// A file may hold more channels than the radio: Open says which, against
+// the radio the last command reached, else the memory map's 100.
+TEST_F(FileCommands, OpenSaysWhichChannelsAreBeyondTheRadio) {
+  open_file(sample.c_str());
+  ASSERT_EQ(store_channel_line(150, chan("150", "146.5200", "146.5200").c_str(), "TEST", 1), 1);
+  std::string far = path("far.chn");
+  ASSERT_TRUE(save_channel_file(far.c_str(), document_table(), current_settings, nullptr).ok());
+  const struct {
+    std::uint16_t max_channel;  // as the last radio command left it
+    const char *note;
+  } cases[] = {
+      {0, " Channel 150 is beyond a 100-channel radio; Compact fits it "},
+      {21, " Channel 150 is beyond a 20-channel radio; Compact fits it "},
+      {11, " Channels 11-150 are beyond a 10-channel radio; 10 of the 12 fit "},
+      {201, " Channel 150 is beyond a 100-channel radio; Compact fits it "},  // no more fit its memory
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.max_channel);
+    max_channel = c.max_channel;
+    is_saved = 1;
+    display_status_line();
+    open_file(far.c_str());
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(screen_text(STATUS_ROW, 0, int(std::strlen(c.note))), c.note);
+  }
+  max_channel = 0;
+  display_status_line();
+  open_file(sample.c_str());
+  EXPECT_EQ(screen_text(STATUS_ROW, 0, 3), " F1") << "nothing to say of a file that fits";
+
+  std::string csv = path("far.csv");
+  write_bytes(csv, std::string(CSV_HEADER) + "150,FAR,146.520000,,0.000000,,88.5,88.5\r\n");
+  open_file(csv.c_str());
+  // The other note would not fit beside it whole.
+  EXPECT_EQ(screen_text(STATUS_ROW, 0, 80), std::string(cases[0].note) + std::string(80 - 60, ' '));
 }
 
 // Lines the radio cannot hold are listed with their lines; the rest loads

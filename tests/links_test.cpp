@@ -334,7 +334,7 @@ TEST_P(Links, ASilentPartIsTheRadiosFault) {
   silent.no_device = true;
   emulator_set_faults(&part(), silent);
   read_all();
-  EXPECT_EQ(messages, std::vector<std::string>{NOT_RESPONDING});
+  EXPECT_EQ(one_panel(), (std::vector<std::string>{NOT_RESPONDING, NO_ANSWER}));
 
   messages.clear();
   plug(small_radio());
@@ -343,8 +343,8 @@ TEST_P(Links, ASilentPartIsTheRadiosFault) {
   emulator_set_faults(&part(), refused);
   for (int n = 1; n <= SMALL_CAPACITY; ++n) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
   write_all();
-  EXPECT_EQ(one_panel(),
-            (std::vector<std::string>{"Write Operation Failed; Channel 3", "Radio Partly Written; No Backup Kept"}));
+  EXPECT_EQ(one_panel(), (std::vector<std::string>{"Write Operation Failed; Channel 3", NO_ANSWER,
+                                                   "Radio Partly Written; No Backup Kept"}));
 }
 
 // Pulled out in the middle of a Read and of a Write: the device is named,

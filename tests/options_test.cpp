@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -389,6 +390,39 @@ TEST_F(OptionScreen, StatusBoxFollowsAnAcceptedChoice) {
   queue_keys({KEY_ALT_2, KEY_ENTER});
   printer_port_panel();
   EXPECT_EQ(screen_text(5, 56, 18), "Printer Port: LPT2");
+}
+
+// An owner of a USB programmer or an I2C adapter sees it named where a
+// printer port would be; printer ports, emulated writers and absent ports
+// keep their printer port words.
+TEST_F(OptionScreen, PortsThatAreNoPrinterPortAreNamedByTheirDevice) {
+  const struct {
+    const char *device;
+    const char *status;  // the STATUS box's row, its 22 columns
+    const char *choice;  // the panel's choice for the port
+  } cases[] = {
+      {"ch341a", "LPT1: CH341A          ", "( ) LPT1: CH341A         "},
+      {"ch341a:3-7", "LPT1: CH341A 003-007  ", "( ) LPT1: CH341A 003-007 "},
+      {"i2c:/dev/i2c-1", "LPT1: i2c-1           ", "( ) LPT1: i2c-1          "},
+      {"i2c:/dev/i2c-adapters/usb-ft260-0", "LPT1: usb-ft260-0     ", "( ) LPT1: usb-ft260-0    "},
+      {"i2c:/dev/i2c-a-name-longer-than-the-box", "LPT1: i2c-a-name-longe", "( ) LPT1: i2c-a-name-longe "},
+      {"none", "Printer Port: LPT1    ", "( ) Printer Port 1 (LPT1)"},
+      {"emulator:radio.eep", "Printer Port: LPT1    ", "( ) Printer Port 1 (LPT1)"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.device);
+    ASSERT_EQ(lpt_configure(1, c.device), 1);
+    printer_port = 2;
+    update_status();
+    queue_keys({KEY_ALT_1, KEY_ENTER});
+    printer_port_panel();
+    EXPECT_EQ(screen_text(5, 56, 22), c.status);
+    printer_port = 2;
+    key_rounds({{[&c] { EXPECT_EQ(screen_text(10, 27, int(std::strlen(c.choice))), c.choice); }, {KEY_ESC}}});
+    printer_port_panel();
+    EXPECT_EQ(key_rounds_left(), 0);
+  }
+  lpt_reset();
 }
 
 TEST_F(OptionScreen, PrinterPortIsWrittenToTheConfigAndReadBack) {

@@ -331,7 +331,7 @@ const port_failure FAILURES[] = {
        f.no_device = true;
        emulator_set_faults(&m.radio, f);
      },
-     {NOT_RESPONDING},
+     {NOT_RESPONDING, NO_ANSWER},
      true},
     {"cable pulled at the start", [](ppdev_driver &m) { m.lost_at_byte = 0; }, {LOST, NOT_RESPONDING}, true},
 };

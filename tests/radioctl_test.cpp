@@ -301,7 +301,8 @@ TEST_F(Radioctl, WriteSendsTheFileKeepsABackupAndVerifies) {
   EXPECT_EQ(w.err.find('\r'), std::string::npos);
   std::vector<std::string> kept = files_in(backups());
   ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(w.err, "radioctl: backup kept in " + kept[0] + "\n");
+  EXPECT_EQ(w.err, "radioctl: backup kept in " + kept[0] +
+                       "\nradioctl: Write complete: 20 records sent and verified; the radio holds 20 channels\n");
   EXPECT_EQ(radio_read(kept[0]), image);
   // Nothing but the backup went into the home.
   EXPECT_EQ(files_in(home), kept);
@@ -312,6 +313,10 @@ TEST_F(Radioctl, WriteSendsTheFileKeepsABackupAndVerifies) {
   EXPECT_EQ(v.status, 0) << v.err << v.out;
   EXPECT_EQ(v.out, "");
 
+  // Written again, nothing differs: nothing is sent.
+  run_result again = run({"write", "--no-backup", port, name});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err, "radioctl: Write complete: no records sent and verified; the radio holds 20 channels\n");
   run_result quiet = run({"write", "--quiet", "--no-backup", port, name});
   EXPECT_EQ(quiet.status, 0) << quiet.err;
   EXPECT_EQ(quiet.err, "");
@@ -443,7 +448,7 @@ TEST_F(Radioctl, EveryFailureOfTheRadioLinkIsToldWithItsStatus) {
       {radio_kind::fresh,
        {"write", "PORT", "beyond.chn"},
        1,
-       "radioctl: Channel 150 is beyond the radio's 100 channels\n"},
+       "radioctl: Channel 150 is beyond the radio's 100 channels; 1 channel does not fit\n"},
       {radio_kind::fresh, {"verify", "PORT", "missing.chn"}, 3, "radioctl: No such file or directory: missing.chn\n"},
       {radio_kind::not_an_image, {"info", "PORT"}, 1, nullptr},
       {radio_kind::not_an_image, {"write", "PORT", "ok.chn"}, 1, nullptr},
@@ -579,7 +584,11 @@ TEST_F(Radioctl, ImportTakesExportsAsOwnersHaveThem) {
   r = run({"import", "--skip-bad", "big.csv", "-o", "big.chn"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("radioctl: 237 rows beyond channel 200: big.csv\n"), std::string::npos) << r.err;
-  EXPECT_EQ(lines_in(r.err), 3u) << r.err;  // and the notes about Location 0 and the names
+  // And the notes about Location 0, the names, and what a radio holds.
+  EXPECT_EQ(lines_in(r.err), 4u) << r.err;
+  EXPECT_NE(r.err.find("radioctl: big.csv: channels 101-200 are beyond a 100-channel radio; 100 of the 200 fit\n"),
+            std::string::npos)
+      << r.err;
   EXPECT_NE(read_text(dir + "/big.chn").find("  200   \xB3 144.9950"), std::string::npos);
 
   // Nothing the radio can hold: ten reasons, how many more, and no file.
@@ -590,6 +599,16 @@ TEST_F(Radioctl, ImportTakesExportsAsOwnersHaveThem) {
   EXPECT_NE(r.err.find("pmr.csv:11: frequency 446.11875 MHz"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("\nradioctl: and 6 more: pmr.csv\n"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir + "/pmr.chn"));
+}
+
+TEST_F(Radioctl, ImportSaysWhichChannelsAreBeyondTheRadio) {
+  file("far.csv", "Location,Frequency\r\n1,146.520000\r\n101,145.500000\r\n157,145.600000\r\n");
+  run_result r = run({"import", "far.csv", "-o", "far.chn"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "radioctl: far.csv: channels 101-157 are beyond a 100-channel radio; Compact or --renumber fits them\n");
+  EXPECT_EQ(run({"import", "--quiet", "far.csv", "-o", "far.chn"}).err, "");
+  EXPECT_EQ(run({"import", "--renumber", "far.csv", "-o", "far.chn"}).err, "");
 }
 
 TEST_F(Radioctl, RenumberPlacesTheLinesInFileOrder) {
@@ -949,6 +968,18 @@ TEST_F(Radioctl, PortFromTheEnvironmentAfterTheOption) {
       << variant.err;
 }
 
+// A part that stays in its write cycle: the likely cause and radioctl's way out.
+TEST_F(Radioctl, APartThatStaysBusyIsToldWithTheWayOut) {
+  plug(radio_factory_image());
+  std::string name = file("table.chn", channel_file(first(3)));
+  run_result r = run({"write", "--no-backup", port + ",cycle=60", name});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(
+      r.err.find("radioctl: Write Operation Failed; Channel 1\nradioctl: the part stays busy: try --byte-write\n"),
+      std::string::npos)
+      << r.err;
+}
+
 TEST_F(Radioctl, VerboseSaysEachStepAndTheTimeTaken) {
   plug(radio_factory_image());
   std::string name = file("table.chn", channel_file(first(3)));
@@ -1003,7 +1034,7 @@ TEST_F(Radioctl, OnlyWriteAndRestoreMakeAMissingEmulatedRadio) {
     EXPECT_EQ(std::filesystem::exists(radio), c.makes);
     if (c.makes) {
       EXPECT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(r.err, "radioctl: new emulated radio: " + radio + "\n");
+      EXPECT_EQ(r.err.find("radioctl: new emulated radio: " + radio + "\n"), 0u) << r.err;
     } else {
       EXPECT_NE(r.status, 0);
       EXPECT_EQ(r.err.find("radioctl: No such file or directory: " + radio + "\n"), 0u) << r.err;

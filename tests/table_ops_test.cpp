@@ -167,6 +167,40 @@ TEST(TableOps, CompactClosesTheGapsInOrder) {
   EXPECT_TRUE(holds(full, {}));
 }
 
+// A table of more channels than the radio: which ones, and whether the
+// remedy can bring them all within reach.
+TEST(TableOps, ChannelsBeyondTheCapacityAreNamedWithWhatFitsThem) {
+  const struct {
+    fixture channels;
+    int capacity;
+    const char *note;
+    const char *unfit;
+  } cases[] = {
+      {{{1, A}, {100, B}}, 100, "", "0 channels do not fit"},
+      {{{1, A}, {150, B}}, 100, "channel 150 is beyond a 100-channel radio; Compact fits it", "1 channel does not fit"},
+      {{{3, A}, {101, B}, {157, C}},
+       100,
+       "channels 101-157 are beyond a 100-channel radio; Compact fits them",
+       "2 channels do not fit"},
+      {{{1, A}, {2, B}, {3, C}, {4, D}},
+       3,
+       "channel 4 is beyond a 3-channel radio; 3 of the 4 fit",
+       "1 channel does not fit"},
+      {{{51, A}, {200, B}},
+       50,
+       "channels 51-200 are beyond a 50-channel radio; Compact fits them",
+       "2 channels do not fit"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.note);
+    channels_beyond over = beyond_capacity(table_of(c.channels), c.capacity);
+    EXPECT_EQ(beyond_capacity_note(over, "Compact"), c.note);
+    EXPECT_EQ(unfit_count_text(over), c.unfit);
+  }
+  // A radio that never answered holds none.
+  EXPECT_EQ(beyond_capacity(table_of({{1, A}}), -1).count, 1);
+}
+
 TEST(TableOps, PlacedRowsOverwriteAndAreRenumbered) {
   const std::vector<channel_row> rows = {{filled(7, A)}, {blank(8)}, {filled(9, B)}};
   const struct {

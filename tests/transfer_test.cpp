@@ -292,7 +292,10 @@ TEST_F(Transfer, ChannelFailuresLeaveTheTableAndSettingsAsTheyWere) {
 
     read_all();
 
-    ASSERT_EQ(messages, std::vector<std::string>{c.message});
+    // A record that cannot be read is the radio going silent; an invalid one is not.
+    std::vector<std::string> told = {c.message};
+    if (!c.invalid_record) told.push_back(NO_ANSWER);
+    ASSERT_EQ(one_panel(), told);
     expect_table(own);
     EXPECT_EQ(settings_in_use(), OWN_SETTINGS);
     EXPECT_EQ(is_saved, 1);
@@ -451,15 +454,24 @@ TEST_F(Transfer, WriteToARadioClaimingMoreChannelsStopsAtTheMapsEnd) {
 
 TEST_F(Transfer, ChannelBeyondTheCapacityIsRefusedWithNothingWritten) {
   struct beyond {
-    int capacity, channel;
+    int capacity;
+    std::vector<int> channels;
+    const char *unfit;  // how much of the table is left out
   };
-  for (const beyond &c : {beyond{100, 101}, beyond{150, 101}, beyond{3, 200}}) {
-    SCOPED_TRACE(c.capacity);
+  const beyond cases[] = {
+      {100, {1, 101}, "1 channel does not fit: channel 101."},
+      {150, {1, 101}, "1 channel does not fit: channel 101."},
+      {3, {1, 200}, "1 channel does not fit: channel 200."},
+      {3, {1, 4, 5, 150}, "3 channels do not fit: channels 4 to 150."},
+  };
+  for (const beyond &c : cases) {
+    SCOPED_TRACE(c.unfit);
     radio_image image = radio_with_settings(c.capacity, 0xFF);
     plug(image);
     new_channel_list();
-    put_channels({1, c.channel});
-    when_waiting([] {
+    put_channels(c.channels);
+    when_waiting([&c] {
+      EXPECT_EQ(screen_text(18, 12, int(std::strlen(c.unfit)) + 1), c.unfit + std::string(" "));
       EXPECT_EQ(screen_text(3, 37, 5), "ERROR");
       EXPECT_EQ(screen_text(4, 12, 56), "You are attempting to program a channel that exceeds the");
       EXPECT_EQ(screen_text(5, 12, 39), "maximum channel capacity of your radio.");
@@ -536,6 +548,35 @@ TEST_F(Transfer, InformationBlockThatCannotBeWrittenStopsTheWrite) {
   expect_same_image(radio_read(path), image);
 }
 
+// A part that stays in its write cycle past the poll limit is told with
+// the way out the editor has. The byte-write protocol polls nothing: a part
+// still silent after its wait is one that does not answer.
+TEST_F(Transfer, APartThatStaysBusyIsToldWithTheWayOut) {
+  const struct {
+    bool byte_write;
+    const char *cause;
+  } cases[] = {
+      {false, "the part stays busy: try --byte-write on radioprog's command line"},
+      {true, NO_ANSWER},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.byte_write);
+    messages.clear();
+    byte_write = c.byte_write;
+    plug(radio_with_settings(5, 0xFF));
+    radio->write_cycle_ns = 60'000'000;
+    put_channels({1, 2});
+    use_settings(RADIO_SETTINGS);
+
+    write_all();
+
+    std::vector<std::string> told = one_panel();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told[0], "Information Block Write Failed");
+    EXPECT_NE(std::find(told.begin(), told.end(), c.cause), told.end()) << testing::PrintToString(told);
+  }
+}
+
 TEST_F(Transfer, ChannelThatCannotBeWrittenStopsTheWrite) {
   byte_write = true;  // the fault strikes at a byte count of the byte-write protocol
   radio_image image = radio_with_settings(5, 0xFF);
@@ -546,8 +587,8 @@ TEST_F(Transfer, ChannelThatCannotBeWrittenStopsTheWrite) {
 
   write_all();
 
-  EXPECT_EQ(one_panel(),
-            (std::vector<std::string>{"Write Operation Failed; Channel 3", "Radio Partly Written; No Backup Kept"}));
+  EXPECT_EQ(one_panel(), (std::vector<std::string>{"Write Operation Failed; Channel 3", NO_ANSWER,
+                                                   "Radio Partly Written; No Backup Kept"}));
   radio_image want = image;
   radio_poke(want, calc_addr(0), record_of(sample_line(1), 1));
   radio_poke(want, calc_addr(1), record_of(sample_line(2), 2));
@@ -734,8 +775,8 @@ TEST_F(Transfer, EachCommandSaysThatItFinished) {
     const char *said;
   } cases[] = {
       {read_all, false, " Read complete: 3 channels "},
-      {write_all, false, " Write complete: 3 channels written and verified "},
-      {write_all, true, " Write complete: 3 channels written "},
+      {write_all, false, " Write complete: no records sent and verified; the radio holds no channels "},
+      {write_all, true, " Write complete: 3 records sent; the radio holds no channels "},
       {information, false, " Information complete: this radio has 3 channels "},
   };
   for (const auto &c : cases) {
@@ -747,6 +788,32 @@ TEST_F(Transfer, EachCommandSaysThatItFinished) {
     if (c.run == information) when_waiting([] { queue_keys({KEY_ENTER}); });
     c.run();
     EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(screen_text(STATUS_ROW, 0, int(std::strlen(c.said))), c.said);
+  }
+}
+
+// The note counts what went: a differential Write sends only the records
+// that differ, a full one every record the radio has.
+TEST_F(Transfer, WriteCompleteCountsTheRecordsSent) {
+  plug(radio_with_settings(5));
+  put_channels({1, 2, 3});
+  const struct {
+    bool full;
+    int changed;  // a channel changed before the Write, 0 for none
+    const char *said;
+  } cases[] = {
+      {false, 0, " Write complete: 3 records sent and verified; the radio holds 3 channels "},
+      {false, 2, " Write complete: 1 record sent and verified; the radio holds 3 channels "},
+      {false, 0, " Write complete: no records sent and verified; the radio holds 3 channels "},
+      {true, 0, " Write complete: 5 records sent; the radio holds 3 channels "},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.said);
+    full_write = c.full;
+    if (c.changed != 0) store_channel_line(c.changed, sample_line(c.changed + 10).c_str(), "TEST", 1);
+    display_status_line();
+    write_all();
     EXPECT_TRUE(messages.empty()) << messages[0];
     EXPECT_EQ(screen_text(STATUS_ROW, 0, int(std::strlen(c.said))), c.said);
   }
@@ -778,8 +845,9 @@ TEST_F(Transfer, EveryCommandTellsOfARadioThatDoesNotAnswer) {
 
       c.run();
 
-      std::vector<std::string> told = {NOT_RESPONDING};
-      if (port_absent) told.insert(told.begin(), "LPT1 is set to none: start radioprog with --lpt1=DEV");
+      // An absent port is the fault itself; a silent radio on a port has its likely cause told.
+      std::vector<std::string> told = {NOT_RESPONDING, NO_ANSWER};
+      if (port_absent) told = {"LPT1 is set to none: start radioprog with --lpt1=DEV", NOT_RESPONDING};
       EXPECT_EQ(one_panel(), told);
       expect_table({5});
       EXPECT_EQ(settings_in_use(), OWN_SETTINGS);

@@ -17,8 +17,10 @@ std::vector<std::string> one_panel() {
   return lines;
 }
 
-const transfer_view MESSAGE_VIEW = {[](transfer_step, int) {}, [](double) {}, [] { return false; },
-                                    [](int, int) {},           keep_message,  {}};
+const char NO_ANSWER[] = "the radio does not answer: check the clip and the radio's power";
+
+const transfer_view MESSAGE_VIEW = {[](transfer_step, int) {},      [](double) {}, [] { return false; },
+                                    [](const channels_beyond &) {}, keep_message,  {}};
 
 std::string with_separators(std::string text) {
   for (char &ch : text)

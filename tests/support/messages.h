@@ -15,6 +15,8 @@ void keep_message(const char *message);
 // The lines of the one panel a radio command of the editor showed: what
 // went wrong in one transfer is told in one panel.
 std::vector<std::string> one_panel();
+// What follows a bus failure when the part did not acknowledge.
+extern const char NO_ANSWER[];
 // A transfer's view that keeps its messages there and shows nothing else.
 extern const transfer_view MESSAGE_VIEW;
 
