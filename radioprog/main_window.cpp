@@ -117,7 +117,7 @@ std::string port_device_name(int lpt) {
     name = "CH341A" + (name.find(':') != std::string::npos ? " " + name.substr(name.find(':') + 1) : "");
   else
     return "";
-  return utf8_to_cp437_text(name.c_str()).substr(0, PORT_DEVICE_ROOM);
+  return utf8_to_cp437_text(name).substr(0, PORT_DEVICE_ROOM);
 }
 
 void display_menu_bar() {
