@@ -42,14 +42,19 @@ struct write_options {
   bool full = false;   // every record sent, even one the radio holds already
 };
 
-enum class transfer_outcome { done, failed, stopped };
+// declined: a Write that would blank channels the radio holds was not
+// agreed to (the view's blanks), and nothing was sent.
+enum class transfer_outcome { done, failed, stopped, declined };
 struct transfer_result {
   transfer_outcome outcome = transfer_outcome::done;
   int channels = 0;         // channels read, or held by the radio as written, from 1 on
   bool info_block = false;  // Write: the information block holds the settings
   int bytes = 0;            // restore: bytes from 0x000 on that hold the image
-  std::string backup;       // the backup made, empty for none
-  std::string refused;      // restore: why the image was not written, empty when it was
+  // A write transaction began: from then on a failure may have left the
+  // radio holding part of what was sent, whatever the command had done.
+  bool sent = false;
+  std::string backup;   // the backup made, empty for none
+  std::string refused;  // restore: why the image was not written, empty when it was
 };
 
 // What a Read gives: the channels read (all of them when done, those up to
@@ -68,7 +73,9 @@ read_result read_radio(radio_connection &link, const transfer_view &view, const 
 // (or the image alone), and a record is sent only when the radio does not
 // hold its bytes already; afterwards every byte a full Write sends is read
 // back and compared, and a record that differs is sent once more. The
-// radio ends up holding what a full Write gives it.
+// radio ends up holding what a full Write gives it. When the radio is read
+// first and the table leaves channels blank that it holds, the view's
+// blanks is asked before the backup is kept or anything is sent.
 transfer_result write_radio(radio_connection &link, const transfer_view &view, const channel_table &table,
                             const radio_settings &settings, const write_options &options);
 // The whole EEPROM into image; failed_format (one integer conversion, the

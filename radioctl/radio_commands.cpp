@@ -57,8 +57,8 @@ std::string shell_word(const std::string &word) {
 
 // A Write or restore that did not end leaves a radio that holds neither
 // the old memory nor the new: where the old is kept, and how to put it back.
-void tell_partly_written(const invocation &inv, const transfer_result &r, bool sent) {
-  if (r.outcome == transfer_outcome::done || !sent) return;
+void tell_partly_written(const invocation &inv, const transfer_result &r) {
+  if (r.outcome == transfer_outcome::done || !r.sent) return;
   if (r.backup.empty()) {
     say("Radio Partly Written; No Backup Kept");
     return;
@@ -82,6 +82,25 @@ std::string restore_left(const transfer_result &r) {
   if (r.bytes == 0) return "nothing written to the radio";
   if (r.bytes >= RADIO_EEPROM_SIZE) return "everything written, not yet compared";
   return format("0x000 to 0x%03X written, 0x%03X to 0x7FF not written", r.bytes - 1, r.bytes);
+}
+
+// A file with no channel at all over a programmed radio is most likely
+// the wrong file, or one that lost its channels on the way: it is written
+// only when forced. Fewer channels than the radio holds is an owner's own
+// choice, said with --verbose.
+transfer_view write_view(const invocation &inv, const channel_table &table) {
+  transfer_view view = LINE_VIEW;
+  bool empty = is_blank_table(table) != 0;
+  view.blanks = [&inv, empty](int held) {
+    if (empty && !inv.force) {
+      say_about(inv.args[0],
+                format("no channels; writing it would blank the %d channels the radio holds; --force writes it", held));
+      return false;
+    }
+    step(format("the write blanks %d channels the radio holds", held));
+    return true;
+  };
+  return view;
 }
 
 int outcome_status(const transfer_result &r, int failed_status) {
@@ -383,13 +402,13 @@ int run_write(const invocation &inv) {
     // A CSV file says nothing of the settings: the radio keeps its own.
     if (!table.with_settings) take_settings_eep(begun.link.info, table.settings);
     end = transfer_end(begun.link.max_channel);
-    r = write_radio(begun.link, LINE_VIEW, table.channels, table.settings, write_options_of(inv));
+    r = write_radio(begun.link, write_view(inv, table.channels), table.channels, table.settings, write_options_of(inv));
     say_bus_used(begun.link);
   }
   end_progress_line();
   note_backup(inv, r);
   int status = r.outcome == transfer_outcome::stopped ? stopped(write_left(r, end)) : outcome_status(r, EXIT_FAILED);
-  tell_partly_written(inv, r, r.info_block);
+  tell_partly_written(inv, r);
   return status;
 }
 
@@ -487,6 +506,6 @@ int run_restore(const invocation &inv) {
   end_progress_line();
   note_backup(inv, r);
   int status = r.outcome == transfer_outcome::stopped ? stopped(restore_left(r)) : outcome_status(r, EXIT_FAILED);
-  tell_partly_written(inv, r, r.bytes > 0);
+  tell_partly_written(inv, r);
   return status;
 }

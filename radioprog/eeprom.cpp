@@ -123,6 +123,11 @@ bool window_stop_write() {
   return key_stops_transfer() && confirmation_panel(PROGRESS_Y, CONFIRM_QUESTIONS[QUESTION_STOP_WRITE]);
 }
 void window_beyond(int, int) { capacity_window(); }
+bool window_blanks(int held) {
+  char question[80];
+  std::snprintf(question, sizeof question, held == 1 ? WRITE_BLANKS_ONE_CHANNEL : WRITE_BLANKS_CHANNELS, held);
+  return confirmation_panel(PROGRESS_Y, question, confirm_focus::no) == 1;
+}
 
 // What went wrong in one transfer is one panel when the command ends, the
 // port's reason over what the command could not do: two panels one after
@@ -156,7 +161,8 @@ transfer_view window_view(const dialog_handle *window, bool writing = false) {
           writing ? window_stop_write : window_stop,
           window_beyond,
           panel_message,
-          {}};
+          {},
+          writing ? window_blanks : std::function<bool(int)>{}};
 }
 
 int page_size_used = FIRST_PAGE_SIZE;
@@ -180,7 +186,7 @@ void tell_partly_written(const transfer_result &r) {
   if (r.outcome == transfer_outcome::stopped && !r.info_block) panel_message("Write Stopped; Nothing Written");
   if (r.outcome == transfer_outcome::stopped && r.info_block)
     panel_message(count_note("Write Stopped After Channel %d", r.channels).c_str());
-  if (!r.info_block) return;
+  if (!r.sent) return;
   char text[MESSAGE_COLUMNS + 1] = "Radio Partly Written; No Backup Kept";
   if (!r.backup.empty()) path_message(text, sizeof text, "Radio Partly Written; Backup In", r.backup.c_str(), " ");
   panel_message(text);

@@ -4,6 +4,7 @@
 // editor's Write window showing backup and write as one progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "support/radio.h"
 #include "support/screen.h"
 #include "support/support.h"
+#include "support/waiting.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ void test_progress(double fraction) { fractions.push_back(fraction); }
 bool test_stop() { return stop_now && stop_now(); }
 int beyond_channel = 0;
 void test_beyond(int channel, int) { beyond_channel = channel; }
-const transfer_view TEST_VIEW = {test_show, test_progress, test_stop, test_beyond, keep, {}};
+const transfer_view TEST_VIEW = {test_show, test_progress, test_stop, test_beyond, keep, {}, {}};
 
 // ----- radios and tables --------------------------------------------------------
 
@@ -640,3 +642,73 @@ TEST_F(WholeRadio, EditorsWriteOfAChangedTableGivesTheFullWritesImage) {
 }
 
 }  // namespace
+
+// ----- a Write that blanks what the radio holds -------------------------------------
+
+// The question comes from the backup's read, before the backup is kept or
+// anything is sent, and starts on No: Enter keeps the radio as it is.
+TEST_F(WholeRadio, WriteThatBlanksHeldChannelsAsksFirst) {
+  struct blank_case {
+    const char *name;
+    std::vector<int> kept;  // the table's channels; the radio holds all 100
+    unsigned answer;        // KEY_ENTER: No, being where the panel starts; KEY_ALT_Y: yes
+    const char *question;
+  } cases[] = {
+      {"enter keeps the radio", {1, 2, 3}, KEY_ENTER, "Write Blanks 97 Channels The Radio Holds.  Write?"},
+      {"esc keeps the radio", {}, KEY_ESC, "Write Blanks 100 Channels The Radio Holds.  Write?"},
+      {"one channel, yes", {}, KEY_ALT_Y, "Write Blanks 1 Channel The Radio Holds.  Write?"},
+      {"a blank table, yes", {}, KEY_ALT_Y, "Write Blanks 100 Channels The Radio Holds.  Write?"},
+  };
+  for (const blank_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    radio_image image = programmed_radio();
+    bool one = std::string(c.name) == "one channel, yes";
+    plug(image);
+    new_channel_list();
+    for (int n = 1; n <= MAP_CHANNELS; ++n)
+      if (one ? n != 50 : std::count(c.kept.begin(), c.kept.end(), n) > 0)
+        store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+    std::string asked;
+    when_waiting([&] {
+      asked = screen_text(9, 0, 80);
+      queue_keys({c.answer});
+    });
+    std::size_t before = files_in(backups()).size();
+
+    write_all();
+
+    EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_NE(asked.find(c.question), std::string::npos) << asked;
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    if (c.answer == KEY_ALT_Y) {
+      radio_image want = image;
+      for (int n = 1; n <= MAP_CHANNELS; ++n)
+        if (is_blank_channel(channel_list[n - 1])) radio_poke(want, calc_addr(n - 1), std::vector<std::uint8_t>(8, 0));
+      EXPECT_EQ(radio_read(path), want);
+      std::vector<std::string> kept = files_in(backups());
+      EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const std::string &b) { return radio_read(b) == image; }));
+    } else {
+      EXPECT_EQ(radio_read(path), image);
+      EXPECT_EQ(files_in(backups()).size(), before) << "no backup of a Write not made";
+    }
+  }
+}
+
+// Without a read before it (--no-backup --full-write) the Write asks
+// nothing; nor does one that keeps every channel the radio holds.
+TEST_F(WholeRadio, WriteAsksNothingWithoutAReadOrWhenNothingHeldIsBlanked) {
+  for (bool read_first : {false, true}) {
+    SCOPED_TRACE(read_first ? "kept" : "no read");
+    backup_before_write = read_first;
+    full_write = !read_first;
+    plug(programmed_radio());
+    new_channel_list();
+    if (read_first) table_of_radio();
+
+    write_all();
+
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    radio_image want = read_first ? programmed_radio() : radio_factory_image();
+    EXPECT_EQ(radio_read(path), want);
+  }
+}

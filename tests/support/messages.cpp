@@ -17,8 +17,8 @@ std::vector<std::string> one_panel() {
   return lines;
 }
 
-const transfer_view MESSAGE_VIEW = {[](transfer_step, int) {}, [](double) {}, [] { return false; },
-                                    [](int, int) {},           keep_message,  {}};
+const transfer_view MESSAGE_VIEW = {
+    [](transfer_step, int) {}, [](double) {}, [] { return false; }, [](int, int) {}, keep_message, {}, {}};
 
 std::string with_separators(std::string text) {
   for (char &ch : text)
