@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "radio/channel_table.h"
 #include "radio/link.h"
@@ -30,6 +31,15 @@ std::string backup_dir();
 // the backup that holds image; 0 after the reason and "Backup Not Saved;
 // Nothing Written".
 int save_backup(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM_SIZE], std::string &path);
+// A backup in the backups folder, and when it was made by its name
+// ("2026-05-22 14:30:05").
+struct kept_backup {
+  std::string path;
+  std::string made;
+};
+// The backups that may go back into the radio of link (restore_check takes
+// them), newest first.
+std::vector<kept_backup> radio_backups(const radio_connection &link);
 // A file of exactly 2048 bytes into image; it fails with why.
 radio_result read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE]);
 

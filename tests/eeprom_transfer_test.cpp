@@ -607,22 +607,15 @@ TEST_F(WholeRadio, EditorsWriteKeepsABackupAndShowsOneProgress) {
 
   write_all();
 
-  // The failure, then where the radio's memory is kept, the path cut from
-  // the left to fit the panel.
-  // One panel, a line each.
-  ASSERT_EQ(messages.size(), 1u);
-  std::size_t end = messages[0].find('\n');
-  ASSERT_NE(end, std::string::npos) << messages[0];
-  std::vector<std::string> panel = {messages[0].substr(0, end), messages[0].substr(end + 1)};
-  EXPECT_EQ(panel[0], "Write Operation Failed; Channel 3");
-  EXPECT_EQ(panel[1].rfind("Radio Partly Written; Backup In ...", 0), 0u) << panel[1];
-  EXPECT_EQ(panel[1].size(), std::size_t(MESSAGE_COLUMNS));
+  // The failure, then where the radio's memory is kept, the whole path
+  // (the panel wraps it), and how to put it back: one panel, a line each.
+  ASSERT_EQ(files_in(backups()).size(), 1u);
+  std::string backup = files_in(backups())[0];
+  EXPECT_EQ(messages, std::vector<std::string>{"Write Operation Failed; Channel 3\nRadio Partly Written; Backup In " +
+                                               backup + "\nRadio > Restore Backup puts it back"});
   // Eight blocks of backup, the information block and two channels of the
   // fifteen steps (and the one check) are done.
   EXPECT_EQ(activity_at_message.at(0), "     Writing Channel 003 ...     | 73%");
-  ASSERT_EQ(files_in(backups()).size(), 1u);
-  std::string backup = files_in(backups())[0];
-  EXPECT_EQ(backup.substr(backup.size() - (panel[1].size() - 35)), panel[1].substr(35));
   EXPECT_EQ(radio_read(files_in(backups())[0]), image);
   EXPECT_EQ(radio_read(path), image);
 }
@@ -710,5 +703,89 @@ TEST_F(WholeRadio, WriteAsksNothingWithoutAReadOrWhenNothingHeldIsBlanked) {
     EXPECT_TRUE(messages.empty()) << messages[0];
     radio_image want = read_first ? programmed_radio() : radio_factory_image();
     EXPECT_EQ(radio_read(path), want);
+  }
+}
+
+// ----- the way back: Verify, Backup, Restore Backup ----------------------------------
+
+std::string panel_text() {
+  std::string text;
+  for (int y = 0; y < 25; ++y) text += screen_text(y, 0, 80) + "\n";
+  return text;
+}
+
+TEST_F(WholeRadio, VerifyListsWhatAWriteWouldChangeAndWritesNothing) {
+  radio_image image = programmed_radio();
+  plug(image);
+  table_of_radio();
+  take_settings_eep(info_block_from_bytes(image.data() + INFO_BLOCK_ADDRESS), current_settings);
+
+  verify_radio();  // the same: nothing to list, no panel waits
+  EXPECT_TRUE(messages.empty()) << messages[0];
+
+  change_three();
+  store_channel_line(150, sample_line(150).c_str(), "TEST", 1);
+  std::string shown;
+  when_waiting([&] {
+    shown = panel_text();
+    queue_keys({KEY_ENTER});
+  });
+  verify_radio();
+
+  EXPECT_EQ(forget_waiting_checks(), 0);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  for (int n : CHANGED) {
+    char head[32];
+    std::snprintf(head, sizeof head, "Channel %03d: radio 14", n);
+    EXPECT_NE(shown.find(head), std::string::npos) << head << "\n" << shown;
+  }
+  EXPECT_NE(shown.find("Channel 150: beyond the radio's 100 channels, file"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("4 Differences: A Write Changes Them"), std::string::npos) << shown;
+  EXPECT_EQ(radio_read(path), image);
+}
+
+// Backup keeps the radio and lists its backups; Restore Backup offers them
+// newest first, only those of this radio, and puts the one chosen back.
+TEST_F(WholeRadio, BackupThenRestoreBackupPutsTheRadioBack) {
+  radio_image image = programmed_radio();
+  plug(image);
+  std::string listed;
+  when_waiting([&] {
+    listed = panel_text();
+    queue_keys({KEY_ENTER});
+  });
+  backup_radio();
+  EXPECT_EQ(forget_waiting_checks(), 0);
+  ASSERT_EQ(files_in(backups()).size(), 1u);
+  std::string kept = files_in(backups())[0];
+  EXPECT_EQ(radio_read(kept), image);
+  std::string name = kept.substr(kept.rfind('/') + 1);
+  std::string date = name.substr(6, 10) + " " + name.substr(17, 2) + ":" + name.substr(20, 2);
+  EXPECT_NE(listed.find(date), std::string::npos) << date << "\n" << listed;
+  EXPECT_NE(listed.find(name), std::string::npos) << listed;
+
+  // An older backup of a radio of another capacity is not offered.
+  radio_image other = radio_factory_image();
+  radio_poke(other, INFO_BLOCK_ADDRESS + 4, {0x00, 0x50});
+  std::ofstream(backups() + "/radio-2020-01-01_00-00-00.bin", std::ios::binary)
+      .write(reinterpret_cast<const char *>(other.data()), EEPROM_SIZE);
+  table_of_radio();
+  change_three();
+  write_all();
+  ASSERT_NE(radio_read(path), image);
+
+  for (unsigned key : {KEY_ESC, KEY_ENTER}) {
+    SCOPED_TRACE(key == KEY_ESC ? "esc" : "enter");
+    std::string offered;
+    when_waiting([&] {
+      offered = panel_text();
+      queue_keys({key});
+    });
+    restore_backup();
+    EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_NE(offered.find(name), std::string::npos) << offered;
+    EXPECT_EQ(offered.find("2020-01-01"), std::string::npos) << offered;
+    EXPECT_EQ(radio_read(path) == image, key == KEY_ENTER);
   }
 }
