@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/lpt.h"
-#include "platform/message.h"
 #include "radio/channel.h"
 #include "radio/compare.h"
 #include "radioprog/document.h"
@@ -88,6 +87,7 @@ const activity_text ACTIVITY_TEXTS[] = {
     {transfer_step::reading, "     Reading Channel %3.3d ...     "},
     {transfer_step::image, "      Backing Up Radio ...       "},
     {transfer_step::writing, "     Writing Channel %3.3d ...     "},
+    {transfer_step::restoring, "   Restoring Address 0x%03X ...   "},
     {transfer_step::checking, "       Verifying Radio ...       "},
     {transfer_step::resetting, "       Resetting Radio ...       "},
 };
@@ -336,9 +336,8 @@ void information() {
 
 namespace {
 
-// The whole EEPROM read in the progress window titled title, the port
-// given back before anything is shown; true with link's block and end
-// once it was read whole.
+// What a command that reads the whole EEPROM got: read is true once it
+// was read whole, with the radio's block and the end of its channels.
 struct image_read {
   bool read = false;
   _info_block block{};
@@ -347,7 +346,9 @@ struct image_read {
   std::uint8_t image[RADIO_EEPROM_SIZE] = {};
 };
 
-// keep: the image is kept as a backup, and the backups of the radio listed.
+// The whole EEPROM read in the progress window titled title, activity on
+// its first line, the port given back before anything is shown. keep: the
+// image is kept as a backup, and the backups of the radio listed.
 image_read read_whole_eeprom(const char *title, const char *activity, bool keep) {
   image_read got;
   dialog_handle *d = open_progress(title);
