@@ -108,7 +108,8 @@ const subcommand COMMANDS[] = {
     {"write", run_write, WRITING | OPT_FORCE, 1, 1, true, "FILE", "channel file -> radio, then verified",
      "Writes a channel file ('-': standard input) into the radio. The whole EEPROM\n"
      "is kept as a backup first; only records the radio does not hold already are\n"
-     "sent, and every byte is read back and compared afterwards.\n"},
+     "sent, and every byte is read back and compared afterwards. A file with no\n"
+     "channel at all over a radio that holds some is refused unless --force.\n"},
     {"verify", run_verify, RADIO | OPT_JSON, 1, 1, false, "FILE",
      "compare radio and file; exit 1 and list the differences",
      "Compares the radio with a channel file ('-': standard input) and lists what\n"
