@@ -17,8 +17,13 @@ inline void count_message(const char *message) {
 }
 
 // A transfer's view that shows nothing and counts the messages.
-inline const transfer_view VIEW = {[](transfer_step, int) {},      [](double) {}, [] { return false; },
-                                   [](const channels_beyond &) {}, count_message, {}};
+inline const transfer_view VIEW = {[](transfer_step, int) {},
+                                   [](double) {},
+                                   [] { return false; },
+                                   [](const channels_beyond &) {},
+                                   count_message,
+                                   {},
+                                   {}};
 
 // A filled line of channel number; another variant gives another receive frequency.
 inline std::string line_of(int number, int variant = 0) {

@@ -186,6 +186,23 @@ int save_backup(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM
   return 0;
 }
 
+std::vector<kept_backup> radio_backups(const radio_connection &link) {
+  std::vector<kept_backup> found;
+  std::string dir = backup_dir();
+  if (dir.empty()) return found;
+  std::vector<file_entry> backups = backups_in(dir);
+  for (auto e = backups.rbegin(); e != backups.rend(); ++e) {
+    std::string path = dir + "/" + e->name;
+    std::uint8_t image[RADIO_EEPROM_SIZE];
+    if (!read_image_file(path.c_str(), image).ok() || !restore_check(link, image).ok()) continue;
+    std::string made = e->name.substr(std::strlen(NAME_PREFIX), STAMP_LENGTH);
+    made[10] = ' ';
+    for (std::size_t i : {13u, 16u}) made[i] = ':';
+    found.push_back({path, made});
+  }
+  return found;
+}
+
 radio_result read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE]) {
   const char NOT_AN_IMAGE[] = "not a 2048-byte EEPROM image";
   // The size first: whatever big file was named is not read whole.

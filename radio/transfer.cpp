@@ -83,15 +83,20 @@ transfer_outcome read_blocks(radio_connection &link, const transfer_view &view, 
   return transfer_outcome::done;
 }
 
-// Reads the radio for the units' sake and keeps the backup; what it read
-// goes into current.
-transfer_outcome take_image(radio_connection &link, const transfer_view &view, const write_options &options,
-                            std::uint8_t *current, progress_count &count, transfer_result &result) {
-  if (!image_wanted(options)) return transfer_outcome::done;
-  transfer_outcome read = read_blocks(link, view, current, count, MSG_BACKUP_READ_FAILED);
-  if (read != transfer_outcome::done) return read;
-  if (options.backup && !save_backup(view, current, result.backup)) return transfer_outcome::failed;
-  return transfer_outcome::done;
+// The records the radio holds (before) that target leaves blank.
+int blanked_records(const std::vector<unit> &units, const std::uint8_t *target, const std::uint8_t *before) {
+  int n = 0;
+  for (const unit &u : units)
+    if (u.channel > 0 && is_used_channel_eep(before + u.addr) && !is_used_channel_eep(target + u.addr)) ++n;
+  return n;
+}
+
+// A Write that empties channels the radio holds goes on only when agreed:
+// an empty file would otherwise wipe a programmed radio without a word.
+bool blanks_agreed(const transfer_view &view, const std::vector<unit> &units, const std::uint8_t *target,
+                   const std::uint8_t *before) {
+  int held = blanked_records(units, target, before);
+  return held == 0 || !view.blanks || view.blanks(held);
 }
 
 void note_done(const unit &u, transfer_result &result, bool sent) {
@@ -144,6 +149,7 @@ transfer_outcome send_units(radio_connection &link, const transfer_view &view, c
     bool held = held_bytes != nullptr && same_bytes(target, held_bytes, u);
     const unit *partner = held ? nullptr : page_partner(link, units, i, target, held_bytes);
     int len = u.len + (partner != nullptr ? partner->len : 0);
+    if (!held) result.sent = true;
     if (!held && !write_unit_bytes(link, target, u, len)) {
       unit_failed(link, view, u);
       return transfer_outcome::failed;
@@ -178,7 +184,7 @@ bool rewritten(radio_connection &link, const unit &u, const std::uint8_t *target
 
 // Every byte the units hold is read back, a block at a time, and compared.
 transfer_outcome check_units(radio_connection &link, const transfer_view &view, const std::vector<unit> &units,
-                             const std::uint8_t *target, progress_count &count) {
+                             const std::uint8_t *target, progress_count &count, bool &sent) {
   view.show(transfer_step::checking, 0);
   for (int block : blocks_of(units)) {
     std::vector<unit> here;
@@ -190,6 +196,7 @@ transfer_outcome check_units(radio_connection &link, const transfer_view &view, 
     bool read = agreed_read(link, back + first, first, len) == 1;
     for (const unit &u : here) {
       if (read && same_bytes(back, target, u)) continue;
+      sent = true;
       if (!rewritten(link, u, target)) {
         unit_failed(link, view, u);
         return transfer_outcome::failed;
@@ -202,20 +209,25 @@ transfer_outcome check_units(radio_connection &link, const transfer_view &view, 
 }
 
 // Image (when wanted), the units, and their check after a differential
-// write: the steps Write and restore have in common.
+// write: the steps Write and restore have in common. The backup is kept
+// only once the Write is going ahead.
 transfer_result write_units(radio_connection &link, const transfer_view &view, const write_options &options,
-                            const std::vector<unit> &units, const std::uint8_t *target) {
+                            const std::vector<unit> &units, const std::uint8_t *target, bool asks_blanks) {
   transfer_result result{};
   image_bytes current = {};
   bool checked = !options.full;
   bool imaged = image_wanted(options);
   progress_count count{0,
                        int(units.size()) + (imaged ? IMAGE_BLOCKS : 0) + (checked ? int(blocks_of(units).size()) : 0)};
-  result.outcome = take_image(link, view, options, current, count, result);
+  if (imaged) result.outcome = read_blocks(link, view, current, count, MSG_BACKUP_READ_FAILED);
+  if (result.outcome == transfer_outcome::done && imaged && asks_blanks && !blanks_agreed(view, units, target, current))
+    result.outcome = transfer_outcome::declined;
+  if (result.outcome == transfer_outcome::done && options.backup && !save_backup(view, current, result.backup))
+    result.outcome = transfer_outcome::failed;
   if (result.outcome != transfer_outcome::done) return result;
   result.outcome = send_units(link, view, options, units, target, imaged ? current : nullptr, count, result);
   if (result.outcome == transfer_outcome::done && checked)
-    result.outcome = check_units(link, view, units, target, count);
+    result.outcome = check_units(link, view, units, target, count, result.sent);
   if (result.outcome == transfer_outcome::done) view.show(transfer_step::resetting, 0);
   return result;
 }
@@ -294,7 +306,7 @@ transfer_result write_radio(radio_connection &link, const transfer_view &view, c
   }
   store_settings_eep(link.info, settings);
   info_block_to_bytes(link.info, target + INFO_BLOCK_ADDRESS);
-  return write_units(link, view, options, write_plan(end), target);
+  return write_units(link, view, options, write_plan(end), target, true);
 }
 
 namespace {
@@ -346,5 +358,5 @@ transfer_result restore_radio(radio_connection &link, const transfer_view &view,
   }
   image_bytes target;
   std::memcpy(target, image, RADIO_EEPROM_SIZE);
-  return write_units(link, view, options, restore_plan(), target);
+  return write_units(link, view, options, restore_plan(), target, false);
 }

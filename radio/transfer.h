@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "radio/channel_table.h"
 #include "radio/link.h"
@@ -30,6 +31,15 @@ std::string backup_dir();
 // the backup that holds image; 0 after the reason and "Backup Not Saved;
 // Nothing Written".
 int save_backup(const transfer_view &view, const std::uint8_t image[RADIO_EEPROM_SIZE], std::string &path);
+// A backup in the backups folder, and when it was made by its name
+// ("2026-05-22 14:30:05").
+struct kept_backup {
+  std::string path;
+  std::string made;
+};
+// The backups that may go back into the radio of link (restore_check takes
+// them), newest first.
+std::vector<kept_backup> radio_backups(const radio_connection &link);
 // A file of exactly 2048 bytes into image; it fails with why.
 radio_result read_image_file(const char *path, std::uint8_t image[RADIO_EEPROM_SIZE]);
 
@@ -42,15 +52,20 @@ struct write_options {
   bool full = false;   // every record sent, even one the radio holds already
 };
 
-enum class transfer_outcome { done, failed, stopped };
+// declined: a Write that would blank channels the radio holds was not
+// agreed to (the view's blanks), and nothing was sent.
+enum class transfer_outcome { done, failed, stopped, declined };
 struct transfer_result {
   transfer_outcome outcome = transfer_outcome::done;
   int channels = 0;         // channels read, or held by the radio as written, from 1 on
   bool info_block = false;  // Write: the information block holds the settings
   int bytes = 0;            // restore: bytes from 0x000 on that hold the image
   int records_sent = 0;     // channel records sent: a differential Write sends only those that differ
-  std::string backup;       // the backup made, empty for none
-  std::string refused;      // restore: why the image was not written, empty when it was
+  // A write transaction began: from then on a failure may have left the
+  // radio holding part of what was sent, whatever the command had done.
+  bool sent = false;
+  std::string backup;   // the backup made, empty for none
+  std::string refused;  // restore: why the image was not written, empty when it was
 };
 
 // What a Read gives: the channels read (all of them when done, those up to
@@ -69,7 +84,9 @@ read_result read_radio(radio_connection &link, const transfer_view &view, const 
 // (or the image alone), and a record is sent only when the radio does not
 // hold its bytes already; afterwards every byte a full Write sends is read
 // back and compared, and a record that differs is sent once more. The
-// radio ends up holding what a full Write gives it.
+// radio ends up holding what a full Write gives it. When the radio is read
+// first and the table leaves channels blank that it holds, the view's
+// blanks is asked before the backup is kept or anything is sent.
 transfer_result write_radio(radio_connection &link, const transfer_view &view, const channel_table &table,
                             const radio_settings &settings, const write_options &options);
 // What a Write that was done says, after "Write complete: ": how many

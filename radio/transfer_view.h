@@ -22,6 +22,9 @@ struct transfer_view {
   std::function<void(const channels_beyond &over)> beyond;   // Write refused: channels past the radio's reach
   std::function<void(const char *text)> message;             // what went wrong, one message at a time
   detail_sink detail;                                        // the details, for whoever listens
+  // A Write would blank this many channels the radio holds: true goes on.
+  // Empty: it goes on.
+  std::function<bool(int held)> blanks;
 };
 
 // format has one integer conversion for value; the message is cut to 79

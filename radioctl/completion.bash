@@ -13,7 +13,7 @@ _radioctl_options() {
   case $1 in
     info) echo "--port --json --byte-write" ;;
     read) echo "--port --output --byte-write" ;;
-    write) echo "--port --no-backup --full-write --byte-write" ;;
+    write) echo "--port --no-backup --full-write --force --byte-write" ;;
     verify) echo "--port --json --byte-write" ;;
     backup) echo "--port --output --byte-write" ;;
     restore) echo "--port --no-backup --full-write --force --byte-write" ;;

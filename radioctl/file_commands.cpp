@@ -83,6 +83,19 @@ table_file read_table_file(const char *path, int skip_bad, chirp_placement place
 
 bool loads(const table_file &f) { return f.read && (f.csv ? f.import.ok != 0 : f.refused.empty()); }
 
+const channel_table &channels_of(const table_file &f) { return f.csv ? f.import.channels : f.contents.channels; }
+
+// A file that loads but holds no channel is told: written to a radio it
+// would blank it.
+const char NO_CHANNELS[] = "no channels";
+bool holds_none(const table_file &f) { return loads(f) && is_blank_table(channels_of(f)) != 0; }
+
+int channel_count(const table_file &f) {
+  int n = 0;
+  for (int c = 1; loads(f) && c <= CHANNEL_COUNT; ++c) n += channels_of(f).is_blank(c) ? 0 : 1;
+  return n;
+}
+
 void say_refused(const char *path, const table_file &f) {
   std::vector<std::string> messages;
   for (const refusal &r : f.refused) messages.push_back(file_message(path, r.line, r.reason));
@@ -136,7 +149,7 @@ json check_json(const char *path, const table_file &f) {
   json refusals = json::array();
   for (const refusal &r : f.refused)
     refusals.push_back({{"line", r.line > 0 ? json(r.line) : json(nullptr)}, {"reason", r.reason}});
-  return {{"file", shown_name(path)}, {"ok", loads(f)}, {"refusals", refusals}};
+  return {{"file", shown_name(path)}, {"ok", loads(f)}, {"channels", channel_count(f)}, {"refusals", refusals}};
 }
 
 }  // namespace
@@ -186,10 +199,12 @@ int run_check(const invocation &inv) {
   for (const char *path : inv.args) {
     table_file f = read_table_file(path, 0);
     if (!loads(f)) status = EXIT_FAILED;
-    if (inv.json)
+    if (inv.json) {
       files.push_back(check_json(path, f));
-    else
+    } else {
       say_refused(path, f);
+      if (holds_none(f)) say_about(path, NO_CHANNELS);
+    }
   }
   if (inv.json && !put_json(inv, {{"files", files}})) return EXIT_FAILED;
   return status;
@@ -213,6 +228,10 @@ int run_import(const invocation &inv) {
   say_refused(path, f);
   // A file of which nothing could be held would only empty the output.
   if (!loads(f) || (f.import.filled == 0 && !f.import.refused.empty())) return EXIT_FAILED;
+  if (holds_none(f)) {
+    say_about(path, NO_CHANNELS);
+    return EXIT_FAILED;
+  }
   for (const std::string *text : {&f.import.placement_note, &f.import.note})
     if (!text->empty()) note(inv, *text);
   // No radio is asked: the memory map's 100 is what every radio of the model holds.

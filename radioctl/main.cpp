@@ -66,7 +66,8 @@ const option_spec OPTIONS[] = {
      "keep no backup of the radio before writing it"},
     {"--full-write", 0, nullptr, OPT_FULL_WRITE, &invocation::full_write, NO_TEXT,
      "send every record, also those the radio holds already"},
-    {"--force", 0, nullptr, OPT_FORCE, &invocation::force, NO_TEXT, "restore an image of another radio"},
+    {"--force", 0, nullptr, OPT_FORCE, &invocation::force, NO_TEXT,
+     "restore an image of another radio; write a file with no channels over a radio that holds some"},
     {"--skip-bad", 0, nullptr, OPT_SKIP_BAD, &invocation::skip_bad, NO_TEXT,
      "leave the channels of refused lines blank and go on"},
     {"--renumber", 0, nullptr, OPT_RENUMBER, &invocation::renumber, NO_TEXT,
@@ -104,10 +105,11 @@ const subcommand COMMANDS[] = {
      "Shows the radio's channel capacity and its seven settings.\n"},
     {"read", run_read, RADIO | OPT_OUTPUT, 0, 0, false, "", "radio -> channel file (default: standard output)",
      "Reads the radio's channels and settings into a channel file.\n"},
-    {"write", run_write, WRITING, 1, 1, true, "FILE", "channel file -> radio, then verified",
+    {"write", run_write, WRITING | OPT_FORCE, 1, 1, true, "FILE", "channel file -> radio, then verified",
      "Writes a channel file ('-': standard input) into the radio. The whole EEPROM\n"
      "is kept as a backup first; only records the radio does not hold already are\n"
-     "sent, and every byte is read back and compared afterwards.\n"},
+     "sent, and every byte is read back and compared afterwards. A file with no\n"
+     "channel at all over a radio that holds some is refused unless --force.\n"},
     {"verify", run_verify, RADIO | OPT_JSON, 1, 1, false, "FILE",
      "compare radio and file; exit 1 and list the differences",
      "Compares the radio with a channel file ('-': standard input) and lists what\n"

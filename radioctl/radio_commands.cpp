@@ -22,7 +22,6 @@ namespace {
 const char READ_FAILED_AT[] = "Read Operation Failed; Address 0x%03X";
 const char PORT_FORMS[] = "use lpt1, lpt2, lpt3, /dev/parportN, i2c:/dev/i2c-N, ch341a[:BUS-ADDRESS] or emulator:PATH";
 const char PORT_VARIABLE[] = "RADIOCTL_PORT";
-constexpr int SETTING_LINES = 7;  // the channel file's header lines that hold the settings
 
 // The port the command works through (LPT1..LPT3) and how it drives it.
 int command_lpt = 1;
@@ -57,8 +56,8 @@ std::string shell_word(const std::string &word) {
 
 // A Write or restore that did not end leaves a radio that holds neither
 // the old memory nor the new: where the old is kept, and how to put it back.
-void tell_partly_written(const invocation &inv, const transfer_result &r, bool sent) {
-  if (r.outcome == transfer_outcome::done || !sent) return;
+void tell_partly_written(const invocation &inv, const transfer_result &r) {
+  if (r.outcome == transfer_outcome::done || !r.sent) return;
   if (r.backup.empty()) {
     say("Radio Partly Written; No Backup Kept");
     return;
@@ -84,116 +83,43 @@ std::string restore_left(const transfer_result &r) {
   return format("0x000 to 0x%03X written, 0x%03X to 0x7FF not written", r.bytes - 1, r.bytes);
 }
 
+// A file with no channel at all over a programmed radio is most likely
+// the wrong file, or one that lost its channels on the way: it is written
+// only when forced. Fewer channels than the radio holds is an owner's own
+// choice, said with --verbose.
+transfer_view write_view(const invocation &inv, const channel_table &table) {
+  transfer_view view = LINE_VIEW;
+  bool empty = is_blank_table(table) != 0;
+  view.blanks = [&inv, empty](int held) {
+    if (empty && !inv.force) {
+      say_about(inv.args[0],
+                format("no channels; writing it would blank the %d channels the radio holds; --force writes it", held));
+      return false;
+    }
+    step(format("the write blanks %d channels the radio holds", held));
+    return true;
+  };
+  return view;
+}
+
 int outcome_status(const transfer_result &r, int failed_status) {
   return r.outcome == transfer_outcome::done ? EXIT_DONE : failed_status;
 }
 
 // ---- verify ----------------------------------------------------------------
 
-std::string trimmed(const std::string &s) {
-  std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+json difference_json(const radio_difference &d) {
+  if (d.channel > 0) return {{"channel", d.channel}, {"radio", d.radio}, {"file", d.file}};
+  if (d.setting.empty()) return {{"setting", nullptr}, {"radio", d.radio}, {"file", nullptr}};
+  return {{"setting", d.setting}, {"radio", d.radio}, {"file", d.file}};
 }
 
-std::string joined(const std::vector<std::string> &columns) {
-  std::string shown;
-  for (const std::string &c : columns) shown += (shown.empty() ? "" : " ") + c;
-  return shown;
-}
-
-std::string record_text(const std::uint8_t *record, int number) {
-  char line[CHANNEL_LINE_SIZE];
-  if (!is_used_channel_eep(record)) {
-    for (int i = 0; i < CHANNEL_EEP_SIZE; ++i)
-      if (record[i] != 0) return "blank (record not cleared)";
-    return "blank";
-  }
-  if (!decode_channel_eep(record, number, line)) return "invalid record";
-  return joined(channel_columns(line));
-}
-
-// The settings a block holds, as the channel file writes them; one off
-// its table is shown as in base.
-std::vector<std::string> block_settings(const std::uint8_t *block, const radio_settings &base) {
-  radio_settings settings = base;
-  take_settings_eep(info_block_from_bytes(block), settings);
-  return setting_lines(settings);
-}
-
-// One thing a write would change: the line verify lists, and the same for
-// --json.
-struct difference {
-  std::string line;
-  json item;
-};
-
-difference setting_difference(const std::string &name, const std::string &radio, const std::string &file) {
-  return {name + ": radio " + radio + ", file " + file, {{"setting", name}, {"radio", radio}, {"file", file}}};
-}
-
-difference channel_difference(int channel, const std::string &radio, const std::string &file) {
-  return {format("Channel %03d: radio ", channel) + radio + ", file " + file,
-          {{"channel", channel}, {"radio", radio}, {"file", file}}};
-}
-
-void list_setting_differences(const std::uint8_t *radio, const std::uint8_t *file, const radio_settings &base,
-                              std::vector<difference> &found) {
-  if (std::memcmp(radio, file, INFO_BLOCK_SIZE) == 0) return;
-  std::vector<std::string> wanted = block_settings(file, base);
-  std::vector<std::string> held = block_settings(radio, base);
-  std::size_t before = found.size();
-  for (int n = 0; n < SETTING_LINES; ++n) {
-    if (wanted[n] == held[n]) continue;
-    std::size_t colon = wanted[n].find(": ");
-    found.push_back(setting_difference(wanted[n].substr(0, colon), trimmed(held[n].substr(colon + 2)),
-                                       trimmed(wanted[n].substr(colon + 2))));
-  }
-  if (found.size() == before)
-    found.push_back({"Settings: the radio keeps them in other bytes than a write sends",
-                     {{"setting", nullptr}, {"radio", "other bytes than a write sends"}, {"file", nullptr}}});
-}
-
-// What a full Write of the table would leave in the radio holding block;
-// false after the reason a line cannot be encoded.
-bool wanted_image(std::uint8_t wanted[RADIO_EEPROM_SIZE], _info_block block, int end, const command_table &table) {
-  for (int c = 1; c < end; ++c) {
-    std::string why;
-    if (!encode_channel_eep(table.channels.line(c).c_str(), c, wanted + calc_addr(c - 1), &why)) {
-      say(why);
-      return false;
-    }
-  }
-  store_settings_eep(block, table.settings);
-  info_block_to_bytes(block, wanted + INFO_BLOCK_ADDRESS);
-  return true;
-}
-
-std::vector<difference> differences(const std::uint8_t *image, const std::uint8_t *wanted, int end,
-                                    const command_table &table) {
-  std::vector<difference> found;
-  list_setting_differences(image + INFO_BLOCK_ADDRESS, wanted + INFO_BLOCK_ADDRESS, table.settings, found);
-  for (int c = 1; c < end; ++c) {
-    std::uint16_t a = calc_addr(c - 1);
-    if (std::memcmp(image + a, wanted + a, CHANNEL_EEP_SIZE) != 0)
-      found.push_back(channel_difference(c, record_text(image + a, c), record_text(wanted + a, c)));
-  }
-  for (int c = std::max(end, 1); c <= CHANNEL_COUNT; ++c) {
-    if (table.channels.is_blank(c)) continue;
-    std::string beyond = format("beyond the radio's %d channels", end - 1);
-    std::string file = joined(channel_columns(table.channels.line(c).c_str()));
-    found.push_back(
-        {format("Channel %03d: ", c) + beyond + ", file " + file, {{"channel", c}, {"radio", beyond}, {"file", file}}});
-  }
-  return found;
-}
-
-int put_differences(const invocation &inv, const std::vector<difference> &found) {
+int put_differences(const invocation &inv, const std::vector<radio_difference> &found) {
   std::string text;
   json items = json::array();
-  for (const difference &d : found) {
+  for (const radio_difference &d : found) {
     text += d.line + "\n";
-    items.push_back(d.item);
+    items.push_back(difference_json(d));
   }
   bool put = inv.json ? put_json(inv, {{"same", found.empty()}, {"differences", items}}) : put_output(inv, text);
   if (!put) return EXIT_NO_COMPARE;
@@ -321,30 +247,6 @@ int read_whole_radio(const invocation &inv, command_table &table, int *capacity)
   return r.outcome == transfer_outcome::failed ? EXIT_FAILED : EXIT_DONE;
 }
 
-std::vector<std::string> setting_lines(const radio_settings &settings) {
-  std::vector<std::string> lines;
-  std::string text = channel_file_text(channel_table{}, settings);
-  std::size_t at = 0;
-  for (int n = 0; n < SETTING_LINES; ++n) {
-    std::size_t end = text.find("\r\n", at);
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
-std::vector<std::string> channel_columns(const char *line) {
-  std::vector<std::string> columns;
-  std::string text = line;
-  std::size_t at = text.find(char(CHANNEL_SEPARATOR));
-  while (at != std::string::npos) {
-    std::size_t next = text.find(char(CHANNEL_SEPARATOR), at + 1);
-    columns.push_back(trimmed(text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1)));
-    at = next;
-  }
-  return columns;
-}
-
 int run_info(const invocation &inv) {
   if (!choose_port(inv)) return EXIT_USAGE;
   int capacity = 0;
@@ -383,7 +285,7 @@ int run_write(const invocation &inv) {
     // A CSV file says nothing of the settings: the radio keeps its own.
     if (!table.with_settings) take_settings_eep(begun.link.info, table.settings);
     end = transfer_end(begun.link.max_channel);
-    r = write_radio(begun.link, LINE_VIEW, table.channels, table.settings, write_options_of(inv));
+    r = write_radio(begun.link, write_view(inv, table.channels), table.channels, table.settings, write_options_of(inv));
     say_bus_used(begun.link);
   }
   end_progress_line();
@@ -391,7 +293,7 @@ int run_write(const invocation &inv) {
   if (r.outcome == transfer_outcome::done)
     note(inv, write_complete_note(r, programmed_count(table.channels, 1, end - 1), !inv.full_write));
   int status = r.outcome == transfer_outcome::stopped ? stopped(write_left(r, end)) : outcome_status(r, EXIT_FAILED);
-  tell_partly_written(inv, r, r.info_block);
+  tell_partly_written(inv, r);
   return status;
 }
 
@@ -416,8 +318,11 @@ int run_verify(const invocation &inv) {
   if (r.outcome == transfer_outcome::stopped) return stopped("nothing compared");
   if (r.outcome == transfer_outcome::failed) return EXIT_NO_COMPARE;
   std::uint8_t wanted[RADIO_EEPROM_SIZE] = {};
-  if (!wanted_image(wanted, block, end, table)) return EXIT_NO_COMPARE;
-  return put_differences(inv, differences(image, wanted, end, table));
+  if (radio_result made = wanted_image(wanted, block, end, table.channels, table.settings); !made.ok()) {
+    say(made.message);
+    return EXIT_NO_COMPARE;
+  }
+  return put_differences(inv, radio_differences(image, wanted, end, table.channels, table.settings));
 }
 
 int run_backup(const invocation &inv) {
@@ -489,6 +394,6 @@ int run_restore(const invocation &inv) {
   end_progress_line();
   note_backup(inv, r);
   int status = r.outcome == transfer_outcome::stopped ? stopped(restore_left(r)) : outcome_status(r, EXIT_FAILED);
-  tell_partly_written(inv, r, r.bytes > 0);
+  tell_partly_written(inv, r);
   return status;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/device_calls.h"
 #include "radio/channel_table.h"
+#include "radio/compare.h"
 #include "radio/settings.h"
 #include "radio/transfer.h"
 
@@ -128,11 +129,7 @@ int read_input(const char *path, std::string &text, std::string *why = nullptr);
 // beside it and renamed over it, anything else (a device, a FIFO) written
 // directly. 1, or 0 after the reason.
 int put_output(const invocation &inv, const std::string &text);
-// A channel line's four columns as shown: "146.5200", "146.5200", "67.0",
-// "NONE".
-std::vector<std::string> channel_columns(const char *line);
-// The lines of setting_lines without their line ends: "TOT Setting: 120".
-std::vector<std::string> setting_lines(const radio_settings &settings);
+// channel_columns and setting_lines are the comparison's (radio/compare.h).
 
 // The ports are reached through system: the machine's own, or a test's
 // models of the drivers.

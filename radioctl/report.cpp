@@ -89,7 +89,7 @@ void line_beyond(const channels_beyond &over) {
 }  // namespace
 
 // Details are told only with --verbose, which step already heeds.
-const transfer_view LINE_VIEW = {line_show, line_progress, line_stop, line_beyond, line_message, line_detail};
+const transfer_view LINE_VIEW = {line_show, line_progress, line_stop, line_beyond, line_message, line_detail, {}};
 
 void end_progress_line() {
   if (!line_shown) return;

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "platform/lpt.h"
-#include "platform/message.h"
 #include "radio/channel.h"
+#include "radio/compare.h"
 #include "radioprog/document.h"
+#include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "radioprog/questions.h"
@@ -86,6 +87,7 @@ const activity_text ACTIVITY_TEXTS[] = {
     {transfer_step::reading, "     Reading Channel %3.3d ...     "},
     {transfer_step::image, "      Backing Up Radio ...       "},
     {transfer_step::writing, "     Writing Channel %3.3d ...     "},
+    {transfer_step::restoring, "   Restoring Address 0x%03X ...   "},
     {transfer_step::checking, "       Verifying Radio ...       "},
     {transfer_step::resetting, "       Resetting Radio ...       "},
 };
@@ -133,6 +135,11 @@ bool window_stop_write() {
   return key_stops_transfer() && confirmation_panel(PROGRESS_Y, CONFIRM_QUESTIONS[QUESTION_STOP_WRITE]);
 }
 void window_beyond(const channels_beyond &over) { capacity_window(over); }
+bool window_blanks(int held) {
+  char question[80];
+  std::snprintf(question, sizeof question, held == 1 ? WRITE_BLANKS_ONE_CHANNEL : WRITE_BLANKS_CHANNELS, held);
+  return confirmation_panel(PROGRESS_Y, question, confirm_focus::no) == 1;
+}
 
 // What went wrong in one transfer is one panel when the command ends, the
 // port's reason over what the command could not do: two panels one after
@@ -153,6 +160,9 @@ bool show_messages() {
   return false;
 }
 
+const char RESTORE_HINT[] = "Radio > Restore Backup puts it back";
+const char READ_FAILED_AT[] = "Read Operation Failed; Address 0x%03X";
+
 std::string count_note(const char *format, int channels) {
   char text[80];
   std::snprintf(text, sizeof text, format, channels);
@@ -166,7 +176,8 @@ transfer_view window_view(const dialog_handle *window, bool writing = false) {
           writing ? window_stop_write : window_stop,
           window_beyond,
           panel_message,
-          {}};
+          {},
+          writing ? window_blanks : std::function<bool(int)>{}};
 }
 
 int page_size_used = FIRST_PAGE_SIZE;
@@ -192,10 +203,14 @@ void tell_partly_written(const transfer_result &r) {
   if (r.outcome == transfer_outcome::stopped && !r.info_block) panel_message("Write Stopped; Nothing Written");
   if (r.outcome == transfer_outcome::stopped && r.info_block)
     panel_message(count_note("Write Stopped After Channel %d", r.channels).c_str());
-  if (!r.info_block) return;
-  char text[MESSAGE_COLUMNS + 1] = "Radio Partly Written; No Backup Kept";
-  if (!r.backup.empty()) path_message(text, sizeof text, "Radio Partly Written; Backup In", r.backup.c_str(), " ");
-  panel_message(text);
+  if (!r.sent) return;
+  if (r.backup.empty()) {
+    panel_message("Radio Partly Written; No Backup Kept");
+    return;
+  }
+  // The whole path, which the panel wraps: a path cut short names no file.
+  panel_message(("Radio Partly Written; Backup In " + r.backup).c_str());
+  panel_message(RESTORE_HINT);
 }
 
 const char READ_MODULE[] = "EEPROM";
@@ -331,4 +346,128 @@ void information() {
   } else if (ok) {
     show_note(count_note("Information complete: this radio has %d channels", capacity));
   }
+}
+
+namespace {
+
+// What a command that reads the whole EEPROM got: read is true once it
+// was read whole, with the radio's block and the end of its channels.
+struct image_read {
+  bool read = false;
+  _info_block block{};
+  int end = 0;
+  std::vector<kept_backup> backups;  // of this radio, once the image is kept
+  std::uint8_t image[RADIO_EEPROM_SIZE] = {};
+};
+
+// The whole EEPROM read in the progress window titled title, activity on
+// its first line, the port given back before anything is shown. keep: the
+// image is kept as a backup, and the backups of the radio listed.
+image_read read_whole_eeprom(const char *title, const char *activity, bool keep) {
+  image_read got;
+  dialog_handle *d = open_progress(title);
+  transfer_view view = window_view(d);
+  view.show = [d, activity](transfer_step step, int number) {
+    if (step == transfer_step::image)
+      put_dialog(d, 1, 3, activity);
+    else
+      window_show(d, step, number);
+  };
+  {
+    radio_begun begun = begin_radio(view);
+    if (begun.answered) {
+      got.block = begun.link.info;
+      got.end = transfer_end(begun.link.max_channel);
+      transfer_result r = read_radio_image(begun.link, view, got.image, READ_FAILED_AT);
+      got.read = r.outcome == transfer_outcome::done;
+      std::string path;
+      if (got.read && keep) got.read = save_backup(view, got.image, path) == 1;
+      if (got.read && keep) got.backups = radio_backups(begun.link);
+    }
+    keep_learned(begun);
+  }
+  got.read = show_messages() && got.read;
+  remove_dialog(d);
+  return got;
+}
+
+// A line a backup: when it was made and its name; the folder they are in
+// is the first line where the list only shows them.
+std::vector<std::string> backup_lines(const std::vector<kept_backup> &backups, bool with_folder) {
+  std::vector<std::string> lines;
+  if (with_folder) lines.push_back("In " + backup_dir() + ":");
+  for (const kept_backup &b : backups) lines.push_back(b.made + "  " + b.path.substr(b.path.rfind('/') + 1));
+  return lines;
+}
+
+}  // namespace
+
+void verify_radio() {
+  image_read got = read_whole_eeprom("VERIFY", "        Reading Radio ...        ", false);
+  if (!got.read) return;
+  std::uint8_t wanted[RADIO_EEPROM_SIZE] = {};
+  radio_result made = wanted_image(wanted, got.block, got.end, document_table(), current_settings);
+  if (!made.ok()) {
+    error_panel(made.message.c_str());
+    return;
+  }
+  std::vector<std::string> lines;
+  for (const radio_difference &d : radio_differences(got.image, wanted, got.end, document_table(), current_settings))
+    lines.push_back(d.line);
+  if (lines.empty()) {
+    show_note("Verify complete: the radio holds the table and its settings");
+    return;
+  }
+  char text[80];
+  std::snprintf(text, sizeof text,
+                lines.size() == 1 ? "%d Difference: A Write Changes It" : "%d Differences: A Write Changes Them",
+                int(lines.size()));
+  list_panel("VERIFY", lines, text);
+}
+
+void backup_radio() {
+  image_read got = read_whole_eeprom("BACKUP", "      Backing Up Radio ...       ", true);
+  if (got.read)
+    list_panel("BACKUP", backup_lines(got.backups, true), "Backup Kept; The Backups Of This Radio, Newest First");
+}
+
+void restore_backup() {
+  dialog_handle *d = open_progress("RESTORE");
+  std::vector<kept_backup> backups;
+  bool answered = false;
+  {
+    radio_begun begun = begin_radio(window_view(d));
+    answered = begun.answered;
+    if (answered) backups = radio_backups(begun.link);
+    keep_learned(begun);
+  }
+  bool quiet = show_messages();
+  remove_dialog(d);
+  if (!quiet || !answered) return;
+  if (backups.empty()) {
+    error_panel("No Backup Of This Radio");
+    return;
+  }
+  int chosen = choice_panel("RESTORE BACKUP", backup_lines(backups, false), "Restore Which Backup?  Newest First");
+  if (chosen == 0) return;
+  std::uint8_t image[RADIO_EEPROM_SIZE];
+  if (radio_result read = read_image_file(backups[std::size_t(chosen - 1)].path.c_str(), image); !read.ok()) {
+    error_panel((read.message + ": " + backups[std::size_t(chosen - 1)].path).c_str());
+    return;
+  }
+  d = open_progress("RESTORE");
+  transfer_view view = window_view(d, true);
+  transfer_result r{};
+  {
+    radio_begun begun = begin_radio(view, true);
+    // Restored as a Write goes: after a backup, then read back and compared.
+    if (begun.answered) r = restore_radio(begun.link, view, image, {backup_before_write, full_write});
+    if (!r.refused.empty()) panel_message(r.refused.c_str());
+    keep_learned(begun);
+    answered = begun.answered;
+  }
+  if (r.outcome != transfer_outcome::done) tell_partly_written(r);
+  quiet = show_messages();
+  remove_dialog(d);
+  if (quiet && answered && r.outcome == transfer_outcome::done) show_note("Restore complete: written and verified");
 }

@@ -49,3 +49,9 @@ void show_progress(const dialog_handle *d, int channel, int end);
 void read_all();
 void write_all();
 void information();
+// And the way back: the radio compared with the table, its differences
+// listed; the radio kept as a backup, and the backups of this radio listed;
+// one of them chosen and restored, then compared.
+void verify_radio();
+void backup_radio();
+void restore_backup();

@@ -45,3 +45,8 @@ unsigned choose_file(const char *title, char (&file)[FILE_PATH_SIZE]);
 // The reasons why lines cannot be held, in a list to scroll, with question
 // (Yes and No; 1 for Yes) or, when null, with OK alone (0).
 int refusal_panel(const std::vector<std::string> &reasons, const char *question);
+// The same panel under title: lines to scroll with text below them and OK;
+// or lines to choose from, the list first: the line (from 1) chosen with
+// Enter, 0 after Esc.
+void list_panel(const char *title, const std::vector<std::string> &lines, const char *text);
+int choice_panel(const char *title, const std::vector<std::string> &lines, const char *text);

@@ -32,7 +32,7 @@ struct pull_down {
 constexpr pull_down PULL_DOWNS[] = {
     {MENU_FILE, command::file_menu, "|F|ile", "File management commands.", 12, "FILE_MENU"},
     {MENU_EDIT, command::edit_menu, "|E|dit", "Channel editing commands.", 27, "EDIT_MENU"},
-    {MENU_RADIO, command::radio_menu, "|R|adio", "Radio interface commands.", 11, "RADIO_MENU"},
+    {MENU_RADIO, command::radio_menu, "|R|adio", "Radio interface commands.", 17, "RADIO_MENU"},
     {MENU_OPTIONS, command::options_menu, "|O|ptions", "Set defaults for the EEP software package.", 15, "OPTION_MENU"},
     {MENU_HELP, command::help_menu, "|H|elp", "Access online help.", 17, "HELP_MENU"},
 };

@@ -26,3 +26,7 @@ inline constexpr const char *CONFIRM_QUESTIONS[QUESTION_COUNT] = {
 // programmed channels; a format with the number of them.
 inline constexpr const char OVERWRITE_CHANNELS[] = "Overwrite %d Channels?";
 inline constexpr const char OVERWRITE_ONE_CHANNEL[] = "Overwrite %d Channel?";
+// Asked before a Write empties channels the radio holds (it read them for
+// the backup); a format with the number of them. It starts on No.
+inline constexpr const char WRITE_BLANKS_CHANNELS[] = "Write Blanks %d Channels The Radio Holds.  Write?";
+inline constexpr const char WRITE_BLANKS_ONE_CHANNEL[] = "Write Blanks %d Channel The Radio Holds.  Write?";

@@ -32,6 +32,7 @@ constexpr confirm_button confirm_buttons[] = {
     {"Help|<F1>|", 14, KEY_F1},
 };
 constexpr int BUTTON_COUNT = 3;
+constexpr int NO_ITEM = 2;
 constexpr int HELP_ITEM = 3;
 
 int inner_width(int length) {
@@ -53,7 +54,7 @@ void show_help(const button_handle *help, const char *question) {
 }
 }  // namespace
 
-int confirmation_panel(int row, const char *question) {
+int confirmation_panel(int row, const char *question, confirm_focus focus) {
   if (question == nullptr) question = "";
   // Without a screen there is no one to say yes.
   if (screen == nullptr || console_active() == console_kind::none) return 0;
@@ -71,7 +72,7 @@ int confirmation_panel(int row, const char *question) {
   for (int i = 0; i < BUTTON_COUNT; ++i)
     buttons[i] = create_button(d, BUTTON_ROW, k + confirm_buttons[i].column, confirm_buttons[i].text);
 
-  int item = 1;
+  int item = focus == confirm_focus::no ? NO_ITEM : 1;
   unsigned key;
   for (;;) {
     key = dialog_button(buttons[item - 1]);

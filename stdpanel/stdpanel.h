@@ -20,7 +20,9 @@ void set_error_panel_hook(error_panel_hook hook);
 void stdpanel_reset();
 
 // Yes/no question; 1 for Yes, 0 for No or Esc. row is the dialog's top row.
-int confirmation_panel(int row, const char *question);
+// A question whose Yes costs data starts on No, so that Enter keeps it.
+enum class confirm_focus { yes, no };
+int confirmation_panel(int row, const char *question, confirm_focus focus = confirm_focus::yes);
 
 // The device-error handler (install it with harderr, platform/file.h).
 // error: the DOS device-error number; the high byte of ax holds the allowed

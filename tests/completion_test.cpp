@@ -37,7 +37,7 @@ TEST(Completion, CommandsOptionsPortsAndFilesWithBashAlone) {
   } cases[] = {
       {"radioctl wr", "write\n"},
       {"radioctl export --k", "--keep=\n"},
-      {"radioctl write --f", "--full-write\n"},
+      {"radioctl write --f", "--force\n--full-write\n"},
       {"radioctl write --port=l", "lpt1\nlpt2\nlpt3\n"},
       {"radioctl write --port=e", "emulator:\n"},
       {"radioctl write --port=ch", "ch341a\n"},

@@ -88,3 +88,31 @@ TEST_F(RadioMenu, AbsentPortIsNamedThenNotResponding) {
 }
 
 }  // namespace
+
+// A Write of an empty table over a programmed radio asks first, on No:
+// Enter keeps the radio; Y writes the empty table.
+TEST_F(RadioMenu, WriteThatBlanksTheRadioAsksFirstOnNo) {
+  radio_image image = radio_factory_image();
+  for (int n = 1; n <= 3; ++n) {
+    unsigned char record[CHANNEL_EEP_SIZE];
+    ASSERT_EQ(encode_channel_eep(line_of(n, "146.5200", "146.5200", n, n).c_str(), n, record), 1);
+    radio_poke(image, calc_addr(n - 1), {record, record + CHANNEL_EEP_SIZE});
+  }
+  std::string path = radio_create(image);
+  ASSERT_TRUE(start({"--lpt1=emulator:" + path}, {"XDG_STATE_HOME=" + dir + "/state"}));
+
+  radio_command("w");
+  ASSERT_TRUE(shows("Write Blanks 3 Channels The Radio Holds.  Write?", 15000));
+  tmux_send_keys(term, {"Enter"});
+  ASSERT_TRUE(shows("File  Edit  Radio"));
+  EXPECT_EQ(radio_read(path), image) << "No kept the radio";
+
+  radio_command("w");
+  ASSERT_TRUE(shows("Write Blanks 3 Channels The Radio Holds.  Write?", 15000));
+  tmux_send_text(term, "y");
+  ASSERT_TRUE(shows("Write complete", 15000));
+  radio_image blank = image;
+  for (int n = 1; n <= 3; ++n) radio_poke(blank, calc_addr(n - 1), std::vector<std::uint8_t>(8, 0));
+  EXPECT_EQ(radio_read(path), blank);
+  end_program();
+}

@@ -4,6 +4,7 @@
 // editor's Write window showing backup and write as one progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "support/radio.h"
 #include "support/screen.h"
 #include "support/support.h"
+#include "support/waiting.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ void test_progress(double fraction) { fractions.push_back(fraction); }
 bool test_stop() { return stop_now && stop_now(); }
 channels_beyond beyond_seen{};
 void test_beyond(const channels_beyond &over) { beyond_seen = over; }
-const transfer_view TEST_VIEW = {test_show, test_progress, test_stop, test_beyond, keep, {}};
+const transfer_view TEST_VIEW = {test_show, test_progress, test_stop, test_beyond, keep, {}, {}};
 
 // ----- radios and tables --------------------------------------------------------
 
@@ -607,22 +609,15 @@ TEST_F(WholeRadio, EditorsWriteKeepsABackupAndShowsOneProgress) {
 
   write_all();
 
-  // The failure, then where the radio's memory is kept, the path cut from
-  // the left to fit the panel.
-  // One panel, a line each.
-  ASSERT_EQ(messages.size(), 1u);
-  std::size_t end = messages[0].find('\n');
-  ASSERT_NE(end, std::string::npos) << messages[0];
-  std::vector<std::string> panel = {messages[0].substr(0, end), messages[0].substr(end + 1)};
-  EXPECT_EQ(panel[0], "Write Operation Failed; Channel 3");
-  EXPECT_EQ(panel[1].rfind("Radio Partly Written; Backup In ...", 0), 0u) << panel[1];
-  EXPECT_EQ(panel[1].size(), std::size_t(MESSAGE_COLUMNS));
+  // The failure, then where the radio's memory is kept, the whole path
+  // (the panel wraps it), and how to put it back: one panel, a line each.
+  ASSERT_EQ(files_in(backups()).size(), 1u);
+  std::string backup = files_in(backups())[0];
+  EXPECT_EQ(messages, std::vector<std::string>{"Write Operation Failed; Channel 3\nRadio Partly Written; Backup In " +
+                                               backup + "\nRadio > Restore Backup puts it back"});
   // Eight blocks of backup, the information block and two channels of the
   // fifteen steps (and the one check) are done.
   EXPECT_EQ(activity_at_message.at(0), "     Writing Channel 003 ...     | 73%");
-  ASSERT_EQ(files_in(backups()).size(), 1u);
-  std::string backup = files_in(backups())[0];
-  EXPECT_EQ(backup.substr(backup.size() - (panel[1].size() - 35)), panel[1].substr(35));
   EXPECT_EQ(radio_read(files_in(backups())[0]), image);
   EXPECT_EQ(radio_read(path), image);
 }
@@ -642,3 +637,157 @@ TEST_F(WholeRadio, EditorsWriteOfAChangedTableGivesTheFullWritesImage) {
 }
 
 }  // namespace
+
+// ----- a Write that blanks what the radio holds -------------------------------------
+
+// The question comes from the backup's read, before the backup is kept or
+// anything is sent, and starts on No: Enter keeps the radio as it is.
+TEST_F(WholeRadio, WriteThatBlanksHeldChannelsAsksFirst) {
+  struct blank_case {
+    const char *name;
+    std::vector<int> kept;  // the table's channels; the radio holds all 100
+    unsigned answer;        // KEY_ENTER: No, being where the panel starts; KEY_ALT_Y: yes
+    const char *question;
+  } cases[] = {
+      {"enter keeps the radio", {1, 2, 3}, KEY_ENTER, "Write Blanks 97 Channels The Radio Holds.  Write?"},
+      {"esc keeps the radio", {}, KEY_ESC, "Write Blanks 100 Channels The Radio Holds.  Write?"},
+      {"one channel, yes", {}, KEY_ALT_Y, "Write Blanks 1 Channel The Radio Holds.  Write?"},
+      {"a blank table, yes", {}, KEY_ALT_Y, "Write Blanks 100 Channels The Radio Holds.  Write?"},
+  };
+  for (const blank_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    radio_image image = programmed_radio();
+    bool one = std::string(c.name) == "one channel, yes";
+    plug(image);
+    new_channel_list();
+    for (int n = 1; n <= MAP_CHANNELS; ++n)
+      if (one ? n != 50 : std::count(c.kept.begin(), c.kept.end(), n) > 0)
+        store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+    std::string asked;
+    when_waiting([&] {
+      asked = screen_text(9, 0, 80);
+      queue_keys({c.answer});
+    });
+    std::size_t before = files_in(backups()).size();
+
+    write_all();
+
+    EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_NE(asked.find(c.question), std::string::npos) << asked;
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    if (c.answer == KEY_ALT_Y) {
+      radio_image want = image;
+      for (int n = 1; n <= MAP_CHANNELS; ++n)
+        if (is_blank_channel(channel_list[n - 1])) radio_poke(want, calc_addr(n - 1), std::vector<std::uint8_t>(8, 0));
+      EXPECT_EQ(radio_read(path), want);
+      std::vector<std::string> kept = files_in(backups());
+      EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const std::string &b) { return radio_read(b) == image; }));
+    } else {
+      EXPECT_EQ(radio_read(path), image);
+      EXPECT_EQ(files_in(backups()).size(), before) << "no backup of a Write not made";
+    }
+  }
+}
+
+// Without a read before it (--no-backup --full-write) the Write asks
+// nothing; nor does one that keeps every channel the radio holds.
+TEST_F(WholeRadio, WriteAsksNothingWithoutAReadOrWhenNothingHeldIsBlanked) {
+  for (bool read_first : {false, true}) {
+    SCOPED_TRACE(read_first ? "kept" : "no read");
+    backup_before_write = read_first;
+    full_write = !read_first;
+    plug(programmed_radio());
+    new_channel_list();
+    if (read_first) table_of_radio();
+
+    write_all();
+
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    radio_image want = read_first ? programmed_radio() : radio_factory_image();
+    EXPECT_EQ(radio_read(path), want);
+  }
+}
+
+// ----- the way back: Verify, Backup, Restore Backup ----------------------------------
+
+std::string panel_text() {
+  std::string text;
+  for (int y = 0; y < 25; ++y) text += screen_text(y, 0, 80) + "\n";
+  return text;
+}
+
+TEST_F(WholeRadio, VerifyListsWhatAWriteWouldChangeAndWritesNothing) {
+  radio_image image = programmed_radio();
+  plug(image);
+  table_of_radio();
+  take_settings_eep(info_block_from_bytes(image.data() + INFO_BLOCK_ADDRESS), current_settings);
+
+  verify_radio();  // the same: nothing to list, no panel waits
+  EXPECT_TRUE(messages.empty()) << messages[0];
+
+  change_three();
+  store_channel_line(150, sample_line(150).c_str(), "TEST", 1);
+  std::string shown;
+  when_waiting([&] {
+    shown = panel_text();
+    queue_keys({KEY_ENTER});
+  });
+  verify_radio();
+
+  EXPECT_EQ(forget_waiting_checks(), 0);
+  EXPECT_TRUE(messages.empty()) << messages[0];
+  for (int n : CHANGED) {
+    char head[32];
+    std::snprintf(head, sizeof head, "Channel %03d: radio 14", n);
+    EXPECT_NE(shown.find(head), std::string::npos) << head << "\n" << shown;
+  }
+  EXPECT_NE(shown.find("Channel 150: beyond the radio's 100 channels, file"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("4 Differences: A Write Changes Them"), std::string::npos) << shown;
+  EXPECT_EQ(radio_read(path), image);
+}
+
+// Backup keeps the radio and lists its backups; Restore Backup offers them
+// newest first, only those of this radio, and puts the one chosen back.
+TEST_F(WholeRadio, BackupThenRestoreBackupPutsTheRadioBack) {
+  radio_image image = programmed_radio();
+  plug(image);
+  std::string listed;
+  when_waiting([&] {
+    listed = panel_text();
+    queue_keys({KEY_ENTER});
+  });
+  backup_radio();
+  EXPECT_EQ(forget_waiting_checks(), 0);
+  ASSERT_EQ(files_in(backups()).size(), 1u);
+  std::string kept = files_in(backups())[0];
+  EXPECT_EQ(radio_read(kept), image);
+  std::string name = kept.substr(kept.rfind('/') + 1);
+  std::string date = name.substr(6, 10) + " " + name.substr(17, 2) + ":" + name.substr(20, 2);
+  EXPECT_NE(listed.find(date), std::string::npos) << date << "\n" << listed;
+  EXPECT_NE(listed.find(name), std::string::npos) << listed;
+
+  // An older backup of a radio of another capacity is not offered.
+  radio_image other = radio_factory_image();
+  radio_poke(other, INFO_BLOCK_ADDRESS + 4, {0x00, 0x50});
+  std::ofstream(backups() + "/radio-2020-01-01_00-00-00.bin", std::ios::binary)
+      .write(reinterpret_cast<const char *>(other.data()), EEPROM_SIZE);
+  table_of_radio();
+  change_three();
+  write_all();
+  ASSERT_NE(radio_read(path), image);
+
+  for (unsigned key : {KEY_ESC, KEY_ENTER}) {
+    SCOPED_TRACE(key == KEY_ESC ? "esc" : "enter");
+    std::string offered;
+    when_waiting([&] {
+      offered = panel_text();
+      queue_keys({key});
+    });
+    restore_backup();
+    EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    EXPECT_NE(offered.find(name), std::string::npos) << offered;
+    EXPECT_EQ(offered.find("2020-01-01"), std::string::npos) << offered;
+    EXPECT_EQ(radio_read(path) == image, key == KEY_ENTER);
+  }
+}

@@ -25,6 +25,7 @@
 #include "radio/bus.h"
 #include "radio/calibration.h"
 #include "radio/channel.h"
+#include "radio/channel_file.h"
 #include "radio/port_config.h"
 #include "radioctl/radioctl.h"
 #include "radioprog/document.h"
@@ -373,7 +374,51 @@ TEST_P(Links, AnAdapterGoneMidTransferIsNamed) {
     ASSERT_GE(panel.size(), 2u);
     EXPECT_EQ(panel[0], gone);
     EXPECT_EQ(panel[1].rfind(c.failed, 0), 0u) << panel[1];
+    // The block's page may have reached the radio before the adapter went.
+    if (c.run == write_all) {
+      EXPECT_EQ(panel.back(), "Radio Partly Written; No Backup Kept");
+    }
   }
+}
+
+// radioctl's write whose radio goes from the clip once the information
+// block's page is in: the radio may hold the new settings, so the message
+// names the backup and the command that puts it back, which does.
+TEST_P(Links, AWriteLostAfterTheInformationBlockTellsHowToRestore) {
+  radio_image image = small_radio();
+  for (int n : {1, 3}) radio_poke(image, calc_addr(n - 1), record_of(n));
+  plug(image);
+  std::string dir = make_temp_dir();
+  channel_table table;
+  table.set_line(2, sample_line(2).c_str());
+  radio_settings settings;
+  settings.tot = 5;               // another time-out than the radio's: the block is sent
+  settings.write_protect = true;  // and its first half differs too
+  std::ofstream(dir + "/table.chn", std::ios::binary) << channel_file_text(table, settings);
+  emulator_faults pulled;
+  // The block goes in two halves: the first (with the protection) is in,
+  // and the radio is gone when the second is sent (its address met once
+  // before, by the second of the reads of who the radio is).
+  pulled.vanish_at = {INFO_BLOCK_ADDRESS + 8, 2, 0};
+  emulator_set_faults(&part(), pulled);
+
+  run_result r = radioctl({"write", port(), dir + "/table.chn"});
+
+  EXPECT_EQ(r.status, 1);
+  const std::string marker = "radioctl: to put it back: radioctl restore " + port() + " ";
+  std::size_t at = r.err.find(marker);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  std::string backup = r.err.substr(at + marker.size(), r.err.find('\n', at) - at - marker.size());
+  EXPECT_NE(r.err.find("Information Block Write Failed\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("radioctl: Radio Partly Written; Backup In " + backup + "\n"), std::string::npos) << r.err;
+  EXPECT_EQ(radio_read(backup), image);
+  EXPECT_NE(radio_read(path), image) << "the new settings are in";
+
+  emulator_set_faults(&part(), {});
+  plug(radio_read(path));
+  run_result back = radioctl({"restore", port(), backup});
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(radio_read(path), image);
 }
 
 // ----- the CH341A alone -------------------------------------------------------------

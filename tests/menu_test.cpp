@@ -49,7 +49,8 @@ struct MenuBarScreen : ScreenTest {
 // Letters as typed.
 constexpr unsigned KEY_A_ = 0x1E61, KEY_B_ = 0x3062, KEY_E_ = 0x1265, KEY_F_ = 0x2166, KEY_H_ = 0x2368, KEY_I_ = 0x1769,
                    KEY_M_ = 0x326D, KEY_N_ = 0x316E, KEY_O_ = 0x186F, KEY_P_ = 0x1970, KEY_Q_ = 0x1071, KEY_R_ = 0x1372,
-                   KEY_S_ = 0x1F73, KEY_T_ = 0x1474, KEY_U_ = 0x1675, KEY_W_ = 0x1177, KEY_X_ = 0x2D78, KEY_Y_ = 0x1579;
+                   KEY_S_ = 0x1F73, KEY_T_ = 0x1474, KEY_U_ = 0x1675, KEY_V_ = 0x2F76, KEY_W_ = 0x1177, KEY_X_ = 0x2D78,
+                   KEY_Y_ = 0x1579;
 
 // Highlight bars of the bar titles: one cell either side of the text.
 struct title_place {
@@ -142,7 +143,12 @@ TEST_F(MenuBarScreen, KeysChooseTheCommandValues) {
       {5, {KEY_RIGHT, KEY_ENTER}, cmd::read},
       {5, {KEY_ESC}, cmd::none},
       {2, {KEY_W_}, cmd::write},
-      {2, {KEY_DOWN, KEY_DOWN, KEY_ENTER}, cmd::information},  // over the separator
+      {2, {KEY_DOWN, KEY_DOWN, KEY_ENTER}, cmd::verify},
+      {2, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}, cmd::backup},  // over the separator
+      {2, {KEY_V_}, cmd::verify},
+      {2, {KEY_B_}, cmd::backup},
+      {2, {KEY_E_}, cmd::restore_backup},
+      {2, {KEY_UP, KEY_ENTER}, cmd::information},
       {2, {KEY_I_}, cmd::information},
       {2, {KEY_ESC}, cmd::none},
       {3, {KEY_R_}, cmd::protect},  // R in Options is Protect
@@ -231,9 +237,10 @@ TEST_F(MenuBarScreen, PullDownsHaveTheirPlacesAndTexts) {
        {KEY_RIGHT}},
       {[] {
          EXPECT_EQ(screen_char(1, 12), 0xDA);
-         EXPECT_EQ(screen_char(6, 26), 0xD9);
-         EXPECT_EQ(screen_text(4, 12, 2), "\xC3\xC4");
-         EXPECT_EQ(screen_text(5, 14, 11), "Information");
+         EXPECT_EQ(screen_char(10, 32), 0xD9);
+         EXPECT_EQ(screen_text(5, 12, 2), "\xC3\xC4");
+         EXPECT_EQ(screen_text(7, 14, 17), "Restore Backup...");
+         EXPECT_EQ(screen_text(9, 14, 11), "Information");
        },
        {KEY_RIGHT}},
       {[] {
@@ -288,7 +295,16 @@ const pull_down_rows PULL_DOWN_ROWS[] = {
       {"Compact", ""},
       {"", ""},
       {"Insert File...", ""}}},
-    {2, 12, {{"Read", ""}, {"Write", ""}, {"", ""}, {"Information", ""}}},
+    {2,
+     12,
+     {{"Read", ""},
+      {"Write", ""},
+      {"Verify", ""},
+      {"", ""},
+      {"Backup...", ""},
+      {"Restore Backup...", ""},
+      {"", ""},
+      {"Information", ""}}},
     {3,
      19,
      {{"Printer Port...", ""},

@@ -488,8 +488,8 @@ struct MenuClicks : ClickScreen {
 // The File menu's items on rows 2..7 from column 2 (a separator on row 6),
 // its box over rows 1..8 and columns 0..15; the titles on row 0: File
 // 2..5, Edit 8..11, Radio 14..18, Options 21..27, Help 30..33; the Options
-// items on rows 2..9 from column 21, the Radio items on rows 2, 3 and 5
-// from 14.
+// items on rows 2..9 from column 21, the Radio items on rows 2..9 from 14
+// (separators on rows 5 and 8).
 outcome run_menu_bar(int item, const std::vector<unsigned> &input) {
   paint_editor();
   outcome o;
@@ -520,7 +520,7 @@ TEST_F(MenuClicks, TitlesOpenMenusAndItemsAreChosen) {
        1,
        {click(0, 22), click(3, 23)},
        {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_ENTER}},
-      {"a title to the left, round", 3, {click(0, 15), click(5, 16)}, {KEY_LEFT, KEY_UP, KEY_ENTER}},
+      {"a title to the left, round", 3, {click(0, 15), click(9, 16)}, {KEY_LEFT, KEY_UP, KEY_ENTER}},
       {"the bar: a title", 0, {click(0, 15), click(3, 16)}, {KEY_RIGHT, KEY_RIGHT, KEY_ENTER, KEY_DOWN, KEY_ENTER}},
       {"the bar: Edit", 0, {click(0, 9), click(5, 10)}, {KEY_RIGHT, KEY_ENTER, KEY_DOWN, KEY_DOWN, KEY_ENTER}},
       {"the bar: outside", 0, {click(12, 3)}, {KEY_ESC}},

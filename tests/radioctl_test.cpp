@@ -323,6 +323,67 @@ TEST_F(Radioctl, WriteSendsTheFileKeepsABackupAndVerifies) {
   EXPECT_EQ(files_in(backups()).size(), 1u);
 }
 
+// A file of no channel at all over a programmed radio is refused with how
+// many it would blank, unless forced; fewer channels than the radio are
+// written, --verbose saying how many go; without a read first nothing is
+// asked.
+TEST_F(Radioctl, WriteOfAFileWithNoChannelOverAProgrammedRadioIsRefusedUnlessForced) {
+  radio_image programmed = radio_factory_image();
+  for (int n = 1; n <= 20; ++n) radio_poke(programmed, calc_addr(n - 1), record_of(sample_line(n), n));
+  std::string empty = file("empty.chn", channel_file({}));
+  std::string five = file("five.chn", channel_file(first(5)));
+  struct write_case {
+    const char *name;
+    std::vector<std::string> args;
+    int status;
+    const char *told;  // in what it says
+    int channels;      // the radio holds channels 1 to this afterwards
+  } cases[] = {
+      {"refused",
+       {"write", port, empty},
+       1,
+       "radioctl: no channels; writing it would blank the 20 channels the radio holds; --force writes it: empty.chn\n",
+       20},
+      {"forced", {"write", "--force", port, empty}, 0, "backup kept in", 0},
+      {"nothing read first", {"write", "--no-backup", "--full-write", port, empty}, 0, "", 0},
+      {"fewer channels", {"write", "--verbose", port, five}, 0, "the write blanks 15 channels the radio holds\n", 5},
+  };
+  for (const write_case &c : cases) {
+    SCOPED_TRACE(c.name);
+    plug(programmed);
+    std::size_t backups_before = files_in(backups()).size();
+
+    run_result r = run(c.args);
+
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+    radio_image got = now();
+    for (int n = 1; n <= 20; ++n)
+      EXPECT_EQ(held(got, n), n <= c.channels ? record_of(sample_line(n), n) : std::vector<std::uint8_t>(8, 0)) << n;
+    if (c.status != 0) {
+      EXPECT_EQ(files_in(backups()).size(), backups_before) << "no backup of a write not made";
+    }
+  }
+}
+
+// check tells a file of no channel and passes it; import of one writes
+// nothing and fails.
+TEST_F(Radioctl, AFileWithNoChannelIsToldByCheckAndRefusedByImport) {
+  file("empty.chn", channel_file({}));
+  file("empty.csv", "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq\r\n");
+
+  run_result checked = run({"check", "empty.chn", "empty.csv"});
+  EXPECT_EQ(checked.status, 0);
+  EXPECT_EQ(checked.err, "radioctl: no channels: empty.chn\nradioctl: no channels: empty.csv\n");
+  run_result j = run({"check", "--json", "empty.chn"});
+  EXPECT_EQ(nlohmann::json::parse(j.out)["files"][0]["channels"], 0) << j.out;
+
+  run_result imported = run({"import", "empty.csv", "-o", "out.chn"});
+  EXPECT_EQ(imported.status, 1);
+  EXPECT_EQ(imported.err, "radioctl: no channels: empty.csv\n");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out.chn"));
+}
+
 TEST_F(Radioctl, VerifyListsWhatDiffersAndExitsWithOne) {
   radio_image image = radio_factory_image();
   for (int n = 1; n <= 10; ++n) radio_poke(image, calc_addr(n - 1), record_of(sample_line(n), n));

@@ -18,11 +18,14 @@
 #include <tuple>
 #include <vector>
 
+#include "models/ch341_model.h"
+#include "models/i2cdev_model.h"
 #include "platform/lpt.h"
 #include "radio/channel.h"
 #include "radio/channel_file.h"
 #include "radioprog/document.h"
 #include "radioprog/eeprom.h"
+#include "radioprog/main.h"
 #include "radioprog/menu.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
@@ -187,7 +190,7 @@ const fault_row ROWS[] = {
     {"WriteVanishInfoBlockWrite",
      command::write,
      vanish(WRITE_INFO),
-     {"Information Block Write Failed", NO_ANSWER},
+     {"Information Block Write Failed", NO_ANSWER, PARTLY},
      table_after::untouched,
      image_after::unchanged},
     {"WriteVanishFirstRecord",
@@ -218,7 +221,7 @@ const fault_row ROWS[] = {
     {"WriteProtect",
      command::write,
      protect(),
-     {"Information Block Write Failed"},
+     {"Information Block Write Failed", PARTLY},
      table_after::untouched,
      image_after::unchanged},
     // ----- Information
@@ -289,7 +292,7 @@ const fault_row ADDRESS_ROWS[] = {
     {"WriteVanishInfoBlockWrite",
      command::write,
      vanish_at(INFO, 3),
-     {"Information Block Write Failed", NO_ANSWER},
+     {"Information Block Write Failed", NO_ANSWER, PARTLY},
      table_after::untouched,
      image_after::unchanged},
     {"WriteVanishFirstRecord",
@@ -321,7 +324,7 @@ const fault_row ADDRESS_ROWS[] = {
     {"WriteProtect",
      command::write,
      protect(),
-     {"Information Block Write Failed"},
+     {"Information Block Write Failed", PARTLY},
      table_after::untouched,
      image_after::unchanged},
     // ----- Information
@@ -399,17 +402,51 @@ std::vector<int> programmed_channels() {
 
 void PrintTo(const fault_row &row, std::ostream *out) { *out << row.name; }
 
+// The kinds of port the radio hangs on: the MZT-4 on a printer port (the
+// emulated one), an I2C adapter through i2c-dev, the CH341A on USB, the
+// last two through models of their drivers.
+enum class port_kind { printer, i2c, ch341 };
+
+struct port_models {
+  i2cdev_model adapter;
+  ch341_model programmer;
+  port_system system = {SYSTEM_PORTS.ppdev, &I2CDEV_MODEL_CALLS, &CH341_MODEL_CALLS, "/dev", "/sys"};
+  ~port_models() {
+    emulator_reset(&adapter.part);
+    emulator_reset(&programmer.part);
+    i2cdev_model_use(nullptr);
+    ch341_model_use(nullptr);
+    radio_system = &SYSTEM_PORTS;
+  }
+};
+
+// LPT1 as the port of kind, with the radio whose EEPROM is path on it.
+emulator_state *plug_port(port_kind kind, const std::string &path, port_models &models) {
+  if (kind == port_kind::printer) return radio_attach(path);
+  i2cdev_model_use(&models.adapter);
+  ch341_model_use(&models.programmer);
+  radio_system = &models.system;
+  EXPECT_EQ(lpt_configure(1, kind == port_kind::i2c ? "i2c:/dev/i2c-1" : "ch341a"), 1);
+  printer_port = 1;
+  emulator_state *part = kind == port_kind::i2c ? &models.adapter.part : &models.programmer.part;
+  char message[LPT_MESSAGE_SIZE] = "";
+  EXPECT_EQ(emulator_attach(part, path.c_str(), message, sizeof message), 1) << message;
+  return part;
+}
+
 // Runs the row's command against its fault on the protocol bytes chooses.
-void run_row(const fault_row &row, bool bytes) {
+void run_row(const fault_row &row, bool bytes, port_kind kind = port_kind::printer) {
   set_error_panel_hook(keep_message);
   // The Write as --no-backup --full-write gives it, so that the byte
   // counts above are the Write's own.
   backup_before_write = false;
   full_write = true;
   byte_write = bytes;
+  delay_time = 1;
   radio_image before = radio_before();
   std::string path = radio_create(before);
-  emulator_state *radio = radio_attach(path);
+  port_models models;
+  emulator_state *radio = plug_port(kind, path, models);
   ASSERT_NE(radio, nullptr);
   emulator_set_faults(radio, row.faults);
   new_channel_list();
@@ -485,6 +522,61 @@ INSTANTIATE_TEST_SUITE_P(Matrix, FaultAtAddress,
                          [](const ::testing::TestParamInfo<std::tuple<fault_row, bool>> &info) {
                            return std::string(std::get<0>(info.param).name) +
                                   (std::get<1>(info.param) ? "ByteWrite" : "FastBus");
+                         });
+
+// The information block goes first: a fault at its write, after its page
+// reached the part (the radio's TOT may have changed already) or refusing
+// it every time, leaves a radio that may be partly written, on every kind
+// of port.
+// The cause told differs where an adapter of whole transactions polls
+// with the block's word address: a part gone then is one that stays busy.
+const char STAYS_BUSY[] = "the part stays busy: try --byte-write on radioprog's command line";
+struct info_write_row {
+  fault_row row;
+  const char *cause_on_transactions;  // the cause told on i2c-dev and the CH341A
+};
+const info_write_row INFO_WRITE_ROWS[] = {
+    {{"GoneAfterInfoBlockPage",
+      command::write,
+      vanish_at(INFO, 4),
+      {"Information Block Write Failed", NO_ANSWER, PARTLY},
+      table_after::untouched,
+      image_after::partly},
+     STAYS_BUSY},
+    {{"NackEveryInfoBlockWrite",
+      command::write,
+      nack_at(INFO, 3, 1),
+      {"Information Block Write Failed", NO_ANSWER, PARTLY},
+      table_after::untouched,
+      image_after::partly},
+     NO_ANSWER},
+};
+
+struct port_row {
+  const char *name;
+  port_kind kind;
+  bool bytes;
+};
+const port_row PORT_ROWS[] = {
+    {"PrinterPortByteWrite", port_kind::printer, true},
+    {"PrinterPortFastBus", port_kind::printer, false},
+    {"I2cDev", port_kind::i2c, false},
+    {"Ch341a", port_kind::ch341, false},
+};
+
+struct InfoBlockWrite : ScreenTest, ::testing::WithParamInterface<std::tuple<info_write_row, port_row>> {};
+
+TEST_P(InfoBlockWrite, IsToldAsPartlyWrittenOnEveryPort) {
+  const port_row &port = std::get<1>(GetParam());
+  fault_row row = std::get<0>(GetParam()).row;
+  if (port.kind != port_kind::printer) row.told[1] = std::get<0>(GetParam()).cause_on_transactions;
+  run_row(row, port.bytes, port.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, InfoBlockWrite,
+                         ::testing::Combine(::testing::ValuesIn(INFO_WRITE_ROWS), ::testing::ValuesIn(PORT_ROWS)),
+                         [](const ::testing::TestParamInfo<std::tuple<info_write_row, port_row>> &info) {
+                           return std::string(std::get<0>(info.param).row.name) + std::get<1>(info.param).name;
                          });
 
 // Each retry reaches whoever listens for the details (radioctl --verbose),

@@ -544,7 +544,9 @@ TEST_F(Transfer, InformationBlockThatCannotBeWrittenStopsTheWrite) {
 
   write_all();
 
-  EXPECT_EQ(messages, std::vector<std::string>{"Information Block Write Failed"});
+  // The block was sent, though the radio kept none of it: only the radio
+  // knows what it holds now.
+  EXPECT_EQ(messages, std::vector<std::string>{"Information Block Write Failed\nRadio Partly Written; No Backup Kept"});
   expect_same_image(radio_read(path), image);
 }
 

@@ -19,8 +19,13 @@ std::vector<std::string> one_panel() {
 
 const char NO_ANSWER[] = "the radio does not answer: check the clip and the radio's power";
 
-const transfer_view MESSAGE_VIEW = {[](transfer_step, int) {},      [](double) {}, [] { return false; },
-                                    [](const channels_beyond &) {}, keep_message,  {}};
+const transfer_view MESSAGE_VIEW = {[](transfer_step, int) {},
+                                    [](double) {},
+                                    [] { return false; },
+                                    [](const channels_beyond &) {},
+                                    keep_message,
+                                    {},
+                                    {}};
 
 std::string with_separators(std::string text) {
   for (char &ch : text)
