@@ -1,6 +1,7 @@
 // A table written as a CHIRP CSV file: CHIRP's columns and defaults, the
 // simplest tone mode that says what a channel holds, and the columns kept
 // from the file it came from put back.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -20,7 +21,7 @@ const char R_LINE_ENC[] = "its ENC tone is not in the radio's list";
 const char EXPORT_REFUSAL[] = "Channel %d: %s";
 
 // A field as CSV needs it: quoted when it holds a comma, a quote or a line end.
-std::string csv_field(const std::string &text) {
+std::string quoted_field(const std::string &text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string field = "\"";
   for (char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -32,7 +33,7 @@ std::string joined_fields(const std::vector<std::string> &fields) {
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
-    line += csv_field(fields[i]);
+    line += quoted_field(fields[i]);
   }
   return line + CHIRP_LINE_END;
 }
@@ -93,63 +94,70 @@ void export_tones(const csv_channel &ch, std::array<std::string, COLUMN_COUNT> &
   if (c != 0) fields[CTONE] = tone_text(dec_list, c);
 }
 
-// The kept column a standard column is written from, -1 for none.
-int kept_index(const chirp_kept *kept, const char *name) {
-  if (kept == nullptr) return -1;
-  for (std::size_t i = 0; i < kept->columns.size(); ++i)
-    if (kept->columns[i] == name) return int(i);
-  return -1;
+const csv_field *find_field(const channel_row &row, const char *column) {
+  for (const csv_field &field : row.csv)
+    if (field.column == column) return &field;
+  return nullptr;
 }
 
-// The kept columns that CHIRP does not write: they follow its own.
-std::vector<int> extra_columns(const chirp_kept *kept) {
-  std::vector<int> extra;
-  if (kept == nullptr) return extra;
-  for (std::size_t i = 0; i < kept->columns.size(); ++i) {
-    bool standard = false;
-    for (const column_spec &spec : COLUMNS) standard = standard || kept_index(kept, spec.name) == int(i);
-    if (!standard) extra.push_back(int(i));
-  }
+// What the channel line says comes from the row too while the line is the
+// one the row made, and the row has each of those columns: one taken from
+// the row beside one worked out anew might no longer say the same.
+bool writes_held_as_read(const channel_row &row) {
+  if (!is_as_read(row)) return false;
+  for (int col = 0; col < COLUMN_COUNT; ++col)
+    if (COLUMNS[col].held && col != LOCATION && find_field(row, COLUMNS[col].name) == nullptr) return false;
+  return true;
+}
+
+// The columns CHIRP does not know, in the order the channels bring them.
+std::vector<std::string> extra_columns(const channel_table &table) {
+  std::vector<std::string> extra;
+  for (const channel_row &row : table.rows)
+    for (const csv_field &field : row.csv)
+      if (find_column(field.column) == nullptr && std::find(extra.begin(), extra.end(), field.column) == extra.end())
+        extra.push_back(field.column);
   return extra;
 }
 
-std::string kept_value(const chirp_kept *kept, int number, int index, const std::string &otherwise) {
-  if (kept == nullptr || index < 0 || std::size_t(number) > kept->rows.size()) return otherwise;
-  const std::vector<std::string> &values = kept->rows[std::size_t(number - 1)];
-  return std::size_t(index) < values.size() ? values[std::size_t(index)] : otherwise;
-}
-
-std::string export_row(int number, const csv_channel &ch, const chirp_kept *kept) {
+std::string export_row(int number, const channel_row &row, const csv_channel &ch, const std::vector<std::string> &extra,
+                       int shift) {
   std::array<std::string, COLUMN_COUNT> fields;
-  for (int col = 0; col < COLUMN_COUNT; ++col)
-    fields[col] = COLUMNS[col].held
-                      ? COLUMNS[col].standard
-                      : kept_value(kept, number, kept_index(kept, COLUMNS[col].name), COLUMNS[col].standard);
-  fields[LOCATION] = std::to_string(number - (kept != nullptr ? kept->shift : 0));
+  for (int col = 0; col < COLUMN_COUNT; ++col) fields[col] = COLUMNS[col].standard;
   fields[FREQUENCY] = hz_text(ch.rev_hz);
   long long offset = ch.send_hz - ch.rev_hz;
   // A string made first: GCC 12 warns (-Wrestrict) of assigning the literal.
   fields[DUPLEX] = std::string(offset > 0 ? "+" : offset < 0 ? "-" : "");
   fields[OFFSET] = hz_text(std::llabs(offset));
   export_tones(ch, fields);
-  std::vector<std::string> row(fields.begin(), fields.end());
-  for (int i : extra_columns(kept)) row.push_back(kept_value(kept, number, i, ""));
-  return joined_fields(row);
+  bool as_read = writes_held_as_read(row);
+  for (int col = 0; col < COLUMN_COUNT; ++col) {
+    const csv_field *field = find_field(row, COLUMNS[col].name);
+    if (field != nullptr && (!COLUMNS[col].held || as_read)) fields[col] = field->value;
+  }
+  fields[LOCATION] = std::to_string(number - shift);
+  std::vector<std::string> line(fields.begin(), fields.end());
+  for (const std::string &column : extra) {
+    const csv_field *field = find_field(row, column.c_str());
+    line.push_back(field != nullptr ? field->value : "");
+  }
+  return joined_fields(line);
 }
 
-std::string header_row(const chirp_kept *kept) {
+std::string header_row(const std::vector<std::string> &extra) {
   std::vector<std::string> row;
   for (const column_spec &spec : COLUMNS) row.emplace_back(spec.name);
-  for (int i : extra_columns(kept)) row.push_back(kept->columns[std::size_t(i)]);
+  row.insert(row.end(), extra.begin(), extra.end());
   return joined_fields(row);
 }
 
 }  // namespace
 
-std::string chirp_header() { return header_row(nullptr); }
+std::string chirp_header() { return header_row({}); }
 
-chirp_export_result chirp_export(const channel_table &table, const chirp_kept *kept) {
-  chirp_export_result result{1, header_row(kept), {}};
+chirp_export_result chirp_export(const channel_table &table, int shift) {
+  std::vector<std::string> extra = extra_columns(table);
+  chirp_export_result result{1, header_row(extra), {}};
   for (int number = 1; number <= CHANNEL_COUNT; ++number) {
     if (table.is_blank(number)) continue;
     const char *line = table.line(number).c_str();
@@ -159,11 +167,48 @@ chirp_export_result chirp_export(const channel_table &table, const chirp_kept *k
     // The editor's rules once more: what goes out is what the radio holds.
     if (why.empty()) why = make_line(ch, number, rebuilt);
     if (why.empty()) {
-      result.text += export_row(number, ch, kept);
+      result.text += export_row(number, table.rows[std::size_t(number - 1)], ch, extra, shift);
       continue;
     }
     result.ok = 0;
     result.refused.push_back({number, why, say(EXPORT_REFUSAL, number, why.c_str())});
   }
   return result;
+}
+
+int chirp_holds_columns(const channel_table &table) {
+  for (int number = 1; number <= CHANNEL_COUNT; ++number) {
+    if (table.is_blank(number)) continue;
+    for (const csv_field &field : table.rows[std::size_t(number - 1)].csv) {
+      const column_spec *spec = find_column(field.column);
+      std::string value = trim(field.value);
+      if (spec == nullptr ? !value.empty() : !spec->held && !is_standard(value, spec->standard)) return 1;
+    }
+  }
+  return 0;
+}
+
+chirp_pairing chirp_pair_rows(channel_table &table, const channel_table &from) {
+  std::array<bool, CHANNEL_COUNT> taken{}, paired{};
+  auto give = [&](int channel, int row) {
+    channel_row &to = table.rows[std::size_t(channel)];
+    to.csv = from.rows[std::size_t(row)].csv;
+    to.csv_line = from.rows[std::size_t(row)].csv_line;
+    taken[std::size_t(row)] = paired[std::size_t(channel)] = true;
+  };
+  auto holds = [&](int channel, int row) {
+    return !taken[std::size_t(row)] && !from.rows[std::size_t(row)].csv_line.empty() &&
+           same_channel(table.rows[std::size_t(channel)].line, from.rows[std::size_t(row)].line);
+  };
+  for (int n = 0; n < CHANNEL_COUNT; ++n)
+    if (!table.is_blank(n + 1) && holds(n, n)) give(n, n);
+  for (int n = 0; n < CHANNEL_COUNT; ++n)
+    for (int r = 0; r < CHANNEL_COUNT && !paired[std::size_t(n)] && !table.is_blank(n + 1); ++r)
+      if (holds(n, r)) give(n, r);
+  chirp_pairing left;
+  for (int n = 0; n < CHANNEL_COUNT; ++n) {
+    if (!table.is_blank(n + 1) && !paired[std::size_t(n)]) left.channels.push_back(n + 1);
+    if (!from.rows[std::size_t(n)].csv_line.empty() && !taken[std::size_t(n)]) left.rows.push_back(n + 1);
+  }
+  return left;
 }

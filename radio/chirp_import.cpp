@@ -1,6 +1,6 @@
 // A CHIRP CSV file read into a table: each memory mapped onto a channel
 // line under the radio's rules, or refused with its reason, and the
-// columns the radio has no room for kept beside.
+// columns the radio has no room for kept with each channel.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -114,13 +114,6 @@ int tone_select(const char *const *list, int tenths) {
     if (read_tenths(trim(list[i]), &listed) && listed == tenths) return i + 1;
   }
   return 0;
-}
-
-// Values that read as the same number are the same ("5", "5.00").
-bool is_standard(const std::string &field, const char *standard) {
-  long long a = 0, b = 0;
-  if (field.empty() || field == standard) return true;
-  return read_millionths(field, &a) && read_millionths(standard, &b) && a == b;
 }
 
 // ---- one line of the file into one channel ------------------------------------
@@ -326,9 +319,12 @@ void say_beyond(chirp_import_result &result, const beyond_lines &beyond, const s
   result.refused[beyond.at] = {0, reason, file + ": " + reason + (skip_bad ? SKIPPED_ALL : "")};
 }
 
-void keep_row(chirp_kept &kept, const csv_header &header, const csv_record &record, int number) {
-  std::vector<std::string> &values = kept.rows[std::size_t(number - 1)];
-  for (int field : header.kept) values.push_back(record.fields[std::size_t(field)]);
+// The row goes with its channel; its Location is the channel's place, which
+// changes as the channel moves.
+void keep_row(channel_row &channel, const csv_header &header, const csv_record &record) {
+  channel.csv_line = channel.line;
+  for (int i = 0; i < header.width; ++i)
+    if (i != header.at[LOCATION]) channel.csv.push_back({header.names[std::size_t(i)], record.fields[std::size_t(i)]});
 }
 
 }  // namespace
@@ -344,9 +340,7 @@ chirp_import_result chirp_import(const std::string &text, const char *file, int 
   }
   placement place{how};
   if (how == chirp_placement::location) place.shift = location_shift(text, header);
-  result.kept.columns = header.kept_names;
-  result.kept.rows.resize(CHANNEL_COUNT);
-  result.kept.shift = place.shift;
+  result.shift = place.shift;
   std::vector<int> first_line(CHANNEL_COUNT + 1, 0);
   std::array<bool, COLUMN_COUNT> dropped{};
   beyond_lines beyond;
@@ -360,7 +354,7 @@ chirp_import_result chirp_import(const std::string &text, const char *file, int 
     if (out.kind != row_kind::filled) continue;
     result.channels.set_line(out.number, out.line);
     ++result.filled;
-    keep_row(result.kept, header, record, out.number);
+    keep_row(result.channels.rows[std::size_t(out.number - 1)], header, record);
     note_dropped(row, dropped);
   }
   say_beyond(result, beyond, name, skip_bad != 0);

@@ -85,7 +85,8 @@ channel_rows rows_of_file_lines(const std::vector<std::string> &lines) {
       r.message = channel_file_message({static_cast<int>(i + 1), refusal});
       return r;
     }
-    r.rows.push_back({line});
+    r.rows.emplace_back();
+    r.rows.back().line = line;
   }
   return r;
 }
@@ -123,6 +124,7 @@ std::string renumbered(const std::string &line, int number) {
 }
 
 channel_row renumbered(const channel_row &row, int number) {
+  if (is_blank_row(row)) return blank_row(number);
   channel_row out = row;
   out.line = renumbered(row.line, number);
   return out;

@@ -26,8 +26,14 @@ chirp_placement placement_of(const invocation &inv) {
   return inv.renumber ? chirp_placement::renumber : chirp_placement::location;
 }
 
-// The columns the radio does not hold, from the CSV file a table came from.
-bool read_kept(const invocation &inv, chirp_kept &kept) {
+// The CSV file a table came from, whose rows export gives back to their
+// channels.
+struct kept_rows {
+  channel_table channels;
+  int shift = 0;
+};
+
+bool read_kept(const invocation &inv, kept_rows &kept) {
   if (inv.keep == nullptr) return true;
   std::string text, why;
   if (!read_input(inv.keep, text, &why)) {
@@ -38,8 +44,22 @@ bool read_kept(const invocation &inv, chirp_kept &kept) {
     say_about(inv.keep, "not a CHIRP CSV file");
     return false;
   }
-  kept = chirp_import(text, shown_name(inv.keep), 1, placement_of(inv)).kept;
+  chirp_import_result r = chirp_import(text, shown_name(inv.keep), 1, placement_of(inv));
+  kept = {r.channels, r.shift};
   return true;
+}
+
+// Each channel its row, wherever the channel has gone since the import;
+// what found no partner is told, as those channels go out with CHIRP's
+// defaults and those rows not at all.
+void pair_kept(const invocation &inv, channel_table &table, const kept_rows &kept) {
+  chirp_pairing left = chirp_pair_rows(table, kept.channels);
+  std::string file = shown_name(inv.args[0]), keep = shown_name(inv.keep);
+  for (int n : left.channels)
+    note(inv, file + ": channel " + std::to_string(n) + " matches no row of " + keep + "; written without its columns");
+  for (int n : left.rows)
+    note(inv, keep + ": Location " + std::to_string(n - kept.shift) + " matches no channel of " + file +
+                  "; its columns are not written");
 }
 
 // A refusal of a file's line, with the line and the reason apart.
@@ -196,10 +216,11 @@ int run_check(const invocation &inv) {
 
 int run_export(const invocation &inv) {
   command_table table;
-  chirp_kept kept;
+  kept_rows kept;
   if (!read_kept(inv, kept)) return EXIT_FAILED;
   if (!load_table(inv.args[0], table)) return EXIT_FAILED;
-  chirp_export_result r = chirp_export(table.channels, inv.keep != nullptr ? &kept : nullptr);
+  if (inv.keep != nullptr) pair_kept(inv, table.channels, kept);
+  chirp_export_result r = chirp_export(table.channels, kept.shift);
   for (const std::string &line : chirp_refusal_lines(r.refused, false)) say(line);
   if (!r.ok) return EXIT_FAILED;
   if (table.with_settings) note(inv, std::string(shown_name(inv.args[0])) + ": the radio settings are not kept in CSV");

@@ -129,7 +129,8 @@ const subcommand COMMANDS[] = {
     {"export", run_export, OPT_OUTPUT | OPT_KEEP | OPT_RENUMBER, 1, 1, false, "FILE", "channel file -> CHIRP CSV",
      "Writes the channels of a channel file ('-': standard input) as CHIRP CSV. With\n"
      "--keep each channel gets back the other columns of its row in the CSV file it\n"
-     "was imported from (read with the same --renumber).\n"},
+     "was imported from (read with the same --renumber), found by its frequencies\n"
+     "and tones where the channel file was reordered since.\n"},
     {"import", run_import, OPT_OUTPUT | OPT_SKIP_BAD | OPT_RENUMBER, 1, 1, false, "CSV", "CHIRP CSV -> channel file",
      "Makes a channel file of a CHIRP CSV file ('-': standard input). A line the\n"
      "radio cannot hold is refused with its reason; names and comments are dropped\n"

@@ -18,7 +18,7 @@
 char filename[FILE_PATH_SIZE] = "UNTITLED";
 char filespec[FILE_SPEC_SIZE] = "*.*";
 _history_data filename_history = {};
-chirp_kept csv_kept;
+int csv_shift = 0;
 
 namespace {
 
@@ -101,7 +101,7 @@ std::string shown_title(const char *name) {
 // file that was open.
 void untitled() {
   new_channel_list();
-  csv_kept = chirp_kept{};
+  csv_shift = 0;
   copy_text(filename, INITIAL_FILENAME);
   update_title();
 }
@@ -109,7 +109,7 @@ void untitled() {
 // What Open says of a CSV file it took, on the status line.
 void note_csv(const chirp_import_result &r) {
   std::string note;
-  if (r.kept.shift != 0) note = MSG_SHIFTED;
+  if (r.shift != 0) note = MSG_SHIFTED;
   if (!r.dropped.empty()) note += (note.empty() ? "" : "; ") + MSG_DROPPED + r.dropped;
   if (!note.empty()) show_note(note);
 }
@@ -128,7 +128,7 @@ void open_csv(const names &n, const std::string &text) {
   }
   new_channel_list();
   take_table(r.channels, FILE_MODULE, CHECK_CSV_LINE);
-  csv_kept = r.kept;
+  csv_shift = r.shift;
   take_names(n);
   note_csv(r);
 }
@@ -147,7 +147,7 @@ unsigned choose_file(const char *title, char (&file)[FILE_PATH_SIZE]) {
 }
 
 int save_it() {
-  radio_result saved = save_channel_file(filename, document_table(), current_settings, &csv_kept);
+  radio_result saved = save_channel_file(filename, document_table(), current_settings, csv_shift);
   if (!saved.ok()) {
     error_panel(saved.message.c_str());
     return 0;
@@ -189,7 +189,7 @@ void open_file(const char *file) {
     return;
   }
   new_channel_list();
-  csv_kept = chirp_kept{};
+  csv_shift = 0;
   take_table(contents.channels, FILE_MODULE, CHECK_LOADED_LINE);
   take_names(n);
   current_settings = contents.settings;
@@ -208,7 +208,7 @@ void saveas_file() {
   if (exists_as_file(n.file) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_OVERWRITE])) return;
   std::string created;
   radio_result saved = check_output_file(n.file, created);
-  if (saved.ok()) saved = save_channel_file(n.file, document_table(), current_settings, &csv_kept);
+  if (saved.ok()) saved = save_channel_file(n.file, document_table(), current_settings, csv_shift);
   if (!saved.ok()) {
     // What this command made for the save goes again with it.
     if (!created.empty()) file_remove(created.c_str());
@@ -240,5 +240,5 @@ void file_reset() {
   copy_text(filename, INITIAL_FILENAME);
   copy_text(filespec, INITIAL_FILESPEC);
   free_history(&filename_history);
-  csv_kept = chirp_kept{};
+  csv_shift = 0;
 }

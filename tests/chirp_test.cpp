@@ -685,20 +685,35 @@ TEST(ChirpRoundTrip, ImportThenExportKeepsTheChannelData) {
   std::string text = exported(first.channels);
   chirp_import_result second = chirp_import(text, "again.csv", 0);
   EXPECT_EQ(second.ok, 1);
-  EXPECT_EQ(second.channels, first.channels);
+  EXPECT_EQ(lines_of(second.channels), lines_of(first.channels));
   EXPECT_EQ(exported(second.channels), text);
-  // Written back in CHIRP's own terms: the 2 m repeater with its tone, the
-  // simplex channel without the Offset its file carried.
-  EXPECT_NE(text.find("\r\n1,,145.370000,-,0.600000,Tone,100.0,88.5,"), std::string::npos);
-  EXPECT_NE(text.find("\r\n7,,146.520000,,0.000000,,88.5,88.5,"), std::string::npos);
+  // The file lacks CrossMode, so what a line says is written in CHIRP's own
+  // terms: the 2 m repeater with its tone, the simplex channel without the
+  // Offset its file carried; the names stay.
+  EXPECT_NE(text.find("\r\n1,XX1AAA,145.370000,-,0.600000,Tone,100.0,88.5,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n7,SIMPLEX,146.520000,,0.000000,,88.5,88.5,"), std::string::npos) << text;
 }
 
-TEST(ChirpRoundTrip, OldStyleModesComeBackInTheirSimplestForm) {
-  std::string text = file_of({row({.location = "1", .tone = "Cross", .rtone = "100.0", .cross = "Tone->"}),
-                              row({.location = "2", .tone = "Cross", .rtone = "123.0", .ctone = "123.0"})});
-  std::string out = exported(chirp_import(text, "m.csv", 0).channels);
-  EXPECT_NE(out.find("\r\n1,,146.520000,,0.000000,Tone,100.0,88.5,"), std::string::npos) << out;
-  EXPECT_NE(out.find("\r\n2,,146.520000,,0.000000,TSQL,88.5,123.0,"), std::string::npos) << out;
+// Rows of a file with all of CHIRP's columns: each channel as read is
+// written as its file had it, one changed since from its line.
+TEST(ChirpRoundTrip, AChannelAsReadIsWrittenAsItsFileHadIt) {
+  std::string text = file_of({row({.location = "1", .name = "EMPTY OFS", .offset = ""}),
+                              row({.location = "2", .name = "UNUSED", .rtone = "100.0"}),
+                              row({.location = "3", .tone = "Cross", .rtone = "100.0", .cross = "Tone->"}),
+                              row({.location = "4", .tone = "Cross", .rtone = "123.0", .ctone = "123.0"}),
+                              row({.location = "5", .frequency = "146.52", .power = "5.0W"})});
+  chirp_import_result in = chirp_import(text, "r.csv", 0);
+  ASSERT_EQ(in.ok, 1);
+  EXPECT_EQ(chirp_export(in.channels).text, text);
+
+  channel_table edited = in.channels;
+  edited.set_line(2, channel(2, "146.5500 146.5500 NONE NONE").c_str());
+  std::string out = chirp_export(edited).text;
+  EXPECT_NE(out.find("\r\n2,UNUSED,146.550000,,0.000000,,88.5,88.5,"), std::string::npos) << out;
+  // Without their rows the old-style modes come back in their simplest form.
+  out = exported(lines_of(in.channels));
+  EXPECT_NE(out.find("\r\n3,,146.520000,,0.000000,Tone,100.0,88.5,"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r\n4,,146.520000,,0.000000,TSQL,88.5,123.0,"), std::string::npos) << out;
 }
 
 TEST(ChirpRoundTrip, LinesReadFromTheRadioExportAsTheEditorsDo) {
@@ -750,11 +765,11 @@ TEST(ChirpRoundTrip, GeneratedTablesSurviveExportAndImport) {
 
 TEST(ChirpRoundTrip, TheColumnsTheRadioDoesNotHoldComeBackRowByRow) {
   chirp_import_result first = chirp_import(fixture("mac_cr.csv"), "mac_cr.csv", 1);
-  std::vector<std::string> table = lines_of(first.channels);
-  table[1] = channel(2, "433.1250 434.7250 NONE NONE");   // edited: its row's columns stay
-  table[2] = blank(3);                                    // blanked: its row goes
-  table[9] = channel(10, "145.2500 145.2500 NONE NONE");  // new: CHIRP's defaults
-  chirp_export_result out = chirp_export(table_of(table), &first.kept);
+  channel_table table = first.channels;
+  table.set_line(2, channel(2, "433.1250 434.7250 NONE NONE").c_str());    // edited: its row's columns stay
+  table.set_line(3, blank(3).c_str());                                     // blanked: its row goes
+  table.set_line(10, channel(10, "145.2500 145.2500 NONE NONE").c_str());  // new: CHIRP's defaults
+  chirp_export_result out = chirp_export(table);
   ASSERT_EQ(out.ok, 1);
   EXPECT_EQ(out.text,
             HEADER + ",Region,Last Checked\r\n" +
@@ -765,15 +780,15 @@ TEST(ChirpRoundTrip, TheColumnsTheRadioDoesNotHoldComeBackRowByRow) {
                 "10,,145.250000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W,,,,,,,\r\n");
   // Read again, the file gives the same channels and the same columns.
   chirp_import_result again = chirp_import(out.text, "again.csv", 0);
-  EXPECT_EQ(lines_of(again.channels), table);
-  EXPECT_EQ(chirp_export(table_of(table), &again.kept).text, out.text);
+  EXPECT_EQ(lines_of(again.channels), lines_of(table));
+  EXPECT_EQ(chirp_export(again.channels).text, out.text);
 }
 
 TEST(ChirpRoundTrip, AFileFromLocationZeroIsWrittenBackFromLocationZero) {
   std::string text = fixture("chirp_location0.csv");
   chirp_import_result first = chirp_import(text, "l0.csv", 0);
   ASSERT_EQ(first.ok, 1);
-  chirp_export_result out = chirp_export(first.channels, &first.kept);
+  chirp_export_result out = chirp_export(first.channels, first.shift);
   EXPECT_EQ(out.text, text);
 }
 

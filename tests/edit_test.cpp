@@ -15,6 +15,7 @@
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
+#include "radioprog/undo.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 #include "support/screen.h"
@@ -373,5 +374,50 @@ TEST_F(EditScreen, InsertFilePlacesAFilesChannelsFromTheSelectedOne) {
     headless_set_empty_hook(nullptr);
     EXPECT_TRUE(table_is(c.after));
     EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+  }
+}
+
+// The name of each channel's CSV row in the editor's table; "" for none.
+std::map<int, std::string> names_in_document() {
+  std::map<int, std::string> names;
+  channel_table t = document_table();
+  for (int n = 1; n <= CHANNEL_COUNT; ++n)
+    for (const csv_field &field : t.rows[std::size_t(n - 1)].csv)
+      if (field.column == "Name") names[n] = field.value;
+  return names;
+}
+
+// Through the keys: the rows go with their channels on the clipboard, and
+// Undo brings each back with its channel.
+TEST_F(EditScreen, CsvRowsGoWithTheirChannelsThroughTheClipboardAndUndo) {
+  const std::string csv =
+      "Location,Name,Frequency\r\n"
+      "2,LOW,145.000000\r\n"
+      "5,UHF,433.012500\r\n";
+  const struct {
+    const char *what;
+    std::vector<unsigned> keys;
+    std::map<int, std::string> after;
+  } cases[] = {
+      {"cut, paste, move down",
+       to(5) + std::vector<unsigned>{KEY_SHIFT_DEL} + to(1) + std::vector<unsigned>{KEY_SHIFT_INS, KEY_CTRL_DOWN},
+       {{1, "LOW"}, {2, "UHF"}}},
+      {"copied over another",
+       to(2) + std::vector<unsigned>{KEY_CTRL_INS, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_SHIFT_INS, KEY_Y_},
+       {{2, "LOW"}, {5, "LOW"}}},
+      {"each step undone",
+       to(5) + std::vector<unsigned>{KEY_SHIFT_DEL} + to(1) +
+           std::vector<unsigned>{KEY_SHIFT_INS, KEY_CTRL_DOWN, KEY_ALT_BACKSPACE, KEY_ALT_BACKSPACE, KEY_ALT_BACKSPACE},
+       {{2, "LOW"}, {5, "UHF"}}},
+      {"deleted and undone", to(2) + std::vector<unsigned>{KEY_CTRL_DEL, KEY_ALT_BACKSPACE}, {{2, "LOW"}, {5, "UHF"}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    new_channel_list();
+    take_table(chirp_import(csv, "named.csv", 0).channels, "TEST", 1);
+    edit_reset();
+    undo_reset();
+    run(c.keys);
+    EXPECT_EQ(names_in_document(), c.after);
   }
 }

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/file.h"
 #include "radio/channel.h"
 #include "radioprog/document.h"
+#include "radioprog/edit.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
@@ -488,6 +490,37 @@ TEST_F(FileCommands, SaveOfAnOpenedCsvFileWritesItsOtherColumnsBack) {
   when_waiting([] { queue_text("y"); });
   saveas_file();
   EXPECT_EQ(read_bytes(other).find("Hill"), std::string::npos);
+}
+
+// A CHIRP export with names, sorted in the editor and saved as CSV: every
+// row comes back whole (its name, comment and power beside its own
+// frequency), only its Location changed, in the order of the sort.
+TEST_F(FileCommands, SortedAndSavedAsCsvEveryNameStaysBesideItsFrequency) {
+  std::string original = read_bytes(source_path("tests/data/chirp_named.csv"));
+  std::string csv = path("named.csv");
+  write_bytes(csv, original);
+  open_file(csv.c_str());
+  edit_sort();
+  std::string sorted = path("sorted.csv");
+  choose_in_panel(sorted);
+  when_waiting([] { queue_text("y"); });
+  saveas_file();
+  ASSERT_TRUE(messages.empty()) << messages[0];
+
+  // Each row without its Location, from the text of a file.
+  auto rows_of = [](const std::string &text) {
+    std::vector<std::string> rows;
+    for (std::size_t at = text.find("\r\n") + 2; at < text.size(); at = text.find("\r\n", at) + 2)
+      rows.push_back(text.substr(text.find(',', at), text.find("\r\n", at) - text.find(',', at)));
+    return rows;
+  };
+  std::vector<std::string> before = rows_of(original), after = rows_of(read_bytes(sorted));
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(std::is_permutation(after.begin(), after.end(), before.begin())) << read_bytes(sorted);
+  EXPECT_EQ(after[0].substr(0, 23), ",SAR,144.800000,,0.0000") << "in the order of the sort";
+  EXPECT_EQ(read_bytes(sorted).substr(0, read_bytes(sorted).find("\r\n0,")),
+            original.substr(0, original.find("\r\n0,")))
+      << "the same columns, from Location 0 as the file was";
 }
 
 TEST_F(FileCommands, SaveAsCsvAsksFirstThenWritesChirpsColumns) {

@@ -26,11 +26,14 @@
 
 #include "platform/file.h"
 #include "radio/channel.h"
+#include "radio/channel_file.h"
+#include "radio/table_ops.h"
 #include "radioctl/radioctl.h"
 #include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
 #include "radioprog/menu.h"
+#include "support/messages.h"
 #include "support/pty.h"
 #include "support/radio.h"
 #include "support/reset.h"
@@ -625,6 +628,37 @@ TEST_F(Radioctl, ExportKeepsTheColumnsOfTheFileItCameFrom) {
   run_result missing = run({"export", "--keep=none.csv", "list.chn"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("radioctl: No such file or directory: none.csv"), std::string::npos) << missing.err;
+}
+
+// A channel file sorted and edited since the import: each channel finds
+// its row by what it holds, and what found none is told.
+TEST_F(Radioctl, ExportKeepFindsTheRowsOfAReorderedFile) {
+  std::string original = fixture("chirp_named.csv");
+  file("named.csv", original);
+  ASSERT_EQ(run({"import", "named.csv", "-o", "named.chn"}).status, 0);
+  channel_file_contents contents = read_channel_text(read_text(dir + "/named.chn"));
+  sort_by_receive(contents.channels);
+  contents.channels.set_line(1, with_separators("  001   | 144.8250 | 144.8250 |  NONE |  NONE").c_str());
+  file("sorted.chn", channel_file_text(contents.channels, contents.settings));
+
+  run_result r = run({"export", "--keep=named.csv", "sorted.chn"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "radioctl: sorted.chn: channel 1 matches no row of named.csv; written without its columns\n"
+            "radioctl: named.csv: Location 9 matches no channel of sorted.chn; its columns are not written\n"
+            "radioctl: sorted.chn: the radio settings are not kept in CSV\n");
+  EXPECT_NE(r.out.find("\r\n0,,144.825000,"), std::string::npos) << r.out;
+  std::istringstream rows(r.out);
+  std::string row;
+  std::getline(rows, row);
+  int found = 0;
+  while (std::getline(rows, row)) {
+    std::string fields = row.substr(row.find(','));
+    if (fields.rfind(",,144.825000,", 0) == 0) continue;
+    EXPECT_NE(original.find(fields), std::string::npos) << "a row whole beside its own frequency: " << row;
+    ++found;
+  }
+  EXPECT_EQ(found, 11);
 }
 
 // On a terminal the transfer shows its progress on one line, redrawn in
