@@ -133,6 +133,14 @@ void open_csv(const names &n, const std::string &text) {
   note_csv(r);
 }
 
+// A channel file has no room for what CSV rows brought (names, comments,
+// power ...): every save to one that would leave them behind asks, as
+// Save as asks before a CSV file leaves the settings behind.
+bool names_may_stay_behind(const char *file) {
+  if (is_csv_name(file) || !chirp_holds_columns(document_table())) return true;
+  return confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_NO_NAMES]) != 0;
+}
+
 }  // namespace
 
 void show_dropped_columns(const std::string &dropped) {
@@ -197,6 +205,7 @@ void open_file(const char *file) {
 }
 
 void save_file() {
+  if (!names_may_stay_behind(filename)) return;
   if (exists_as_file(filename) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_OVERWRITE])) return;
   save_it();
 }
@@ -205,6 +214,7 @@ void saveas_file() {
   names n = current_names();
   if (ask_name(SAVE_AS_TITLE, n) == KEY_ESC) return;
   if (is_csv_name(n.file) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_CSV])) return;
+  if (!names_may_stay_behind(n.file)) return;
   if (exists_as_file(n.file) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_OVERWRITE])) return;
   std::string created;
   radio_result saved = check_output_file(n.file, created);

@@ -523,6 +523,46 @@ TEST_F(FileCommands, SortedAndSavedAsCsvEveryNameStaysBesideItsFrequency) {
       << "the same columns, from Location 0 as the file was";
 }
 
+// A table with names, comments or power from CSV rows asks before a save
+// to a channel file leaves them behind; one whose rows say no more than
+// CHIRP's defaults asks nothing.
+TEST_F(FileCommands, SavingCsvColumnsAsAChannelFileAsksFirst) {
+  const char NO_NAMES[] = "Channel Files Hold No Names.  Save Anyway?";
+  std::string named = path("named.csv"), plain = path("plain.csv");
+  write_bytes(named, read_bytes(source_path("tests/data/chirp_named.csv")));
+  write_bytes(plain, "Location,Name,Frequency,Power\r\n1,,146.520000,50W\r\n");
+  const struct {
+    const char *what;
+    std::string csv;
+    bool save_as;
+    const char *answer;  // to the question; null: none is asked
+    bool written;
+  } cases[] = {
+      {"Save as, no", named, true, "n", false},
+      {"Save as, yes", named, true, "y", true},
+      {"Save under a channel file's name", named, false, "y", true},
+      {"rows with CHIRP's defaults", plain, true, nullptr, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string chn = path("out.chn");
+    fs::remove(chn);
+    open_file(c.csv.c_str());
+    if (!c.save_as) std::snprintf(filename, sizeof filename, "%s", chn.c_str());
+    if (c.save_as) choose_in_panel(chn);
+    if (c.answer != nullptr)
+      when_waiting([&c, NO_NAMES] {
+        EXPECT_TRUE(screen_shows(NO_NAMES)) << screen_dump();
+        queue_text(c.answer);
+      });
+    c.save_as ? saveas_file() : save_file();
+    EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_EQ(fs::exists(chn), c.written);
+    EXPECT_EQ(read_bytes(chn).find(" 146.5200 ") != std::string::npos, c.written);
+    is_saved = 1;
+  }
+}
+
 TEST_F(FileCommands, SaveAsCsvAsksFirstThenWritesChirpsColumns) {
   edit_channel_five();
   std::string csv = path("out.CSV");
