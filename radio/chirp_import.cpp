@@ -180,7 +180,7 @@ std::string read_send(const csv_row &row, csv_channel *ch) {
 struct placement {
   chirp_placement how;
   int shift = 0;
-  int placed = 0;  // renumbered: the channel of the line placed last
+  int placed = 0;  // renumbered: the channel of the line filled last, so that a refused line takes none
 };
 
 constexpr std::size_t MAX_LOCATION_DIGITS = 9;
@@ -202,12 +202,10 @@ int location_shift(const std::string &text, const csv_header &header) {
 }
 
 // The channel of a line; *beyond when it lies past the last one.
-std::string read_location(const csv_row &row, placement &place, const std::vector<int> &first_line, int *number,
+std::string read_location(const csv_row &row, const placement &place, const std::vector<int> &first_line, int *number,
                           bool *beyond) {
-  long long channel = 0;
-  if (place.how == chirp_placement::renumber) {
-    channel = ++place.placed;
-  } else {
+  long long channel = place.placed + 1;
+  if (place.how == chirp_placement::location) {
     std::string text = row.field(LOCATION);
     if (text.empty()) return R_LOCATION_EMPTY;
     if (!is_location(text)) return say(R_LOCATION_TEXT, quoted(text).c_str());
@@ -263,7 +261,9 @@ row_outcome import_row(const csv_row &row, placement &place, std::vector<int> &f
     out.kind = row_kind::beyond;
     return out;
   }
-  if (out.number != 0 && first_line[out.number] == 0) first_line[out.number] = row.record.line;
+  // Renumbered lines take channels no other line has.
+  if (place.how == chirp_placement::location && out.number != 0 && first_line[out.number] == 0)
+    first_line[out.number] = row.record.line;
   if (out.reason.empty() && !readable) out.reason = say(R_FREQUENCY_TEXT, "Frequency", quoted(frequency).c_str());
   if (out.reason.empty()) out.reason = frequency_refusal("frequency", ch.rev_hz);
   if (out.reason.empty()) out.reason = read_mode(row);
@@ -271,6 +271,7 @@ row_outcome import_row(const csv_row &row, placement &place, std::vector<int> &f
   if (out.reason.empty()) out.reason = read_tones(row, &ch);
   if (out.reason.empty()) out.reason = make_line(ch, out.number, out.line);
   if (out.reason.empty()) out.kind = row_kind::filled;
+  if (out.kind == row_kind::filled && place.how == chirp_placement::renumber) place.placed = out.number;
   return out;
 }
 

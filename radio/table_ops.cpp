@@ -99,14 +99,11 @@ std::vector<channel_row> programmed_rows(const channel_table &table) {
 }
 
 channel_rows csv_rows(const std::string &text, const char *file, int header_lines_added) {
-  chirp_import_result imported = chirp_import(text, file, 0);
+  chirp_import_result imported = chirp_import(text, file, 1);
   channel_rows r;
-  if (!imported.ok) {
-    chirp_refusal first = imported.refused.front();
-    if (first.line > 0) first.line -= header_lines_added;
-    r.message = chirp_refusal_text(first);
-    return r;
-  }
+  r.refused = imported.refused;
+  for (chirp_refusal &refusal : r.refused)
+    if (refusal.line > 0) refusal.line -= header_lines_added;
   r.rows = programmed_rows(imported.channels);
   r.dropped = imported.dropped;
   return r;
@@ -206,6 +203,6 @@ channel_rows rows_of_table(const channel_table &table) {
 
 channel_rows rows_of_csv(const std::string &text, const char *file) {
   channel_rows r = csv_rows(text, file, 0);
-  if (r.message.empty() && r.rows.empty()) r.message = MSG_NO_CHANNELS;
+  if (r.refused.empty() && r.rows.empty()) r.message = MSG_NO_CHANNELS;
   return r;
 }

@@ -632,10 +632,28 @@ TEST(ChirpImport, RenumberedLinesTakeTheChannelsInFileOrder) {
   std::vector<std::string> expected = blank_table();
   expected[0] = channel(1, "146.5200 146.5200 NONE NONE");
   expected[1] = channel(2, "145.5000 145.5000 NONE NONE");
-  // The refused line keeps its place: the next one stays where it would be.
-  expected[3] = channel(4, "146.0000 146.0000 NONE NONE");
+  // The refused line takes no channel: the next one follows the last filled.
+  expected[2] = channel(3, "146.0000 146.0000 NONE NONE");
   EXPECT_EQ(lines_of(result.channels), expected);
   EXPECT_EQ(shown_lines(result.refused), std::vector<std::string>{"Line 5: Mode DMR: the radio sends FM only"});
+}
+
+// Column names as spreadsheets and other programs spell them are CHIRP's
+// own, and written back as CHIRP spells them.
+TEST(ChirpImport, HeaderNamesMatchWhateverTheirCase) {
+  std::string text =
+      "location,NAME,Frequency,duplex,OFFSET,tone,rtonefreq,Tstep,My Notes\r\n"
+      "1,Home,146.940000,-,0.600000,Tone,100.0,12.50,porch\r\n";
+  chirp_import_result result = chirp_import(text, "case.csv", 0);
+  ASSERT_EQ(result.ok, 1);
+  EXPECT_EQ(result.channels.line(1), channel(1, "146.9400 146.3400 NONE 100.0"));
+  EXPECT_EQ(result.dropped, "Name and TStep");
+  std::string out = chirp_export(result.channels).text;
+  EXPECT_EQ(out.substr(0, out.find("\r\n")), HEADER + ",My Notes") << "TStep is no column of its own";
+  EXPECT_NE(
+      out.find("\r\n1,Home,146.940000,-,0.600000,Tone,100.0,88.5,023,NN,023,Tone->Tone,FM,12.50,,50W,,,,,,porch\r\n"),
+      std::string::npos)
+      << out;
 }
 
 TEST(ChirpImport, AFileFromLocationZeroNamesItsOwnLocationsInItsReasons) {

@@ -224,18 +224,19 @@ TEST(TableOps, PastedTextOfChannelLinesOrCsvRows) {
        csv_rows_of({{5, C}}) + csv_rows_of({{2, A}}),
        {filled(2, A), filled(5, C)},
        ""},
-      {"a CSV row the radio cannot hold, its line without the header counted",
+      {"a CSV row the radio cannot hold apart from the rest, its line without the header counted",
        csv_rows_of({{1, A}}) + bad_row,
-       {},
+       {filled(1, A)},
        "Line 2: "},
   };
   for (const auto &c : cases) {
     channel_rows r = rows_of_text(c.text);
     EXPECT_EQ(lines_of(r.rows), c.rows) << c.what;
+    std::string told = r.refused.empty() ? r.message : chirp_refusal_text(r.refused.front());
     if (c.message.empty())
-      EXPECT_EQ(r.message, "") << c.what;
+      EXPECT_EQ(told, "") << c.what;
     else
-      EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
+      EXPECT_NE(told.find(c.message), std::string::npos) << c.what << ": " << told;
   }
 }
 
