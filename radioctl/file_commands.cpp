@@ -75,11 +75,35 @@ struct table_file {
   std::vector<refusal> refused;
   chirp_import_result import{};
   channel_file_contents contents;
+  std::string remedy;  // for a CSV file not loaded, the option of the command that would load it; "" for none
 };
 
-// csv: read as a CSV file whatever its first line.
-table_file read_table_file(const char *path, int skip_bad, chirp_placement placement = chirp_placement::location,
-                           bool csv = false) {
+bool loads(const table_file &f) { return f.read && (f.csv ? f.import.ok != 0 : f.refused.empty()); }
+
+// A CSV file of which nothing was held.
+bool holds_nothing(const table_file &f) { return !loads(f) || (f.csv && f.import.filled == 0 && !f.refused.empty()); }
+
+// The option of the command that would load a refused CSV file: every line
+// once placed in file order, else the lines the radio can hold.
+std::string remedy_for(const invocation &inv, const std::string &text, const char *path) {
+  const char *name = shown_name(path);
+  if (!inv.renumber && takes_option(inv, "--renumber")) {
+    chirp_import_result r = chirp_import(text, name, inv.skip_bad ? 1 : 0, chirp_placement::renumber);
+    if (r.refused.empty() && r.filled > 0)
+      return std::string(name) + ": --renumber would load every line, in file order from channel 1";
+  }
+  if (!inv.skip_bad && takes_option(inv, "--skip-bad")) {
+    chirp_import_result r = chirp_import(text, name, 1, placement_of(inv));
+    if (r.filled > 0)
+      return std::string(name) + ": --skip-bad would load the " + std::to_string(r.filled) +
+             (r.filled == 1 ? " line" : " lines") + " the radio can hold";
+  }
+  return "";
+}
+
+// A file as inv's command reads it: a CSV file with its --skip-bad and
+// --renumber; csv: as a CSV file whatever its first line.
+table_file read_table_file(const invocation &inv, const char *path, bool csv = false) {
   table_file f;
   std::string text;
   std::string why;
@@ -90,8 +114,9 @@ table_file read_table_file(const char *path, int skip_bad, chirp_placement place
   f.read = true;
   f.csv = csv || chirp_is_csv(text) != 0;
   if (f.csv) {
-    f.import = chirp_import(text, shown_name(path), skip_bad, placement);
+    f.import = chirp_import(text, shown_name(path), inv.skip_bad ? 1 : 0, placement_of(inv));
     for (const chirp_refusal &r : f.import.refused) f.refused.push_back({r.line, r.reason});
+    if (holds_nothing(f)) f.remedy = remedy_for(inv, text, path);
     return f;
   }
   f.contents = read_channel_text(text);
@@ -100,12 +125,11 @@ table_file read_table_file(const char *path, int skip_bad, chirp_placement place
   return f;
 }
 
-bool loads(const table_file &f) { return f.read && (f.csv ? f.import.ok != 0 : f.refused.empty()); }
-
 void say_refused(const char *path, const table_file &f) {
   std::vector<std::string> messages;
   for (const refusal &r : f.refused) messages.push_back(file_message(path, r.line, r.reason));
   say_refusals(path, messages);
+  if (!f.remedy.empty()) say(f.remedy);
 }
 
 // Any file that is not a regular one (a device, a FIFO, a terminal): no
@@ -155,7 +179,7 @@ json check_json(const char *path, const table_file &f) {
   json refusals = json::array();
   for (const refusal &r : f.refused)
     refusals.push_back({{"line", r.line > 0 ? json(r.line) : json(nullptr)}, {"reason", r.reason}});
-  return {{"file", shown_name(path)}, {"ok", loads(f)}, {"refusals", refusals}};
+  return {{"file", shown_name(path)}, {"ok", !holds_nothing(f)}, {"refusals", refusals}};
 }
 
 }  // namespace
@@ -179,16 +203,18 @@ int read_input(const char *path, std::string &text, std::string *why) {
   return n == 0 ? 1 : 0;
 }
 
-int load_table(const char *path, command_table &table) {
+int load_table(const char *path, command_table &table) { return load_table(invocation{}, path, table); }
+
+int load_table(const invocation &inv, const char *path, command_table &table) {
   step(std::string("reading ") + shown_name(path));
-  table_file f = read_table_file(path, 0);
+  table_file f = read_table_file(inv, path);
   say_refused(path, f);
-  if (!loads(f)) return 0;
+  if (holds_nothing(f)) return 0;
   if (f.csv) {
-    table = {f.import.channels, radio_settings{}, false};
+    table = {f.import.channels, radio_settings{}, false, int(f.refused.size())};
     return 1;
   }
-  table = {f.contents.channels, f.contents.settings, true};
+  table = {f.contents.channels, f.contents.settings, true, 0};
   return 1;
 }
 
@@ -203,8 +229,9 @@ int run_check(const invocation &inv) {
   int status = EXIT_DONE;
   json files = json::array();
   for (const char *path : inv.args) {
-    table_file f = read_table_file(path, 0);
-    if (!loads(f)) status = EXIT_FAILED;
+    table_file f = read_table_file(inv, path);
+    // As import would: lines skipped fail the check too.
+    if (holds_nothing(f) || !f.refused.empty()) status = EXIT_FAILED;
     if (inv.json)
       files.push_back(check_json(path, f));
     else
@@ -229,10 +256,10 @@ int run_export(const invocation &inv) {
 
 int run_import(const invocation &inv) {
   const char *path = inv.args[0];
-  table_file f = read_table_file(path, inv.skip_bad ? 1 : 0, placement_of(inv), true);
+  table_file f = read_table_file(inv, path, true);
   say_refused(path, f);
   // A file of which nothing could be held would only empty the output.
-  if (!loads(f) || (f.import.filled == 0 && !f.import.refused.empty())) return EXIT_FAILED;
+  if (holds_nothing(f)) return EXIT_FAILED;
   for (const std::string *text : {&f.import.placement_note, &f.import.note})
     if (!text->empty()) note(inv, *text);
   // A CSV file holds no settings: the new file gets the start values.

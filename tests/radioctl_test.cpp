@@ -595,6 +595,55 @@ TEST_F(Radioctl, ImportTakesExportsAsOwnersHaveThem) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/pmr.chn"));
 }
 
+// show and check read a CSV file as import does, and a file refused says
+// which option would load it.
+TEST_F(Radioctl, ShowAndCheckReadCsvFilesAsImportDoes) {
+  file("mixed.csv",
+       "Location,Frequency,Tone\r\n"
+       "1,145.000000,\r\n"
+       "5,146.520000,DTCS\r\n"
+       "9,433.012500,\r\n");
+  file("twice.csv",
+       "Location,Frequency\r\n"
+       "1,145.000000\r\n"
+       "1,146.520000\r\n");
+  const std::string dtcs = "radioctl: mixed.csv:3: DTCS is not supported by the radio\n";
+  const std::string skip_hint = "radioctl: mixed.csv: --skip-bad would load the 2 lines the radio can hold\n";
+  const std::string renumber_hint =
+      "radioctl: twice.csv: --renumber would load every line, in file order from channel 1\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::vector<std::string> shown;  // channels on standard output
+  } cases[] = {
+      {{"show", "mixed.csv"}, 1, dtcs + skip_hint, {}},
+      {{"show", "--skip-bad", "mixed.csv"}, 1, dtcs, {"001 | 145.0000", "009 | 433.0125"}},
+      {{"show", "--skip-bad", "--renumber", "mixed.csv"}, 1, dtcs, {"001 | 145.0000", "002 | 433.0125"}},
+      {{"show", "twice.csv"},
+       1,
+       "radioctl: twice.csv:3: Location 1 appears twice (first on line 2)\n" + renumber_hint,
+       {}},
+      {{"show", "--renumber", "twice.csv"}, 0, "", {"001 | 145.0000", "002 | 146.5200"}},
+      {{"check", "mixed.csv"}, 1, dtcs + skip_hint, {}},
+      {{"check", "--skip-bad", "mixed.csv"}, 1, dtcs, {}},
+      {{"check", "--renumber", "twice.csv"}, 0, "", {}},
+      {{"import", "mixed.csv"}, 1, dtcs + skip_hint, {}},
+      // write takes neither option: nothing to say of them.
+      {{"write", port, "mixed.csv"}, 1, dtcs, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    run_result r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    for (const std::string &channel : c.shown) EXPECT_NE(r.out.find(channel), std::string::npos) << r.out;
+    if (c.args[0] != "show") continue;
+    std::size_t lines = c.shown.empty() ? 0 : c.shown.size() + 4;  // the rules and the titles
+    EXPECT_EQ(lines_in(r.out), lines) << r.out;
+  }
+}
+
 TEST_F(Radioctl, RenumberPlacesTheLinesInFileOrder) {
   file("sparse.csv",
        "Location,Frequency\r\n"
