@@ -103,9 +103,9 @@ struct chirp_export_result {
 // with the offset, and the simplest tone mode that says the same ("Tone", "TSQL", "Cross" with "Tone->Tone", and
 // "Cross" with "->Tone" for a decode tone alone). A channel read from a CSV
 // file gets its row's other columns back, and while it is as it was read
-// (and the file had every column a channel line says) those columns too,
-// as the file wrote them; the columns CHIRP does not know follow CHIRP's
-// own. With shift 1 channel 1 is Location 0.
+// those columns too, as the file wrote them (an unused rToneFreq, an empty
+// Offset), where they still read as the channel; the columns CHIRP does
+// not know follow CHIRP's own. With shift 1 channel 1 is Location 0.
 chirp_export_result chirp_export(const channel_table &table, int shift = 0);
 
 // 1 when a channel holds what a channel file has no room for: a column of

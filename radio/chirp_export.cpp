@@ -100,16 +100,6 @@ const csv_field *find_field(const channel_row &row, const char *column) {
   return nullptr;
 }
 
-// What the channel line says comes from the row too while the line is the
-// one the row made, and the row has each of those columns: one taken from
-// the row beside one worked out anew might no longer say the same.
-bool writes_held_as_read(const channel_row &row) {
-  if (!is_as_read(row)) return false;
-  for (int col = 0; col < COLUMN_COUNT; ++col)
-    if (COLUMNS[col].held && col != LOCATION && find_field(row, COLUMNS[col].name) == nullptr) return false;
-  return true;
-}
-
 // The columns CHIRP does not know, in the order the channels bring them.
 std::vector<std::string> extra_columns(const channel_table &table) {
   std::vector<std::string> extra;
@@ -120,8 +110,10 @@ std::vector<std::string> extra_columns(const channel_table &table) {
   return extra;
 }
 
-std::string export_row(int number, const channel_row &row, const csv_channel &ch, const std::vector<std::string> &extra,
-                       int shift) {
+// The fields of the channel's line: what the channel says, its row's other
+// columns, and with as_read those the line says too, as its file had them.
+std::vector<std::string> row_fields(int number, const channel_row &row, const csv_channel &ch,
+                                    const std::vector<std::string> &extra, int shift, bool as_read) {
   std::array<std::string, COLUMN_COUNT> fields;
   for (int col = 0; col < COLUMN_COUNT; ++col) fields[col] = COLUMNS[col].standard;
   fields[FREQUENCY] = hz_text(ch.rev_hz);
@@ -130,7 +122,6 @@ std::string export_row(int number, const channel_row &row, const csv_channel &ch
   fields[DUPLEX] = std::string(offset > 0 ? "+" : offset < 0 ? "-" : "");
   fields[OFFSET] = hz_text(std::llabs(offset));
   export_tones(ch, fields);
-  bool as_read = writes_held_as_read(row);
   for (int col = 0; col < COLUMN_COUNT; ++col) {
     const csv_field *field = find_field(row, COLUMNS[col].name);
     if (field != nullptr && (!COLUMNS[col].held || as_read)) fields[col] = field->value;
@@ -141,7 +132,7 @@ std::string export_row(int number, const channel_row &row, const csv_channel &ch
     const csv_field *field = find_field(row, column.c_str());
     line.push_back(field != nullptr ? field->value : "");
   }
-  return joined_fields(line);
+  return line;
 }
 
 std::string header_row(const std::vector<std::string> &extra) {
@@ -151,13 +142,32 @@ std::string header_row(const std::vector<std::string> &extra) {
   return joined_fields(row);
 }
 
+// 1 when the line of a file (under header) reads as the channel line.
+bool reads_as(const std::string &header, const std::string &text, const std::string &line) {
+  chirp_import_result r = chirp_import(header + text, nullptr, 0);
+  return r.ok && r.filled == 1 && same_channel(r.channels.line(first_programmed(r.channels, 1)), line);
+}
+
+// A channel as its CSV row made it is written as the file had it, while
+// that reads as the channel still: a column the file lacked, worked out
+// anew, might say something else beside the others.
+std::string export_row(int number, const channel_row &row, const csv_channel &ch, const std::vector<std::string> &extra,
+                       const std::string &header, int shift) {
+  if (is_as_read(row)) {
+    std::string as_read = joined_fields(row_fields(number, row, ch, extra, shift, true));
+    if (reads_as(header, as_read, row.line)) return as_read;
+  }
+  return joined_fields(row_fields(number, row, ch, extra, shift, false));
+}
+
 }  // namespace
 
 std::string chirp_header() { return header_row({}); }
 
 chirp_export_result chirp_export(const channel_table &table, int shift) {
   std::vector<std::string> extra = extra_columns(table);
-  chirp_export_result result{1, header_row(extra), {}};
+  std::string header = header_row(extra);
+  chirp_export_result result{1, header, {}};
   for (int number = 1; number <= CHANNEL_COUNT; ++number) {
     if (table.is_blank(number)) continue;
     const char *line = table.line(number).c_str();
@@ -167,7 +177,7 @@ chirp_export_result chirp_export(const channel_table &table, int shift) {
     // The editor's rules once more: what goes out is what the radio holds.
     if (why.empty()) why = make_line(ch, number, rebuilt);
     if (why.empty()) {
-      result.text += export_row(number, table.rows[std::size_t(number - 1)], ch, extra, shift);
+      result.text += export_row(number, table.rows[std::size_t(number - 1)], ch, extra, header, shift);
       continue;
     }
     result.ok = 0;

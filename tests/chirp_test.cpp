@@ -705,11 +705,12 @@ TEST(ChirpRoundTrip, ImportThenExportKeepsTheChannelData) {
   EXPECT_EQ(second.ok, 1);
   EXPECT_EQ(lines_of(second.channels), lines_of(first.channels));
   EXPECT_EQ(exported(second.channels), text);
-  // The file lacks CrossMode, so what a line says is written in CHIRP's own
-  // terms: the 2 m repeater with its tone, the simplex channel without the
-  // Offset its file carried; the names stay.
-  EXPECT_NE(text.find("\r\n1,XX1AAA,145.370000,-,0.600000,Tone,100.0,88.5,"), std::string::npos) << text;
-  EXPECT_NE(text.find("\r\n7,SIMPLEX,146.520000,,0.000000,,88.5,88.5,"), std::string::npos) << text;
+  // Each row as its file had it, the simplex channel with the Offset it
+  // does not use; the columns the file lacked with CHIRP's defaults.
+  EXPECT_NE(text.find("\r\n1,XX1AAA,145.370000,-,0.600000,Tone,100.0,88.5,023,NN,023,Tone->Tone,FM,"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\r\n7,SIMPLEX,146.520000,,0.600000,,88.5,88.5,"), std::string::npos) << text;
 }
 
 // Rows of a file with all of CHIRP's columns: each channel as read is
@@ -728,6 +729,11 @@ TEST(ChirpRoundTrip, AChannelAsReadIsWrittenAsItsFileHadIt) {
   edited.set_line(2, channel(2, "146.5500 146.5500 NONE NONE").c_str());
   std::string out = chirp_export(edited).text;
   EXPECT_NE(out.find("\r\n2,UNUSED,146.550000,,0.000000,,88.5,88.5,"), std::string::npos) << out;
+  // A column the file lacked would make the row read otherwise: what the
+  // line says is then written anew.
+  std::string lacking = "Location,Frequency,Tone,cToneFreq,CrossMode\r\n1,146.520000,Cross,100.0,Tone->Tone\r\n";
+  out = chirp_export(chirp_import(lacking, "l.csv", 0).channels).text;
+  EXPECT_NE(out.find("\r\n1,,146.520000,,0.000000,TSQL,88.5,100.0,"), std::string::npos) << out;
   // Without their rows the old-style modes come back in their simplest form.
   out = exported(lines_of(in.channels));
   EXPECT_NE(out.find("\r\n3,,146.520000,,0.000000,Tone,100.0,88.5,"), std::string::npos) << out;
