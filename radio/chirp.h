@@ -78,9 +78,11 @@ enum class chirp_placement {
 // Mode, Power, Skip, TStep, the D-STAR columns) is dropped, and the note
 // names the columns that held more than CHIRP's default on an imported line.
 // The lines beyond channel 200 are refused as one, with their count.
-// file names the file in the messages ("-" when null).
+// file names the file in the messages ("-" when null); first_line_number
+// is the number of the text's first line (0 for a header put before rows
+// pasted without one).
 chirp_import_result chirp_import(const std::string &text, const char *file, int skip_bad,
-                                 chirp_placement placement = chirp_placement::location);
+                                 chirp_placement placement = chirp_placement::location, int first_line_number = 1);
 
 // What the user is shown of the refusals: at most CHIRP_SHOWN_REFUSALS,
 // then "and N more". as_lines: "Line 34: reason" (the editor's form), else

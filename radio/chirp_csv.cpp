@@ -169,9 +169,9 @@ std::string make_line(const csv_channel &ch, int number, char (&line)[CHANNEL_LI
   return "";
 }
 
-csv_reader open_reader(const std::string &text) {
+csv_reader open_reader(const std::string &text, int first_line) {
   static const char BOM[] = "\xEF\xBB\xBF";
-  return {text, text.compare(0, 3, BOM) == 0 ? 3u : 0u, 1};
+  return {text, text.compare(0, 3, BOM) == 0 ? 3u : 0u, first_line};
 }
 
 // The length of the line end (LF, CR LF or CR) at at, 0 for none.

@@ -125,7 +125,8 @@ struct csv_record {
   bool closed = true;  // false: a quoted field ran to the end of the text
 };
 
-csv_reader open_reader(const std::string &text);
+// first_line: the number of the text's first line.
+csv_reader open_reader(const std::string &text, int first_line = 1);
 // One record: fields split at commas outside quotes, a quote doubled inside
 // quotes standing for itself, a line end inside quotes kept in its field.
 bool next_record(csv_reader &r, csv_record &record);

@@ -330,10 +330,11 @@ void keep_row(channel_row &channel, const csv_header &header, const csv_record &
 
 }  // namespace
 
-chirp_import_result chirp_import(const std::string &text, const char *file, int skip_bad, chirp_placement how) {
+chirp_import_result chirp_import(const std::string &text, const char *file, int skip_bad, chirp_placement how,
+                                 int first_line_number) {
   chirp_import_result result{};
   std::string name = file != nullptr ? file : "-";
-  csv_reader reader = open_reader(text);
+  csv_reader reader = open_reader(text, first_line_number);
   csv_header header;
   if (!read_header(reader, header)) {
     refuse(result, name, 0, R_NOT_CSV, "");

@@ -98,12 +98,11 @@ std::vector<channel_row> programmed_rows(const channel_table &table) {
   return rows;
 }
 
-channel_rows csv_rows(const std::string &text, const char *file, int header_lines_added) {
-  chirp_import_result imported = chirp_import(text, file, 1);
+// first_line_number as chirp_import takes it.
+channel_rows csv_rows(const std::string &text, const char *file, int first_line_number) {
+  chirp_import_result imported = chirp_import(text, file, 1, chirp_placement::location, first_line_number);
   channel_rows r;
   r.refused = imported.refused;
-  for (chirp_refusal &refusal : r.refused)
-    if (refusal.line > 0) refusal.line -= header_lines_added;
   r.rows = programmed_rows(imported.channels);
   r.dropped = imported.dropped;
   return r;
@@ -190,8 +189,8 @@ bool place_rows(channel_table &table, int number, const std::vector<channel_row>
 channel_rows rows_of_text(const std::string &text) {
   std::vector<std::string> lines = lines_of(text);
   if (!looks_like_csv(lines)) return rows_of_file_lines(lines);
-  if (chirp_is_csv(text)) return csv_rows(text, PASTED_NAME, 0);
-  return csv_rows(chirp_header() + text, PASTED_NAME, 1);
+  if (chirp_is_csv(text)) return csv_rows(text, PASTED_NAME, 1);
+  return csv_rows(chirp_header() + text, PASTED_NAME, 0);
 }
 
 channel_rows rows_of_table(const channel_table &table) {
@@ -202,7 +201,7 @@ channel_rows rows_of_table(const channel_table &table) {
 }
 
 channel_rows rows_of_csv(const std::string &text, const char *file) {
-  channel_rows r = csv_rows(text, file, 0);
+  channel_rows r = csv_rows(text, file, 1);
   if (r.refused.empty() && r.rows.empty()) r.message = MSG_NO_CHANNELS;
   return r;
 }

@@ -228,6 +228,10 @@ TEST(TableOps, PastedTextOfChannelLinesOrCsvRows) {
        csv_rows_of({{1, A}}) + bad_row,
        {filled(1, A)},
        "Line 2: "},
+      {"the lines a reason names counted so too",
+       csv_rows_of({{1, A}}) + csv_rows_of({{1, B}}),
+       {filled(1, A)},
+       "Line 2: Location 1 appears twice (first on line 1)"},
   };
   for (const auto &c : cases) {
     channel_rows r = rows_of_text(c.text);
