@@ -27,9 +27,19 @@ void channel_table::set_line(int number, const char *text) {
   channel_row &row = rows[std::size_t(number - 1)];
   row.line = line;
   if (is_blank_channel(line)) {
-    row.csv.clear();
+    row.csv.reset();
     row.csv_line.clear();
   }
+}
+
+const std::vector<csv_field> &channel_row::csv_fields() const {
+  static const std::vector<csv_field> none;
+  return csv != nullptr ? *csv : none;
+}
+
+// By what the rows hold, wherever their fields are kept.
+bool channel_row::operator==(const channel_row &other) const {
+  return line == other.line && csv_line == other.csv_line && csv_fields() == other.csv_fields();
 }
 
 // The number stands before the first separator; the rest is the channel.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,15 @@ struct csv_field {
 // written from the table gives each channel its own names and comments
 // back wherever the channel has gone since.
 struct channel_row {
-  std::string line;              // its channel line (channel.h), numbered by its place
-  std::vector<csv_field> csv{};  // the fields of its CSV row but the Location; none for a blank channel
-  std::string csv_line{};        // the line that row made; "" without a row
-  bool operator==(const channel_row &) const = default;
+  std::string line;  // its channel line (channel.h), numbered by its place
+  // The fields of its CSV row but the Location; none for a blank channel.
+  // Shared by the copies of the row, as the editor keeps a whole table for
+  // every step Undo can take.
+  std::shared_ptr<const std::vector<csv_field>> csv{};
+  std::string csv_line{};  // the line that row made; "" without a row
+  // Its CSV row's fields, none when it has no row.
+  const std::vector<csv_field> &csv_fields() const;
+  bool operator==(const channel_row &other) const;
 };
 
 // 1 when the two lines hold the same frequencies and tones, whatever

@@ -95,7 +95,7 @@ void export_tones(const csv_channel &ch, std::array<std::string, COLUMN_COUNT> &
 }
 
 const csv_field *find_field(const channel_row &row, const char *column) {
-  for (const csv_field &field : row.csv)
+  for (const csv_field &field : row.csv_fields())
     if (field.column == column) return &field;
   return nullptr;
 }
@@ -104,7 +104,7 @@ const csv_field *find_field(const channel_row &row, const char *column) {
 std::vector<std::string> extra_columns(const channel_table &table) {
   std::vector<std::string> extra;
   for (const channel_row &row : table.rows)
-    for (const csv_field &field : row.csv)
+    for (const csv_field &field : row.csv_fields())
       if (find_column(field.column) == nullptr && std::find(extra.begin(), extra.end(), field.column) == extra.end())
         extra.push_back(field.column);
   return extra;
@@ -189,7 +189,7 @@ chirp_export_result chirp_export(const channel_table &table, int shift) {
 int chirp_holds_columns(const channel_table &table) {
   for (int number = 1; number <= CHANNEL_COUNT; ++number) {
     if (table.is_blank(number)) continue;
-    for (const csv_field &field : table.rows[std::size_t(number - 1)].csv) {
+    for (const csv_field &field : table.rows[std::size_t(number - 1)].csv_fields()) {
       const column_spec *spec = find_column(field.column);
       std::string value = trim(field.value);
       if (spec == nullptr ? !value.empty() : !spec->held && !is_standard(value, spec->standard)) return 1;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "radio/chirp.h"
 #include "radio/chirp_csv.h"
@@ -323,9 +324,11 @@ void say_beyond(chirp_import_result &result, const beyond_lines &beyond, const s
 // The row goes with its channel; its Location is the channel's place, which
 // changes as the channel moves.
 void keep_row(channel_row &channel, const csv_header &header, const csv_record &record) {
-  channel.csv_line = channel.line;
+  std::vector<csv_field> fields;
   for (int i = 0; i < header.width; ++i)
-    if (i != header.at[LOCATION]) channel.csv.push_back({header.names[std::size_t(i)], record.fields[std::size_t(i)]});
+    if (i != header.at[LOCATION]) fields.push_back({header.names[std::size_t(i)], record.fields[std::size_t(i)]});
+  channel.csv = std::make_shared<const std::vector<csv_field>>(std::move(fields));
+  channel.csv_line = channel.line;
 }
 
 }  // namespace

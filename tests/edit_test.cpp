@@ -383,7 +383,7 @@ std::map<int, std::string> names_in_document() {
   std::map<int, std::string> names;
   channel_table t = document_table();
   for (int n = 1; n <= CHANNEL_COUNT; ++n)
-    for (const csv_field &field : t.rows[std::size_t(n - 1)].csv)
+    for (const csv_field &field : t.rows[std::size_t(n - 1)].csv_fields())
       if (field.column == "Name") names[n] = field.value;
   return names;
 }

@@ -351,6 +351,6 @@ TEST(TableOps, EveryOperationTakesTheCsvRowWithItsChannel) {
     c.operation(t, pasted_csv);
     EXPECT_EQ(named_rows(t), c.after) << c.what;
     for (int n = 1; n <= CHANNEL_COUNT; ++n)
-      EXPECT_TRUE(!t.is_blank(n) || t.rows[std::size_t(n - 1)].csv.empty()) << c.what << ": channel " << n;
+      EXPECT_TRUE(!t.is_blank(n) || t.rows[std::size_t(n - 1)].csv_fields().empty()) << c.what << ": channel " << n;
   }
 }
