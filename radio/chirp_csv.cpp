@@ -3,6 +3,7 @@
 #include "radio/chirp_csv.h"
 
 #include <strings.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>

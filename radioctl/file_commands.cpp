@@ -80,7 +80,8 @@ struct table_file {
 
 bool loads(const table_file &f) { return f.read && (f.csv ? f.import.ok != 0 : f.refused.empty()); }
 
-// A CSV file of which nothing was held.
+// A file that gives no table: not loaded, or a CSV file of which the radio
+// can hold no line.
 bool holds_nothing(const table_file &f) { return !loads(f) || (f.csv && f.import.filled == 0 && !f.refused.empty()); }
 
 // The option of the command that would load a refused CSV file: every line
