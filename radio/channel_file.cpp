@@ -436,9 +436,9 @@ int is_csv_name(const char *path) {
 }
 
 radio_result save_channel_file(const char *path, const channel_table &table, const radio_settings &settings,
-                               const chirp_kept *kept) {
+                               int csv_shift) {
   if (!is_csv_name(path)) return save_text_file(path, channel_file_text(table, settings));
-  chirp_export_result csv = chirp_export(table, kept);
+  chirp_export_result csv = chirp_export(table, csv_shift);
   if (!csv.ok) return radio_result::failed(csv.refused.front().message);
   return save_text_file(path, csv.text);
 }

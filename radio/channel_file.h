@@ -73,11 +73,11 @@ std::string channel_file_text(const channel_table &table, const radio_settings &
 // old file: a new file beside it is renamed over it (a symbolic link is
 // written through to its target, the permission bits stay; a temporary
 // file that a killed save left beside it goes). A name ending
-// in ".csv" (any case) gets the channels in CHIRP's columns, without the
-// settings, and with kept the other columns of the CSV file they came from.
-struct chirp_kept;
+// in ".csv" (any case) gets the channels in CHIRP's columns, each with its
+// own CSV row's other columns, without the settings; csv_shift as
+// chirp_export takes it.
 radio_result save_channel_file(const char *path, const channel_table &table, const radio_settings &settings,
-                               const chirp_kept *kept = nullptr);
+                               int csv_shift = 0);
 // Any text saved as safely as a channel file, with the same messages.
 radio_result save_text_file(const char *path, const std::string &text);
 // A name ending in ".csv" (any case) is a CHIRP CSV file. Open knows such a

@@ -7,7 +7,9 @@
 channel_row blank_row(int number) {
   char line[CHANNEL_LINE_SIZE];
   make_blank_channel(line, number);
-  return {line};
+  channel_row row;
+  row.line = line;
+  return row;
 }
 
 // Made once: every new table starts as a copy of it.
@@ -23,8 +25,33 @@ std::array<channel_row, CHANNEL_COUNT> channel_table::blank_rows() {
 void channel_table::set_line(int number, const char *text) {
   char line[CHANNEL_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s", text);
-  rows[std::size_t(number - 1)].line = line;
+  channel_row &row = rows[std::size_t(number - 1)];
+  row.line = line;
+  if (is_blank_channel(line)) {
+    row.csv.reset();
+    row.csv_line.clear();
+  }
 }
+
+const std::vector<csv_field> &channel_row::csv_fields() const {
+  static const std::vector<csv_field> none;
+  return csv != nullptr ? *csv : none;
+}
+
+// By what the rows hold, wherever their fields are kept.
+bool channel_row::operator==(const channel_row &other) const {
+  return line == other.line && csv_line == other.csv_line && csv_fields() == other.csv_fields();
+}
+
+// The number stands before the first separator; the rest is the channel.
+int same_channel(const std::string &a, const std::string &b) {
+  const char separator = static_cast<char>(CHANNEL_SEPARATOR);
+  std::size_t at_a = a.find(separator), at_b = b.find(separator);
+  if (at_a == std::string::npos || at_b == std::string::npos) return a == b ? 1 : 0;
+  return a.compare(at_a, std::string::npos, b, at_b, std::string::npos) == 0 ? 1 : 0;
+}
+
+int is_as_read(const channel_row &row) { return !row.csv_line.empty() && same_channel(row.line, row.csv_line); }
 
 int is_blank_table(const channel_table &table) { return first_programmed(table, 1) == 0 ? 1 : 0; }
 

@@ -6,15 +6,40 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "radio/channel.h"
 
+// A field of the CSV row a channel was read from.
+struct csv_field {
+  std::string column;  // CHIRP's name of it, or the file's for a column CHIRP does not know
+  std::string value;   // as the file had it
+  bool operator==(const csv_field &) const = default;
+};
+
 // One channel of a table: what moves, copies and undoes with the channel.
+// A channel read from a CSV file keeps its row there, so that a CSV file
+// written from the table gives each channel its own names and comments
+// back wherever the channel has gone since.
 struct channel_row {
   std::string line;  // its channel line (channel.h), numbered by its place
-  bool operator==(const channel_row &) const = default;
+  // The fields of its CSV row but the Location; none for a blank channel.
+  // Shared by the copies of the row, as the editor keeps a whole table for
+  // every step Undo can take.
+  std::shared_ptr<const std::vector<csv_field>> csv{};
+  std::string csv_line{};  // the line that row made; "" without a row
+  // Its CSV row's fields, none when it has no row.
+  const std::vector<csv_field> &csv_fields() const;
+  bool operator==(const channel_row &other) const;
 };
+
+// 1 when the two lines hold the same frequencies and tones, whatever
+// their numbers.
+int same_channel(const std::string &a, const std::string &b);
+// 1 while the row's line is still the one its CSV row made.
+int is_as_read(const channel_row &row);
 
 // The blank row of channel number.
 channel_row blank_row(int number);
@@ -26,7 +51,7 @@ struct channel_table {
   const std::string &line(int number) const { return rows[std::size_t(number - 1)].line; }
   bool is_blank(int number) const { return is_blank_channel(line(number).c_str()) != 0; }
   // The line of channel number, cut to the longest a line may be, as a
-  // channel line always is.
+  // channel line always is. A channel blanked so loses its CSV row.
   void set_line(int number, const char *text);
   bool operator==(const channel_table &) const = default;
 

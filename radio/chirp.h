@@ -19,7 +19,8 @@
 //              cross modes with DTCS are refused
 //   Mode       blank, "FM" or "NFM"; every other mode is refused
 //   and CHIRP's further columns, of which the radio keeps none.
-// Columns are found by their names, in any order; unknown ones are ignored.
+// Columns are found by their names, whatever their case, in any order;
+// unknown ones are ignored.
 // Fields may be quoted ("a, b" and "say ""hi"""); lines end in CR LF, LF or
 // CR. Lines whose first field begins with '#' are comments; empty lines and
 // lines with an empty or zero Frequency hold no channel and are passed over.
@@ -50,15 +51,6 @@ struct chirp_refusal {
 // A refusal as the editor tells it: "Line N: " and the reason.
 std::string chirp_refusal_text(const chirp_refusal &refusal);
 
-// The columns of a CSV file that the radio does not hold (Name, Power,
-// Comment, columns unknown to CHIRP ...), kept row by row so that the
-// channels can be written back into the file with them.
-struct chirp_kept {
-  std::vector<std::string> columns;            // their names, in file order
-  std::vector<std::vector<std::string>> rows;  // per channel (i+1 at index i) its row's values; empty for none
-  int shift = 0;                               // 1: the file's Location 0 is channel 1
-};
-
 struct chirp_import_result {
   int ok;                              // 1: channels may replace the table
   channel_table channels;              // blank where the file fills no channel
@@ -67,7 +59,7 @@ struct chirp_import_result {
   std::string dropped;                 // the columns dropped, "Name, Comment and Power"; empty for none
   std::string note;                    // the one note about them, "file: ..."; empty for none
   std::string placement_note;          // "file: ..." when the Locations were placed one channel up
-  chirp_kept kept;                     // the other columns of every filled channel
+  int shift;                           // 1: the file's Location 0 is channel 1
 };
 
 // How the lines of a file find their channels.
@@ -86,9 +78,11 @@ enum class chirp_placement {
 // Mode, Power, Skip, TStep, the D-STAR columns) is dropped, and the note
 // names the columns that held more than CHIRP's default on an imported line.
 // The lines beyond channel 200 are refused as one, with their count.
-// file names the file in the messages ("-" when null).
+// file names the file in the messages ("-" when null); first_line_number
+// is the number of the text's first line (0 for a header put before rows
+// pasted without one).
 chirp_import_result chirp_import(const std::string &text, const char *file, int skip_bad,
-                                 chirp_placement how = chirp_placement::location);
+                                 chirp_placement how = chirp_placement::location, int first_line_number = 1);
 
 // What the user is shown of the refusals: at most CHIRP_SHOWN_REFUSALS,
 // then "and N more". as_lines: "Line 34: reason" (the editor's form), else
@@ -109,8 +103,25 @@ struct chirp_export_result {
 // Writes the programmed channels of table as CSV with CHIRP's columns and
 // defaults: Name empty, frequencies with six decimals, Duplex "+" or "-"
 // with the offset, and the simplest tone mode that says the same ("Tone", "TSQL", "Cross" with "Tone->Tone", and
-// "Cross" with "->Tone" for a decode tone alone). With kept, each channel
-// that has a row there gets that row's other columns back (a channel
-// without one CHIRP's defaults), the columns CHIRP does not know follow
-// CHIRP's own, and the Locations are those of the kept file's placement.
-chirp_export_result chirp_export(const channel_table &table, const chirp_kept *kept = nullptr);
+// "Cross" with "->Tone" for a decode tone alone). A channel read from a CSV
+// file gets its row's other columns back, and while it is as it was read
+// those columns too, as the file wrote them (an unused rToneFreq, an empty
+// Offset), where they still read as the channel; the columns CHIRP does
+// not know follow CHIRP's own. With shift 1 channel 1 is Location 0.
+chirp_export_result chirp_export(const channel_table &table, int shift = 0);
+
+// 1 when a channel holds what a channel file has no room for: a column of
+// its CSV row that its line does not say, with more than CHIRP's default.
+int chirp_holds_columns(const channel_table &table);
+
+// What pairing rows with channels left over.
+struct chirp_pairing {
+  std::vector<int> channels;  // channels of the table that no row holds
+  std::vector<int> rows;      // channels of the rows' table that no channel took
+};
+
+// The CSV rows of the channels of from given to the channels of table that
+// they hold: the row of the same channel number while it holds the same
+// frequencies and tones, else the first one left that does (a table
+// reordered since). A channel without one keeps what it has.
+chirp_pairing chirp_pair_rows(channel_table &table, const channel_table &from);

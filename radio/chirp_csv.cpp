@@ -2,6 +2,8 @@
 // numbers, and the radio's rule for a channel.
 #include "radio/chirp_csv.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -168,9 +170,9 @@ std::string make_line(const csv_channel &ch, int number, char (&line)[CHANNEL_LI
   return "";
 }
 
-csv_reader open_reader(const std::string &text) {
+csv_reader open_reader(const std::string &text, int first_line) {
   static const char BOM[] = "\xEF\xBB\xBF";
-  return {text, text.compare(0, 3, BOM) == 0 ? 3u : 0u, 1};
+  return {text, text.compare(0, 3, BOM) == 0 ? 3u : 0u, first_line};
 }
 
 // The length of the line end (LF, CR LF or CR) at at, 0 for none.
@@ -224,15 +226,17 @@ bool is_empty(const csv_record &record) { return record.fields.size() == 1 && tr
 
 bool is_comment(const csv_record &record) { return !record.fields[0].empty() && record.fields[0][0] == '#'; }
 
-namespace {
-
-bool is_held_field(const csv_header &header, int field) {
-  for (int col = 0; col < COLUMN_COUNT; ++col)
-    if (COLUMNS[col].held && header.at[col] == field) return true;
-  return false;
+const column_spec *find_column(const std::string &name) {
+  for (const column_spec &spec : COLUMNS)
+    if (strcasecmp(name.c_str(), spec.name) == 0) return &spec;
+  return nullptr;
 }
 
-}  // namespace
+bool is_standard(const std::string &field, const char *standard) {
+  long long a = 0, b = 0;
+  if (field.empty() || field == standard) return true;
+  return read_millionths(field, &a) && read_millionths(standard, &b) && a == b;
+}
 
 bool read_header(csv_reader &r, csv_header &header) {
   csv_record record;
@@ -240,13 +244,12 @@ bool read_header(csv_reader &r, csv_header &header) {
     if (is_empty(record) || is_comment(record)) continue;
     header.width = int(record.fields.size());
     header.at.fill(-1);
-    for (int i = header.width - 1; i >= 0; --i)
-      for (int col = 0; col < COLUMN_COUNT; ++col)
-        if (trim(record.fields[i]) == COLUMNS[col].name) header.at[col] = i;
+    header.names.clear();
     for (int i = 0; i < header.width; ++i) {
-      if (is_held_field(header, i)) continue;
-      header.kept.push_back(i);
-      header.kept_names.push_back(trim(record.fields[i]));
+      std::string name = trim(record.fields[i]);
+      const column_spec *spec = find_column(name);
+      header.names.push_back(spec != nullptr ? spec->name : name);
+      if (spec != nullptr && header.at[spec - COLUMNS] < 0) header.at[spec - COLUMNS] = i;
     }
     return header.at[LOCATION] >= 0 && header.at[FREQUENCY] >= 0;
   }

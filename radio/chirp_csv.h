@@ -125,7 +125,8 @@ struct csv_record {
   bool closed = true;  // false: a quoted field ran to the end of the text
 };
 
-csv_reader open_reader(const std::string &text);
+// first_line: the number of the text's first line.
+csv_reader open_reader(const std::string &text, int first_line = 1);
 // One record: fields split at commas outside quotes, a quote doubled inside
 // quotes standing for itself, a line end inside quotes kept in its field.
 bool next_record(csv_reader &r, csv_record &record);
@@ -135,12 +136,19 @@ bool is_comment(const csv_record &record);
 struct csv_header {
   int width = 0;                     // its number of fields
   std::array<int, COLUMN_COUNT> at;  // the field of each column, -1 when the file lacks it
-  std::vector<int> kept;             // the fields of the columns a channel line does not say
-  std::vector<std::string> kept_names;
+  std::vector<std::string> names;    // each field's column: CHIRP's name of it, else the file's
 };
 
 // The first record that is neither empty nor a comment; true when it names
-// Location and Frequency. A column named twice is the first of them.
+// Location and Frequency. Names match CHIRP's whatever their case ("Tstep"
+// is TStep); a column named twice is the first of them.
 bool read_header(csv_reader &r, csv_header &header);
+
+// The column of CHIRP's that name is (as read_header matches it); null for
+// none.
+const column_spec *find_column(const std::string &name);
+// Values that read as the same number are the same ("5", "5.00"); an empty
+// field says nothing either.
+bool is_standard(const std::string &field, const char *standard);
 
 }  // namespace chirp_csv

@@ -1,6 +1,7 @@
 // A table written as a CHIRP CSV file: CHIRP's columns and defaults, the
 // simplest tone mode that says what a channel holds, and the columns kept
 // from the file it came from put back.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -20,7 +21,7 @@ const char R_LINE_ENC[] = "its ENC tone is not in the radio's list";
 const char EXPORT_REFUSAL[] = "Channel %d: %s";
 
 // A field as CSV needs it: quoted when it holds a comma, a quote or a line end.
-std::string csv_field(const std::string &text) {
+std::string quoted_field(const std::string &text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string field = "\"";
   for (char c : text) field += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -32,7 +33,7 @@ std::string joined_fields(const std::vector<std::string> &fields) {
   std::string line;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += ',';
-    line += csv_field(fields[i]);
+    line += quoted_field(fields[i]);
   }
   return line + CHIRP_LINE_END;
 }
@@ -93,47 +94,51 @@ void export_tones(const csv_channel &ch, std::array<std::string, COLUMN_COUNT> &
   if (c != 0) fields[CTONE] = tone_text(dec_list, c);
 }
 
-// The kept column a standard column is written from, -1 for none.
-int kept_index(const chirp_kept *kept, const char *name) {
-  if (kept == nullptr) return -1;
-  for (std::size_t i = 0; i < kept->columns.size(); ++i)
-    if (kept->columns[i] == name) return int(i);
-  return -1;
+const csv_field *find_field(const channel_row &row, const char *column) {
+  for (const csv_field &field : row.csv_fields())
+    if (field.column == column) return &field;
+  return nullptr;
 }
 
-// The kept columns that CHIRP does not write: they follow its own.
-std::vector<int> extra_columns(const chirp_kept *kept) {
-  std::vector<int> extra;
-  if (kept == nullptr) return extra;
-  for (std::size_t i = 0; i < kept->columns.size(); ++i) {
-    bool standard = false;
-    for (const column_spec &spec : COLUMNS) standard = standard || kept_index(kept, spec.name) == int(i);
-    if (!standard) extra.push_back(int(i));
-  }
+// The columns CHIRP does not know, in the order the channels bring them.
+std::vector<std::string> extra_columns(const channel_table &table) {
+  std::vector<std::string> extra;
+  for (const channel_row &row : table.rows)
+    for (const csv_field &field : row.csv_fields())
+      if (find_column(field.column) == nullptr && std::find(extra.begin(), extra.end(), field.column) == extra.end())
+        extra.push_back(field.column);
   return extra;
 }
 
-std::string kept_value(const chirp_kept *kept, int number, int index, const std::string &otherwise) {
-  if (kept == nullptr || index < 0 || std::size_t(number) > kept->rows.size()) return otherwise;
-  const std::vector<std::string> &values = kept->rows[std::size_t(number - 1)];
-  return std::size_t(index) < values.size() ? values[std::size_t(index)] : otherwise;
-}
-
-std::string export_row(int number, const csv_channel &ch, const chirp_kept *kept) {
+// The fields of the channel's line: what the channel says, its row's other
+// columns, and with as_read those the line says too, as its file had them.
+std::vector<std::string> row_fields(int number, const channel_row &row, const csv_channel &ch,
+                                    const std::vector<std::string> &extra, int shift, bool as_read) {
   std::array<std::string, COLUMN_COUNT> fields;
-  for (int col = 0; col < COLUMN_COUNT; ++col)
-    fields[col] = COLUMNS[col].held
-                      ? COLUMNS[col].standard
-                      : kept_value(kept, number, kept_index(kept, COLUMNS[col].name), COLUMNS[col].standard);
-  fields[LOCATION] = std::to_string(number - (kept != nullptr ? kept->shift : 0));
+  for (int col = 0; col < COLUMN_COUNT; ++col) fields[col] = COLUMNS[col].standard;
   fields[FREQUENCY] = hz_text(ch.rev_hz);
   long long offset = ch.send_hz - ch.rev_hz;
   // A string made first: GCC 12 warns (-Wrestrict) of assigning the literal.
   fields[DUPLEX] = std::string(offset > 0 ? "+" : offset < 0 ? "-" : "");
   fields[OFFSET] = hz_text(std::llabs(offset));
   export_tones(ch, fields);
-  std::vector<std::string> row(fields.begin(), fields.end());
-  for (int i : extra_columns(kept)) row.push_back(kept_value(kept, number, i, ""));
+  for (int col = 0; col < COLUMN_COUNT; ++col) {
+    const csv_field *field = find_field(row, COLUMNS[col].name);
+    if (field != nullptr && (!COLUMNS[col].held || as_read)) fields[col] = field->value;
+  }
+  fields[LOCATION] = std::to_string(number - shift);
+  std::vector<std::string> line(fields.begin(), fields.end());
+  for (const std::string &column : extra) {
+    const csv_field *field = find_field(row, column.c_str());
+    line.push_back(field != nullptr ? field->value : "");
+  }
+  return line;
+}
+
+std::string header_row(const std::vector<std::string> &extra) {
+  std::vector<std::string> row;
+  for (const column_spec &spec : COLUMNS) row.emplace_back(spec.name);
+  row.insert(row.end(), extra.begin(), extra.end());
   return joined_fields(row);
 }
 
@@ -141,26 +146,39 @@ std::string export_row(int number, const csv_channel &ch, const chirp_kept *kept
 // channel 1 is blank, a row at Location 0 that holds no channel (no
 // Frequency, which every reader passes over) keeps every other channel on
 // its Location, so that the next import places them where they were.
-std::string zero_location_row(const chirp_kept *kept) {
+std::string zero_location_row(const std::vector<std::string> &extra) {
   std::vector<std::string> row{"0"};
-  row.resize(COLUMN_COUNT + extra_columns(kept).size());
+  row.resize(COLUMN_COUNT + extra.size());
   return joined_fields(row);
 }
 
-std::string header_row(const chirp_kept *kept) {
-  std::vector<std::string> row;
-  for (const column_spec &spec : COLUMNS) row.emplace_back(spec.name);
-  for (int i : extra_columns(kept)) row.push_back(kept->columns[std::size_t(i)]);
-  return joined_fields(row);
+// 1 when the line of a file (under header) reads as the channel line.
+bool reads_as(const std::string &header, const std::string &text, const std::string &line) {
+  chirp_import_result r = chirp_import(header + text, nullptr, 0);
+  return r.ok && r.filled == 1 && same_channel(r.channels.line(first_programmed(r.channels, 1)), line);
+}
+
+// A channel as its CSV row made it is written as the file had it, while
+// that reads as the channel still: a column the file lacked, worked out
+// anew, might say something else beside the others.
+std::string export_row(int number, const channel_row &row, const csv_channel &ch, const std::vector<std::string> &extra,
+                       const std::string &header, int shift) {
+  if (is_as_read(row)) {
+    std::string as_read = joined_fields(row_fields(number, row, ch, extra, shift, true));
+    if (reads_as(header, as_read, row.line)) return as_read;
+  }
+  return joined_fields(row_fields(number, row, ch, extra, shift, false));
 }
 
 }  // namespace
 
-std::string chirp_header() { return header_row(nullptr); }
+std::string chirp_header() { return header_row({}); }
 
-chirp_export_result chirp_export(const channel_table &table, const chirp_kept *kept) {
-  chirp_export_result result{1, header_row(kept), {}};
-  if (kept != nullptr && kept->shift != 0 && table.is_blank(1)) result.text += zero_location_row(kept);
+chirp_export_result chirp_export(const channel_table &table, int shift) {
+  std::vector<std::string> extra = extra_columns(table);
+  std::string header = header_row(extra);
+  chirp_export_result result{1, header, {}};
+  if (shift != 0 && table.is_blank(1)) result.text += zero_location_row(extra);
   for (int number = 1; number <= CHANNEL_COUNT; ++number) {
     if (table.is_blank(number)) continue;
     const char *line = table.line(number).c_str();
@@ -170,11 +188,48 @@ chirp_export_result chirp_export(const channel_table &table, const chirp_kept *k
     // The editor's rules once more: what goes out is what the radio holds.
     if (why.empty()) why = make_line(ch, number, rebuilt);
     if (why.empty()) {
-      result.text += export_row(number, ch, kept);
+      result.text += export_row(number, table.rows[std::size_t(number - 1)], ch, extra, header, shift);
       continue;
     }
     result.ok = 0;
     result.refused.push_back({number, why, say(EXPORT_REFUSAL, number, why.c_str())});
   }
   return result;
+}
+
+int chirp_holds_columns(const channel_table &table) {
+  for (int number = 1; number <= CHANNEL_COUNT; ++number) {
+    if (table.is_blank(number)) continue;
+    for (const csv_field &field : table.rows[std::size_t(number - 1)].csv_fields()) {
+      const column_spec *spec = find_column(field.column);
+      std::string value = trim(field.value);
+      if (spec == nullptr ? !value.empty() : !spec->held && !is_standard(value, spec->standard)) return 1;
+    }
+  }
+  return 0;
+}
+
+chirp_pairing chirp_pair_rows(channel_table &table, const channel_table &from) {
+  std::array<bool, CHANNEL_COUNT> taken{}, paired{};
+  auto give = [&](int channel, int row) {
+    channel_row &to = table.rows[std::size_t(channel)];
+    to.csv = from.rows[std::size_t(row)].csv;
+    to.csv_line = from.rows[std::size_t(row)].csv_line;
+    taken[std::size_t(row)] = paired[std::size_t(channel)] = true;
+  };
+  auto holds = [&](int channel, int row) {
+    return !taken[std::size_t(row)] && !from.rows[std::size_t(row)].csv_line.empty() &&
+           same_channel(table.rows[std::size_t(channel)].line, from.rows[std::size_t(row)].line);
+  };
+  for (int n = 0; n < CHANNEL_COUNT; ++n)
+    if (!table.is_blank(n + 1) && holds(n, n)) give(n, n);
+  for (int n = 0; n < CHANNEL_COUNT; ++n)
+    for (int r = 0; r < CHANNEL_COUNT && !paired[std::size_t(n)] && !table.is_blank(n + 1); ++r)
+      if (holds(n, r)) give(n, r);
+  chirp_pairing left;
+  for (int n = 0; n < CHANNEL_COUNT; ++n) {
+    if (!table.is_blank(n + 1) && !paired[std::size_t(n)]) left.channels.push_back(n + 1);
+    if (!from.rows[std::size_t(n)].csv_line.empty() && !taken[std::size_t(n)]) left.rows.push_back(n + 1);
+  }
+  return left;
 }

@@ -1,9 +1,10 @@
 // A CHIRP CSV file read into a table: each memory mapped onto a channel
 // line under the radio's rules, or refused with its reason, and the
-// columns the radio has no room for kept beside.
+// columns the radio has no room for kept with each channel.
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "radio/chirp.h"
 #include "radio/chirp_csv.h"
@@ -116,13 +117,6 @@ int tone_select(const char *const *list, int tenths) {
   return 0;
 }
 
-// Values that read as the same number are the same ("5", "5.00").
-bool is_standard(const std::string &field, const char *standard) {
-  long long a = 0, b = 0;
-  if (field.empty() || field == standard) return true;
-  return read_millionths(field, &a) && read_millionths(standard, &b) && a == b;
-}
-
 // ---- one line of the file into one channel ------------------------------------
 
 struct csv_row {
@@ -187,7 +181,7 @@ std::string read_send(const csv_row &row, csv_channel *ch) {
 struct placement {
   chirp_placement how;
   int shift = 0;
-  int placed = 0;  // renumbered: the channel of the line placed last
+  int placed = 0;  // renumbered: the channel of the line filled last, so that a refused line takes none
 };
 
 constexpr std::size_t MAX_LOCATION_DIGITS = 9;
@@ -209,12 +203,10 @@ int location_shift(const std::string &text, const csv_header &header) {
 }
 
 // The channel of a line; *beyond when it lies past the last one.
-std::string read_location(const csv_row &row, placement &place, const std::vector<int> &first_line, int *number,
+std::string read_location(const csv_row &row, const placement &place, const std::vector<int> &first_line, int *number,
                           bool *beyond) {
-  long long channel = 0;
-  if (place.how == chirp_placement::renumber) {
-    channel = ++place.placed;
-  } else {
+  long long channel = place.placed + 1;
+  if (place.how == chirp_placement::location) {
     std::string text = row.field(LOCATION);
     if (text.empty()) return R_LOCATION_EMPTY;
     if (!is_location(text)) return say(R_LOCATION_TEXT, quoted(text).c_str());
@@ -270,7 +262,9 @@ row_outcome import_row(const csv_row &row, placement &place, std::vector<int> &f
     out.kind = row_kind::beyond;
     return out;
   }
-  if (out.number != 0 && first_line[out.number] == 0) first_line[out.number] = row.record.line;
+  // Renumbered lines take channels no other line has.
+  if (place.how == chirp_placement::location && out.number != 0 && first_line[out.number] == 0)
+    first_line[out.number] = row.record.line;
   if (out.reason.empty() && !readable) out.reason = say(R_FREQUENCY_TEXT, "Frequency", quoted(frequency).c_str());
   if (out.reason.empty()) out.reason = frequency_refusal("frequency", ch.rev_hz);
   if (out.reason.empty()) out.reason = read_mode(row);
@@ -278,6 +272,7 @@ row_outcome import_row(const csv_row &row, placement &place, std::vector<int> &f
   if (out.reason.empty()) out.reason = read_tones(row, &ch);
   if (out.reason.empty()) out.reason = make_line(ch, out.number, out.line);
   if (out.reason.empty()) out.kind = row_kind::filled;
+  if (out.kind == row_kind::filled && place.how == chirp_placement::renumber) place.placed = out.number;
   return out;
 }
 
@@ -326,17 +321,23 @@ void say_beyond(chirp_import_result &result, const beyond_lines &beyond, const s
   result.refused[beyond.at] = {0, reason, file + ": " + reason + (skip_bad ? SKIPPED_ALL : "")};
 }
 
-void keep_row(chirp_kept &kept, const csv_header &header, const csv_record &record, int number) {
-  std::vector<std::string> &values = kept.rows[std::size_t(number - 1)];
-  for (int field : header.kept) values.push_back(record.fields[std::size_t(field)]);
+// The row goes with its channel; its Location is the channel's place, which
+// changes as the channel moves.
+void keep_row(channel_row &channel, const csv_header &header, const csv_record &record) {
+  std::vector<csv_field> fields;
+  for (int i = 0; i < header.width; ++i)
+    if (i != header.at[LOCATION]) fields.push_back({header.names[std::size_t(i)], record.fields[std::size_t(i)]});
+  channel.csv = std::make_shared<const std::vector<csv_field>>(std::move(fields));
+  channel.csv_line = channel.line;
 }
 
 }  // namespace
 
-chirp_import_result chirp_import(const std::string &text, const char *file, int skip_bad, chirp_placement how) {
+chirp_import_result chirp_import(const std::string &text, const char *file, int skip_bad, chirp_placement how,
+                                 int first_line_number) {
   chirp_import_result result{};
   std::string name = file != nullptr ? file : "-";
-  csv_reader reader = open_reader(text);
+  csv_reader reader = open_reader(text, first_line_number);
   csv_header header;
   if (!read_header(reader, header)) {
     refuse(result, name, 0, R_NOT_CSV, "");
@@ -344,9 +345,7 @@ chirp_import_result chirp_import(const std::string &text, const char *file, int 
   }
   placement place{how};
   if (how == chirp_placement::location) place.shift = location_shift(text, header);
-  result.kept.columns = header.kept_names;
-  result.kept.rows.resize(CHANNEL_COUNT);
-  result.kept.shift = place.shift;
+  result.shift = place.shift;
   std::vector<int> first_line(CHANNEL_COUNT + 1, 0);
   std::array<bool, COLUMN_COUNT> dropped{};
   beyond_lines beyond;
@@ -360,7 +359,7 @@ chirp_import_result chirp_import(const std::string &text, const char *file, int 
     if (out.kind != row_kind::filled) continue;
     result.channels.set_line(out.number, out.line);
     ++result.filled;
-    keep_row(result.kept, header, record, out.number);
+    keep_row(result.channels.rows[std::size_t(out.number - 1)], header, record);
     note_dropped(row, dropped);
   }
   say_beyond(result, beyond, name, skip_bad != 0);

@@ -85,7 +85,8 @@ channel_rows rows_of_file_lines(const std::vector<std::string> &lines) {
       r.message = channel_file_message({static_cast<int>(i + 1), refusal});
       return r;
     }
-    r.rows.push_back({line});
+    r.rows.emplace_back();
+    r.rows.back().line = line;
   }
   return r;
 }
@@ -97,15 +98,11 @@ std::vector<channel_row> programmed_rows(const channel_table &table) {
   return rows;
 }
 
-channel_rows csv_rows(const std::string &text, const char *file, int header_lines_added) {
-  chirp_import_result imported = chirp_import(text, file, 0);
+// first_line_number as chirp_import takes it.
+channel_rows csv_rows(const std::string &text, const char *file, int first_line_number) {
+  chirp_import_result imported = chirp_import(text, file, 1, chirp_placement::location, first_line_number);
   channel_rows r;
-  if (!imported.ok) {
-    chirp_refusal first = imported.refused.front();
-    if (first.line > 0) first.line -= header_lines_added;
-    r.message = chirp_refusal_text(first);
-    return r;
-  }
+  r.refused = imported.refused;
   r.rows = programmed_rows(imported.channels);
   r.dropped = imported.dropped;
   return r;
@@ -123,6 +120,7 @@ std::string renumbered(const std::string &line, int number) {
 }
 
 channel_row renumbered(const channel_row &row, int number) {
+  if (is_blank_row(row)) return blank_row(number);
   channel_row out = row;
   out.line = renumbered(row.line, number);
   return out;
@@ -191,8 +189,8 @@ bool place_rows(channel_table &table, int number, const std::vector<channel_row>
 channel_rows rows_of_text(const std::string &text) {
   std::vector<std::string> lines = lines_of(text);
   if (!looks_like_csv(lines)) return rows_of_file_lines(lines);
-  if (chirp_is_csv(text)) return csv_rows(text, PASTED_NAME, 0);
-  return csv_rows(chirp_header() + text, PASTED_NAME, 1);
+  if (chirp_is_csv(text)) return csv_rows(text, PASTED_NAME, 1);
+  return csv_rows(chirp_header() + text, PASTED_NAME, 0);
 }
 
 bool text_is_csv(const std::string &text) { return looks_like_csv(lines_of(text)); }
@@ -205,7 +203,7 @@ channel_rows rows_of_table(const channel_table &table) {
 }
 
 channel_rows rows_of_csv(const std::string &text, const char *file) {
-  channel_rows r = csv_rows(text, file, 0);
-  if (r.message.empty() && r.rows.empty()) r.message = MSG_NO_CHANNELS;
+  channel_rows r = csv_rows(text, file, 1);
+  if (r.refused.empty() && r.rows.empty()) r.message = MSG_NO_CHANNELS;
   return r;
 }

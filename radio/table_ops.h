@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "radio/channel_table.h"
+#include "radio/chirp.h"
 
 // Channels first..last, 1-based and inclusive.
 struct channel_range {
@@ -53,15 +54,18 @@ struct channel_rows {
   std::vector<channel_row> rows;
   std::string message;  // the first refusal as the user is told it; "" when none
   std::string dropped;  // CSV columns the radio has no room for ("Name, Comment"); "" for none
+  // CSV lines the radio cannot hold, numbered as the text has them; rows
+  // holds the others, which the user may take or leave.
+  std::vector<chirp_refusal> refused;
 };
 // Pasted text: channel-file lines, each checked as a file's line is (blank
 // lines of the text are passed over, blank channel lines are rows too), or
 // CHIRP CSV rows with or without the header, in the order of their
-// Locations. A text with no row is refused.
+// Locations, with the refused ones apart. A text with no row is refused.
 channel_rows rows_of_text(const std::string &text);
 // Whether rows_of_text takes text as CHIRP CSV rows (else channel lines).
 bool text_is_csv(const std::string &text);
 // The programmed channels of a table read from a file, in channel order.
 channel_rows rows_of_table(const channel_table &table);
-// CHIRP CSV text, its first refusal told as a file's; file names the text.
+// CHIRP CSV text; file names the text.
 channel_rows rows_of_csv(const std::string &text, const char *file);

@@ -17,8 +17,8 @@ _radioctl_options() {
     verify) echo "--port --json --byte-write" ;;
     backup) echo "--port --output --byte-write" ;;
     restore) echo "--port --no-backup --full-write --force --byte-write" ;;
-    show) echo "--port --json --byte-write" ;;
-    check) echo "--json" ;;
+    show) echo "--port --json --byte-write --skip-bad --renumber" ;;
+    check) echo "--json --skip-bad --renumber" ;;
     export) echo "--output --keep --renumber" ;;
     import) echo "--output --skip-bad --renumber" ;;
     ports) echo "--json" ;;

@@ -27,8 +27,14 @@ chirp_placement placement_of(const invocation &inv) {
   return inv.renumber ? chirp_placement::renumber : chirp_placement::location;
 }
 
-// The columns the radio does not hold, from the CSV file a table came from.
-bool read_kept(const invocation &inv, chirp_kept &kept) {
+// The CSV file a table came from, whose rows export gives back to their
+// channels.
+struct kept_rows {
+  channel_table channels;
+  int shift = 0;
+};
+
+bool read_kept(const invocation &inv, kept_rows &kept) {
   if (inv.keep == nullptr) return true;
   std::string text, why;
   if (!read_input(inv.keep, text, &why)) {
@@ -39,8 +45,22 @@ bool read_kept(const invocation &inv, chirp_kept &kept) {
     say_about(inv.keep, "not a CHIRP CSV file");
     return false;
   }
-  kept = chirp_import(text, shown_name(inv.keep), 1, placement_of(inv)).kept;
+  chirp_import_result r = chirp_import(text, shown_name(inv.keep), 1, placement_of(inv));
+  kept = {r.channels, r.shift};
   return true;
+}
+
+// Each channel its row, wherever the channel has gone since the import;
+// what found no partner is told, as those channels go out with CHIRP's
+// defaults and those rows not at all.
+void pair_kept(const invocation &inv, channel_table &table, const kept_rows &kept) {
+  chirp_pairing left = chirp_pair_rows(table, kept.channels);
+  std::string file = shown_name(inv.args[0]), keep = shown_name(inv.keep);
+  for (int n : left.channels)
+    note(inv, file + ": channel " + std::to_string(n) + " matches no row of " + keep + "; written without its columns");
+  for (int n : left.rows)
+    note(inv, keep + ": Location " + std::to_string(n - kept.shift) + " matches no channel of " + file +
+                  "; its columns are not written");
 }
 
 // A refusal of a file's line, with the line and the reason apart.
@@ -56,11 +76,36 @@ struct table_file {
   std::vector<refusal> refused;
   chirp_import_result import{};
   channel_file_contents contents;
+  std::string remedy;  // for a CSV file not loaded, the option of the command that would load it; "" for none
 };
 
-// csv: read as a CSV file whatever its first line.
-table_file read_table_file(const char *path, int skip_bad, chirp_placement placement = chirp_placement::location,
-                           bool csv = false) {
+bool loads(const table_file &f) { return f.read && (f.csv ? f.import.ok != 0 : f.refused.empty()); }
+
+// A file that gives no table: not loaded, or a CSV file of which the radio
+// can hold no line.
+bool holds_nothing(const table_file &f) { return !loads(f) || (f.csv && f.import.filled == 0 && !f.refused.empty()); }
+
+// The option of the command that would load a refused CSV file: every line
+// once placed in file order, else the lines the radio can hold.
+std::string remedy_for(const invocation &inv, const std::string &text, const char *path) {
+  const char *name = shown_name(path);
+  if (!inv.renumber && takes_option(inv, "--renumber")) {
+    chirp_import_result r = chirp_import(text, name, inv.skip_bad ? 1 : 0, chirp_placement::renumber);
+    if (r.refused.empty() && r.filled > 0)
+      return std::string(name) + ": --renumber would load every line, in file order from channel 1";
+  }
+  if (!inv.skip_bad && takes_option(inv, "--skip-bad")) {
+    chirp_import_result r = chirp_import(text, name, 1, placement_of(inv));
+    if (r.filled > 0)
+      return std::string(name) + ": --skip-bad would load the " + std::to_string(r.filled) +
+             (r.filled == 1 ? " line" : " lines") + " the radio can hold";
+  }
+  return "";
+}
+
+// A file as inv's command reads it: a CSV file with its --skip-bad and
+// --renumber; csv: as a CSV file whatever its first line.
+table_file read_table_file(const invocation &inv, const char *path, bool csv = false) {
   table_file f;
   std::string text;
   std::string why;
@@ -71,8 +116,9 @@ table_file read_table_file(const char *path, int skip_bad, chirp_placement place
   f.read = true;
   f.csv = csv || chirp_is_csv(text) != 0;
   if (f.csv) {
-    f.import = chirp_import(text, shown_name(path), skip_bad, placement);
+    f.import = chirp_import(text, shown_name(path), inv.skip_bad ? 1 : 0, placement_of(inv));
     for (const chirp_refusal &r : f.import.refused) f.refused.push_back({r.line, r.reason});
+    if (holds_nothing(f)) f.remedy = remedy_for(inv, text, path);
     return f;
   }
   f.contents = read_channel_text(text);
@@ -80,8 +126,6 @@ table_file read_table_file(const char *path, int skip_bad, chirp_placement place
     f.refused.push_back({r.line, line_reason(channel_file_message(r))});
   return f;
 }
-
-bool loads(const table_file &f) { return f.read && (f.csv ? f.import.ok != 0 : f.refused.empty()); }
 
 const channel_table &channels_of(const table_file &f) { return f.csv ? f.import.channels : f.contents.channels; }
 
@@ -100,6 +144,7 @@ void say_refused(const char *path, const table_file &f) {
   std::vector<std::string> messages;
   for (const refusal &r : f.refused) messages.push_back(file_message(path, r.line, r.reason));
   say_refusals(path, messages);
+  if (!f.remedy.empty()) say(f.remedy);
 }
 
 // Any file that is not a regular one (a device, a FIFO, a terminal): no
@@ -149,7 +194,8 @@ json check_json(const char *path, const table_file &f) {
   json refusals = json::array();
   for (const refusal &r : f.refused)
     refusals.push_back({{"line", r.line > 0 ? json(r.line) : json(nullptr)}, {"reason", r.reason}});
-  return {{"file", shown_name(path)}, {"ok", loads(f)}, {"channels", channel_count(f)}, {"refusals", refusals}};
+  return {
+      {"file", shown_name(path)}, {"ok", !holds_nothing(f)}, {"channels", channel_count(f)}, {"refusals", refusals}};
 }
 
 }  // namespace
@@ -173,16 +219,18 @@ int read_input(const char *path, std::string &text, std::string *why) {
   return n == 0 ? 1 : 0;
 }
 
-int load_table(const char *path, command_table &table) {
+int load_table(const char *path, command_table &table) { return load_table(invocation{}, path, table); }
+
+int load_table(const invocation &inv, const char *path, command_table &table) {
   step(std::string("reading ") + shown_name(path));
-  table_file f = read_table_file(path, 0);
+  table_file f = read_table_file(inv, path);
   say_refused(path, f);
-  if (!loads(f)) return 0;
+  if (holds_nothing(f)) return 0;
   if (f.csv) {
-    table = {f.import.channels, radio_settings{}, false};
+    table = {f.import.channels, radio_settings{}, false, int(f.refused.size())};
     return 1;
   }
-  table = {f.contents.channels, f.contents.settings, true};
+  table = {f.contents.channels, f.contents.settings, true, 0};
   return 1;
 }
 
@@ -197,8 +245,9 @@ int run_check(const invocation &inv) {
   int status = EXIT_DONE;
   json files = json::array();
   for (const char *path : inv.args) {
-    table_file f = read_table_file(path, 0);
-    if (!loads(f)) status = EXIT_FAILED;
+    table_file f = read_table_file(inv, path);
+    // As import would: lines skipped fail the check too.
+    if (holds_nothing(f) || !f.refused.empty()) status = EXIT_FAILED;
     if (inv.json) {
       files.push_back(check_json(path, f));
     } else {
@@ -212,10 +261,11 @@ int run_check(const invocation &inv) {
 
 int run_export(const invocation &inv) {
   command_table table;
-  chirp_kept kept;
+  kept_rows kept;
   if (!read_kept(inv, kept)) return EXIT_FAILED;
   if (!load_table(inv.args[0], table)) return EXIT_FAILED;
-  chirp_export_result r = chirp_export(table.channels, inv.keep != nullptr ? &kept : nullptr);
+  if (inv.keep != nullptr) pair_kept(inv, table.channels, kept);
+  chirp_export_result r = chirp_export(table.channels, kept.shift);
   for (const std::string &line : chirp_refusal_lines(r.refused, false)) say(line);
   if (!r.ok) return EXIT_FAILED;
   if (table.with_settings) note(inv, std::string(shown_name(inv.args[0])) + ": the radio settings are not kept in CSV");
@@ -224,10 +274,10 @@ int run_export(const invocation &inv) {
 
 int run_import(const invocation &inv) {
   const char *path = inv.args[0];
-  table_file f = read_table_file(path, inv.skip_bad ? 1 : 0, placement_of(inv), true);
+  table_file f = read_table_file(inv, path, true);
   say_refused(path, f);
   // A file of which nothing could be held would only empty the output.
-  if (!loads(f) || (f.import.filled == 0 && !f.import.refused.empty())) return EXIT_FAILED;
+  if (holds_nothing(f)) return EXIT_FAILED;
   if (holds_none(f)) {
     say_about(path, NO_CHANNELS);
     return EXIT_FAILED;

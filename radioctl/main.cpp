@@ -69,9 +69,9 @@ const option_spec OPTIONS[] = {
     {"--force", 0, nullptr, OPT_FORCE, &invocation::force, NO_TEXT,
      "restore an image of another radio; write a file with no channels over a radio that holds some"},
     {"--skip-bad", 0, nullptr, OPT_SKIP_BAD, &invocation::skip_bad, NO_TEXT,
-     "leave the channels of refused lines blank and go on"},
+     "leave the channels of refused CSV lines blank and go on"},
     {"--renumber", 0, nullptr, OPT_RENUMBER, &invocation::renumber, NO_TEXT,
-     "place the lines in file order from channel 1"},
+     "place the CSV lines the radio can hold in file order from channel 1"},
     {"--keep", 0, "CSV", OPT_KEEP, NO_FLAG, &invocation::keep,
      "take the names, comments and other columns the radio does not hold from CSV, row by row"},
     {"--json", 0, nullptr, OPT_JSON, &invocation::json, NO_TEXT, "one JSON document on standard output"},
@@ -122,16 +122,23 @@ const subcommand COMMANDS[] = {
      "Writes a raw 2048-byte image ('-': standard input) back into the radio's\n"
      "EEPROM, after a backup. Refused unless the image's check byte and capacity\n"
      "match the radio's.\n"},
-    {"show", run_show, RADIO | OPT_JSON, 0, 1, false, "[FILE]", "the channels and settings of a file or the radio",
+    {"show", run_show, RADIO | OPT_JSON | OPT_SKIP_BAD | OPT_RENUMBER, 0, 1, false, "[FILE]",
+     "the channels and settings of a file or the radio",
      "Shows the used channels and the settings of a channel file or CHIRP CSV file\n"
-     "('-': standard input), or without FILE of the radio, in columns for people.\n"},
-    {"check", run_check, OPT_JSON, 1, -1, false, "FILE...", "validate channel files; every bad line of each",
+     "('-': standard input), or without FILE of the radio, in columns for people.\n"
+     "A CSV file is read as import reads it: with --skip-bad what the radio can\n"
+     "hold is shown and the refused lines are listed on standard error (exit\n"
+     "status 1).\n"},
+    {"check", run_check, OPT_JSON | OPT_SKIP_BAD | OPT_RENUMBER, 1, -1, false, "FILE...",
+     "validate channel files; every bad line of each",
      "Checks channel files (and CHIRP CSV files; '-': standard input) as Open\n"
-     "reads them, and lists every bad line of each.\n"},
+     "reads them, and lists every bad line of each. A CSV file is checked as\n"
+     "import reads it, with the same --skip-bad and --renumber.\n"},
     {"export", run_export, OPT_OUTPUT | OPT_KEEP | OPT_RENUMBER, 1, 1, false, "FILE", "channel file -> CHIRP CSV",
      "Writes the channels of a channel file ('-': standard input) as CHIRP CSV. With\n"
      "--keep each channel gets back the other columns of its row in the CSV file it\n"
-     "was imported from (read with the same --renumber).\n"},
+     "was imported from (read with the same --renumber), found by its frequencies\n"
+     "and tones where the channel file was reordered since.\n"},
     {"import", run_import, OPT_OUTPUT | OPT_SKIP_BAD | OPT_RENUMBER, 1, 1, false, "CSV", "CHIRP CSV -> channel file",
      "Makes a channel file of a CHIRP CSV file ('-': standard input). A line the\n"
      "radio cannot hold is refused with its reason; names and comments are dropped\n"
@@ -243,6 +250,18 @@ const subcommand *find_command(const char *name) {
     if (std::strcmp(c.name, name) == 0) return &c;
   return nullptr;
 }
+
+const option_spec *find_option(const std::string &name);
+
+}  // namespace
+
+bool takes_option(const invocation &inv, const char *option) {
+  const subcommand *c = inv.command != nullptr ? find_command(inv.command) : nullptr;
+  const option_spec *o = find_option(option);
+  return c != nullptr && o != nullptr && (c->options & o->bit) != 0;
+}
+
+namespace {
 
 const option_spec *find_option(const std::string &name) {
   for (const option_spec &o : OPTIONS)

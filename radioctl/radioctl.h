@@ -42,6 +42,9 @@ struct invocation {
   const port_system *system = &SYSTEM_PORTS;  // what the ports are reached through
 };
 
+// 1 when inv's command takes option ("--skip-bad").
+bool takes_option(const invocation &inv, const char *option);
+
 // "-" names standard input or standard output.
 bool is_standard_stream(const char *path);
 // How a file is named in messages.
@@ -112,6 +115,7 @@ struct command_table {
   channel_table channels;
   radio_settings settings;
   bool with_settings = true;
+  int skipped = 0;  // lines of a CSV file refused and left out (--skip-bad)
 };
 // The radio's channels and settings into table; capacity, when given, gets
 // the radio's. EXIT_DONE, or the exit status after the message.
@@ -122,6 +126,9 @@ std::string capacity_text(int capacity);
 // Reads a channel file, or a CHIRP CSV file ("-": standard input), into
 // table. 1, or 0 after its messages.
 int load_table(const char *path, command_table &table);
+// The same as inv's command reads it: a CSV file with its --skip-bad and
+// --renumber, and a refused one told which of them would load it.
+int load_table(const invocation &inv, const char *path, command_table &table);
 // The whole of a file ("-": standard input), bounded as a table's file is.
 // 1, or 0 with the reason in why.
 int read_input(const char *path, std::string &text, std::string *why = nullptr);

@@ -90,7 +90,7 @@ std::string settings_text(const radio_settings &settings) {
 
 int show_file(const invocation &inv, const char *path) {
   command_table table;
-  if (!load_table(path, table)) return EXIT_FAILED;
+  if (!load_table(inv, path, table)) return EXIT_FAILED;
   bool put = false;
   if (inv.json)
     put = put_json(inv, {{"file", shown_name(path)},
@@ -99,7 +99,8 @@ int show_file(const invocation &inv, const char *path) {
   else
     put = put_output(inv, (table.with_settings ? settings_text(table.settings) : "") +
                               table_text(utf8_terminal() ? UTF8_BOX : ASCII_BOX, table.channels));
-  return put ? EXIT_DONE : EXIT_FAILED;
+  // What was shown is not all the file holds, as import would say.
+  return put && table.skipped == 0 ? EXIT_DONE : EXIT_FAILED;
 }
 
 int show_radio(const invocation &inv) {

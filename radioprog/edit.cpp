@@ -92,7 +92,13 @@ void place(const std::vector<channel_row> &rows) {
   channel_anchor = count > 1 ? at : 0;
 }
 
+// CSV lines the radio cannot hold are listed, and the rest is placed only
+// when the user says so, as Open does.
 void place_rows_of(const channel_rows &rows) {
+  if (!rows.refused.empty()) {
+    const char *question = rows.rows.empty() ? nullptr : CONFIRM_QUESTIONS[QUESTION_LOAD_REST];
+    if (!refusal_panel(chirp_refusal_lines(rows.refused, true), question)) return;
+  }
   if (!rows.message.empty()) {
     error_panel(rows.message.c_str());
     return;
@@ -119,7 +125,7 @@ channel_rows rows_of_file(const char *path) {
   table_input input = read_table_input(path);
   if (input.refusal == nullptr && input.csv) return rows_of_csv(input.text, path);
   channel_file_contents contents = read_channel_text(input);
-  if (!contents.failures.empty()) return {{}, channel_file_message(contents.failures.front()), ""};
+  if (!contents.failures.empty()) return {{}, channel_file_message(contents.failures.front()), "", {}};
   return rows_of_table(contents.channels);
 }
 

@@ -20,7 +20,7 @@
 char filename[FILE_PATH_SIZE] = "UNTITLED";
 char filespec[FILE_SPEC_SIZE] = "*.*";
 _history_data filename_history = {};
-chirp_kept csv_kept;
+int csv_shift = 0;
 
 namespace {
 
@@ -103,7 +103,7 @@ std::string shown_title(const char *name) {
 // file that was open.
 void untitled() {
   new_channel_list();
-  csv_kept = chirp_kept{};
+  csv_shift = 0;
   copy_text(filename, INITIAL_FILENAME);
   update_title();
 }
@@ -128,7 +128,7 @@ constexpr std::size_t NOTE_ROOM = 79;
 // would refuse first, then each further note that still fits whole.
 void note_csv(const chirp_import_result &r) {
   std::string note;
-  std::string pieces[] = {capacity_note(), r.kept.shift != 0 ? MSG_SHIFTED : "",
+  std::string pieces[] = {capacity_note(), r.shift != 0 ? MSG_SHIFTED : "",
                           r.dropped.empty() ? "" : MSG_DROPPED + r.dropped};
   for (const std::string &piece : pieces) {
     if (piece.empty()) continue;
@@ -152,9 +152,17 @@ void open_csv(const names &n, const std::string &text) {
   }
   new_channel_list();
   take_table(r.channels, FILE_MODULE, CHECK_CSV_LINE);
-  csv_kept = r.kept;
+  csv_shift = r.shift;
   take_names(n);
   note_csv(r);
+}
+
+// A channel file has no room for what CSV rows brought (names, comments,
+// power ...): every save to one that would leave them behind asks, as
+// Save as asks before a CSV file leaves the settings behind.
+bool names_may_stay_behind(const char *file) {
+  if (is_csv_name(file) || !chirp_holds_columns(document_table())) return true;
+  return confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_NO_NAMES]) != 0;
 }
 
 }  // namespace
@@ -171,7 +179,7 @@ unsigned choose_file(const char *title, char (&file)[FILE_PATH_SIZE]) {
 }
 
 int save_it() {
-  radio_result saved = save_channel_file(filename, document_table(), current_settings, &csv_kept);
+  radio_result saved = save_channel_file(filename, document_table(), current_settings, csv_shift);
   if (!saved.ok()) {
     error_panel(saved.message.c_str());
     return 0;
@@ -213,7 +221,7 @@ void open_file(const char *file) {
     return;
   }
   new_channel_list();
-  csv_kept = chirp_kept{};
+  csv_shift = 0;
   take_table(contents.channels, FILE_MODULE, CHECK_LOADED_LINE);
   take_names(n);
   current_settings = contents.settings;
@@ -222,6 +230,7 @@ void open_file(const char *file) {
 }
 
 void save_file() {
+  if (!names_may_stay_behind(filename)) return;
   if (exists_as_file(filename) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_OVERWRITE])) return;
   save_it();
 }
@@ -230,10 +239,11 @@ void saveas_file() {
   names n = current_names();
   if (ask_name(SAVE_AS_TITLE, n) == KEY_ESC) return;
   if (is_csv_name(n.file) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_CSV])) return;
+  if (!names_may_stay_behind(n.file)) return;
   if (exists_as_file(n.file) && !confirmation_panel(QUESTION_ROW, CONFIRM_QUESTIONS[QUESTION_OVERWRITE])) return;
   std::string created;
   radio_result saved = check_output_file(n.file, created);
-  if (saved.ok()) saved = save_channel_file(n.file, document_table(), current_settings, &csv_kept);
+  if (saved.ok()) saved = save_channel_file(n.file, document_table(), current_settings, csv_shift);
   if (!saved.ok()) {
     // What this command made for the save goes again with it.
     if (!created.empty()) file_remove(created.c_str());
@@ -265,5 +275,5 @@ void file_reset() {
   copy_text(filename, INITIAL_FILENAME);
   copy_text(filespec, INITIAL_FILESPEC);
   free_history(&filename_history);
-  csv_kept = chirp_kept{};
+  csv_shift = 0;
 }

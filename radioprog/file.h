@@ -12,9 +12,9 @@
 extern char filename[FILE_PATH_SIZE];   // current channel file, also the main window's title
 extern char filespec[FILE_SPEC_SIZE];   // pattern last used in the file selection panel
 extern _history_data filename_history;  // names accepted by Open and Save As
-// The columns the radio does not hold of the CSV file opened last, which a
-// save as CSV writes back; empty for any other table.
-extern chirp_kept csv_kept;
+// 1 while the table is a CSV file's that counts its Locations from 0: a
+// save as CSV counts from 0 again.
+extern int csv_shift;
 
 // New: a blank table, UNTITLED, once the user may give up the old one.
 void new_file();

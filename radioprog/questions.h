@@ -10,6 +10,7 @@ enum : int {
   QUESTION_CSV,
   QUESTION_STOP_WRITE,
   QUESTION_LOAD_REST,
+  QUESTION_NO_NAMES,
   QUESTION_COUNT
 };
 
@@ -20,6 +21,7 @@ inline constexpr const char *CONFIRM_QUESTIONS[QUESTION_COUNT] = {
     "CSV Files Hold No Radio Settings.  Save Anyway?",
     "Stop Writing The Radio?",
     "Some Channels Cannot Be Held.  Load The Rest?",
+    "Channel Files Hold No Names.  Save Anyway?",
 };
 
 // Asked before rows placed by Paste, Insert File or a paste replace

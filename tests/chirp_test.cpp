@@ -632,10 +632,28 @@ TEST(ChirpImport, RenumberedLinesTakeTheChannelsInFileOrder) {
   std::vector<std::string> expected = blank_table();
   expected[0] = channel(1, "146.5200 146.5200 NONE NONE");
   expected[1] = channel(2, "145.5000 145.5000 NONE NONE");
-  // The refused line keeps its place: the next one stays where it would be.
-  expected[3] = channel(4, "146.0000 146.0000 NONE NONE");
+  // The refused line takes no channel: the next one follows the last filled.
+  expected[2] = channel(3, "146.0000 146.0000 NONE NONE");
   EXPECT_EQ(lines_of(result.channels), expected);
   EXPECT_EQ(shown_lines(result.refused), std::vector<std::string>{"Line 5: Mode DMR: the radio sends FM only"});
+}
+
+// Column names as spreadsheets and other programs spell them are CHIRP's
+// own, and written back as CHIRP spells them.
+TEST(ChirpImport, HeaderNamesMatchWhateverTheirCase) {
+  std::string text =
+      "location,NAME,Frequency,duplex,OFFSET,tone,rtonefreq,Tstep,My Notes\r\n"
+      "1,Home,146.940000,-,0.600000,Tone,100.0,12.50,porch\r\n";
+  chirp_import_result result = chirp_import(text, "case.csv", 0);
+  ASSERT_EQ(result.ok, 1);
+  EXPECT_EQ(result.channels.line(1), channel(1, "146.9400 146.3400 NONE 100.0"));
+  EXPECT_EQ(result.dropped, "Name and TStep");
+  std::string out = chirp_export(result.channels).text;
+  EXPECT_EQ(out.substr(0, out.find("\r\n")), HEADER + ",My Notes") << "TStep is no column of its own";
+  EXPECT_NE(
+      out.find("\r\n1,Home,146.940000,-,0.600000,Tone,100.0,88.5,023,NN,023,Tone->Tone,FM,12.50,,50W,,,,,,porch\r\n"),
+      std::string::npos)
+      << out;
 }
 
 TEST(ChirpImport, AFileFromLocationZeroNamesItsOwnLocationsInItsReasons) {
@@ -685,20 +703,41 @@ TEST(ChirpRoundTrip, ImportThenExportKeepsTheChannelData) {
   std::string text = exported(first.channels);
   chirp_import_result second = chirp_import(text, "again.csv", 0);
   EXPECT_EQ(second.ok, 1);
-  EXPECT_EQ(second.channels, first.channels);
+  EXPECT_EQ(lines_of(second.channels), lines_of(first.channels));
   EXPECT_EQ(exported(second.channels), text);
-  // Written back in CHIRP's own terms: the 2 m repeater with its tone, the
-  // simplex channel without the Offset its file carried.
-  EXPECT_NE(text.find("\r\n1,,145.370000,-,0.600000,Tone,100.0,88.5,"), std::string::npos);
-  EXPECT_NE(text.find("\r\n7,,146.520000,,0.000000,,88.5,88.5,"), std::string::npos);
+  // Each row as its file had it, the simplex channel with the Offset it
+  // does not use; the columns the file lacked with CHIRP's defaults.
+  EXPECT_NE(text.find("\r\n1,XX1AAA,145.370000,-,0.600000,Tone,100.0,88.5,023,NN,023,Tone->Tone,FM,"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\r\n7,SIMPLEX,146.520000,,0.600000,,88.5,88.5,"), std::string::npos) << text;
 }
 
-TEST(ChirpRoundTrip, OldStyleModesComeBackInTheirSimplestForm) {
-  std::string text = file_of({row({.location = "1", .tone = "Cross", .rtone = "100.0", .cross = "Tone->"}),
-                              row({.location = "2", .tone = "Cross", .rtone = "123.0", .ctone = "123.0"})});
-  std::string out = exported(chirp_import(text, "m.csv", 0).channels);
-  EXPECT_NE(out.find("\r\n1,,146.520000,,0.000000,Tone,100.0,88.5,"), std::string::npos) << out;
-  EXPECT_NE(out.find("\r\n2,,146.520000,,0.000000,TSQL,88.5,123.0,"), std::string::npos) << out;
+// Rows of a file with all of CHIRP's columns: each channel as read is
+// written as its file had it, one changed since from its line.
+TEST(ChirpRoundTrip, AChannelAsReadIsWrittenAsItsFileHadIt) {
+  std::string text = file_of({row({.location = "1", .name = "EMPTY OFS", .offset = ""}),
+                              row({.location = "2", .name = "UNUSED", .rtone = "100.0"}),
+                              row({.location = "3", .tone = "Cross", .rtone = "100.0", .cross = "Tone->"}),
+                              row({.location = "4", .tone = "Cross", .rtone = "123.0", .ctone = "123.0"}),
+                              row({.location = "5", .frequency = "146.52", .power = "5.0W"})});
+  chirp_import_result in = chirp_import(text, "r.csv", 0);
+  ASSERT_EQ(in.ok, 1);
+  EXPECT_EQ(chirp_export(in.channels).text, text);
+
+  channel_table edited = in.channels;
+  edited.set_line(2, channel(2, "146.5500 146.5500 NONE NONE").c_str());
+  std::string out = chirp_export(edited).text;
+  EXPECT_NE(out.find("\r\n2,UNUSED,146.550000,,0.000000,,88.5,88.5,"), std::string::npos) << out;
+  // A column the file lacked would make the row read otherwise: what the
+  // line says is then written anew.
+  std::string lacking = "Location,Frequency,Tone,cToneFreq,CrossMode\r\n1,146.520000,Cross,100.0,Tone->Tone\r\n";
+  out = chirp_export(chirp_import(lacking, "l.csv", 0).channels).text;
+  EXPECT_NE(out.find("\r\n1,,146.520000,,0.000000,TSQL,88.5,100.0,"), std::string::npos) << out;
+  // Without their rows the old-style modes come back in their simplest form.
+  out = exported(lines_of(in.channels));
+  EXPECT_NE(out.find("\r\n3,,146.520000,,0.000000,Tone,100.0,88.5,"), std::string::npos) << out;
+  EXPECT_NE(out.find("\r\n4,,146.520000,,0.000000,TSQL,88.5,123.0,"), std::string::npos) << out;
 }
 
 TEST(ChirpRoundTrip, LinesReadFromTheRadioExportAsTheEditorsDo) {
@@ -750,11 +789,11 @@ TEST(ChirpRoundTrip, GeneratedTablesSurviveExportAndImport) {
 
 TEST(ChirpRoundTrip, TheColumnsTheRadioDoesNotHoldComeBackRowByRow) {
   chirp_import_result first = chirp_import(fixture("mac_cr.csv"), "mac_cr.csv", 1);
-  std::vector<std::string> table = lines_of(first.channels);
-  table[1] = channel(2, "433.1250 434.7250 NONE NONE");   // edited: its row's columns stay
-  table[2] = blank(3);                                    // blanked: its row goes
-  table[9] = channel(10, "145.2500 145.2500 NONE NONE");  // new: CHIRP's defaults
-  chirp_export_result out = chirp_export(table_of(table), &first.kept);
+  channel_table table = first.channels;
+  table.set_line(2, channel(2, "433.1250 434.7250 NONE NONE").c_str());    // edited: its row's columns stay
+  table.set_line(3, blank(3).c_str());                                     // blanked: its row goes
+  table.set_line(10, channel(10, "145.2500 145.2500 NONE NONE").c_str());  // new: CHIRP's defaults
+  chirp_export_result out = chirp_export(table);
   ASSERT_EQ(out.ok, 1);
   EXPECT_EQ(out.text,
             HEADER + ",Region,Last Checked\r\n" +
@@ -765,15 +804,15 @@ TEST(ChirpRoundTrip, TheColumnsTheRadioDoesNotHoldComeBackRowByRow) {
                 "10,,145.250000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,50W,,,,,,,\r\n");
   // Read again, the file gives the same channels and the same columns.
   chirp_import_result again = chirp_import(out.text, "again.csv", 0);
-  EXPECT_EQ(lines_of(again.channels), table);
-  EXPECT_EQ(chirp_export(table_of(table), &again.kept).text, out.text);
+  EXPECT_EQ(lines_of(again.channels), lines_of(table));
+  EXPECT_EQ(chirp_export(again.channels).text, out.text);
 }
 
 TEST(ChirpRoundTrip, AFileFromLocationZeroIsWrittenBackFromLocationZero) {
   std::string text = fixture("chirp_location0.csv");
   chirp_import_result first = chirp_import(text, "l0.csv", 0);
   ASSERT_EQ(first.ok, 1);
-  chirp_export_result out = chirp_export(first.channels, &first.kept);
+  chirp_export_result out = chirp_export(first.channels, first.shift);
   EXPECT_EQ(out.text, text);
 }
 
@@ -787,12 +826,12 @@ TEST(ChirpRoundTrip, AFileFromLocationZeroStaysOnItsChannelsWhenChannelOneIsBlan
     SCOPED_TRACE(blanked);
     channel_table edited = first.channels;
     edited.set_line(blanked, blank_row(blanked).line.c_str());
-    chirp_export_result out = chirp_export(edited, &first.kept);
+    chirp_export_result out = chirp_export(edited, first.shift);
     ASSERT_EQ(out.ok, 1);
     chirp_import_result again = chirp_import(out.text, "l0.csv", 0);
     ASSERT_EQ(again.ok, 1) << out.text;
     EXPECT_EQ(again.channels, edited) << out.text;
-    EXPECT_EQ(again.kept.shift, 1);
+    EXPECT_EQ(again.shift, 1);
   }
 }
 

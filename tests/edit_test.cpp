@@ -2,6 +2,7 @@
 // typed, the table before and after, the questions and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 #include "radioprog/file.h"
 #include "radioprog/main.h"
 #include "radioprog/menu.h"
+#include "radioprog/undo.h"
 #include "stdpanel/stdpanel.h"
 #include "support/messages.h"
 #include "support/screen.h"
@@ -373,5 +375,129 @@ TEST_F(EditScreen, InsertFilePlacesAFilesChannelsFromTheSelectedOne) {
     headless_set_empty_hook(nullptr);
     EXPECT_TRUE(table_is(c.after));
     EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+  }
+}
+
+// The name of each channel's CSV row in the editor's table; "" for none.
+std::map<int, std::string> names_in_document() {
+  std::map<int, std::string> names;
+  channel_table t = document_table();
+  for (int n = 1; n <= CHANNEL_COUNT; ++n)
+    for (const csv_field &field : t.rows[std::size_t(n - 1)].csv_fields())
+      if (field.column == "Name") names[n] = field.value;
+  return names;
+}
+
+// Through the keys: the rows go with their channels on the clipboard, and
+// Undo brings each back with its channel.
+TEST_F(EditScreen, CsvRowsGoWithTheirChannelsThroughTheClipboardAndUndo) {
+  const std::string csv =
+      "Location,Name,Frequency\r\n"
+      "2,LOW,145.000000\r\n"
+      "5,UHF,433.012500\r\n";
+  const struct {
+    const char *what;
+    std::vector<unsigned> keys;
+    std::map<int, std::string> after;
+  } cases[] = {
+      {"cut, paste, move down",
+       to(5) + std::vector<unsigned>{KEY_SHIFT_DEL} + to(1) + std::vector<unsigned>{KEY_SHIFT_INS, KEY_CTRL_DOWN},
+       {{1, "LOW"}, {2, "UHF"}}},
+      {"copied over another",
+       to(2) + std::vector<unsigned>{KEY_CTRL_INS, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_SHIFT_INS, KEY_Y_},
+       {{2, "LOW"}, {5, "LOW"}}},
+      {"each step undone",
+       to(5) + std::vector<unsigned>{KEY_SHIFT_DEL} + to(1) +
+           std::vector<unsigned>{KEY_SHIFT_INS, KEY_CTRL_DOWN, KEY_ALT_BACKSPACE, KEY_ALT_BACKSPACE, KEY_ALT_BACKSPACE},
+       {{2, "LOW"}, {5, "UHF"}}},
+      {"deleted and undone", to(2) + std::vector<unsigned>{KEY_CTRL_DEL, KEY_ALT_BACKSPACE}, {{2, "LOW"}, {5, "UHF"}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    new_channel_list();
+    take_table(chirp_import(csv, "named.csv", 0).channels, "TEST", 1);
+    edit_reset();
+    undo_reset();
+    run(c.keys);
+    EXPECT_EQ(names_in_document(), c.after);
+  }
+}
+
+// CSV lines the radio cannot hold, from Insert File or a paste, are listed
+// with the question Open asks; the rest is placed only on Yes, one after
+// another from the selected channel.
+TEST_F(EditScreen, CsvLinesTheRadioCannotHoldAreListedAndTheRestPlacedOnYes) {
+  std::string dir = make_temp_dir();
+  const std::string header = "Location,Frequency,Tone\r\n";
+  const std::string some = header + "1,145.000000,\r\n2,146.520000,DTCS\r\n3,433.012500,\r\n";
+  std::ofstream(dir + "/some.csv") << some;
+  std::ofstream(dir + "/none.csv") << header << "1,146.520000,DTCS\r\n";
+  const std::string BEGIN = "\x1b[200~", END = "\x1b[201~";
+  // Pasted as a terminal sends it, a line feed at each line's end; rows
+  // without the header in CHIRP's columns.
+  std::string pasted = some;
+  pasted.erase(std::remove(pasted.begin(), pasted.end(), '\r'), pasted.end());
+  std::string dtcs = csv_row_of_one(B);
+  dtcs.replace(dtcs.find(",0.000000,,"), 11, ",0.000000,DTCS,");
+  dtcs[0] = '2';
+  std::string headerless = csv_row_of_one(A) + dtcs;
+  headerless.erase(std::remove(headerless.begin(), headerless.end(), '\r'), headerless.end());
+  const struct {
+    const char *what;
+    std::string file;  // Insert File's; "" for a paste of pasted
+    std::string pasted;
+    const char *shown;   // the panel's question, or what it says for none
+    const char *reason;  // the refused line as listed
+    unsigned answer;
+    fixture after;
+  } cases[] = {
+      {"Insert File, Yes",
+       dir + "/some.csv",
+       "",
+       "Load The Rest?",
+       "Line 3: DTCS",
+       KEY_ALT_Y,
+       {{1, D}, {20, A}, {21, C}}},
+      {"Insert File, No", dir + "/some.csv", "", "Load The Rest?", "Line 3: DTCS", KEY_ALT_N, {{1, D}}},
+      {"Insert File, nothing held",
+       dir + "/none.csv",
+       "",
+       "No Channel Of This File Can Be Held",
+       "Line 2: DTCS",
+       KEY_ENTER,
+       {{1, D}}},
+      {"a paste, Yes", "", pasted, "Load The Rest?", "Line 3: DTCS", KEY_ALT_Y, {{1, D}, {20, A}, {21, C}}},
+      {"a paste without the header, No", "", headerless, "Load The Rest?", "Line 2: DTCS", KEY_ALT_N, {{1, D}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    load({{1, D}});
+    edit_reset();
+    messages.clear();
+    when_waiting([] {
+      std::vector<unsigned> keys = to(20);
+      headless_push_keys(keys.data(), keys.size());
+    });
+    if (c.file.empty()) {
+      std::string bytes = BEGIN + c.pasted + END;
+      when_waiting([bytes] { headless_push_bytes(bytes.data(), bytes.size()); });
+    } else {
+      when_waiting([&c] {
+        queue_keys({KEY_ALT_E, 0x2166});  // f
+        queue_text(c.file.c_str());
+        queue_keys({KEY_ENTER});
+      });
+    }
+    when_waiting([&c] {
+      std::string shown = screen_dump();
+      EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+      EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+      queue_keys({c.answer});
+    });
+    when_waiting([] { queue_keys({KEY_ALT_X, KEY_Y_}); });
+    run_app(nullptr);
+    EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_TRUE(table_is(c.after));
+    EXPECT_TRUE(messages.empty()) << messages[0];
   }
 }

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/file.h"
 #include "radio/channel.h"
 #include "radioprog/document.h"
+#include "radioprog/edit.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
 #include "radioprog/main.h"
@@ -435,7 +437,7 @@ TEST_F(FileCommands, OpenSaysWhichChannelsAreBeyondTheRadio) {
   open_file(sample.c_str());
   ASSERT_EQ(store_channel_line(150, chan("150", "146.5200", "146.5200").c_str(), "TEST", 1), 1);
   std::string far = path("far.chn");
-  ASSERT_TRUE(save_channel_file(far.c_str(), document_table(), current_settings, nullptr).ok());
+  ASSERT_TRUE(save_channel_file(far.c_str(), document_table(), current_settings).ok());
   const struct {
     std::uint16_t max_channel;  // as the last radio command left it
     const char *note;
@@ -526,6 +528,77 @@ TEST_F(FileCommands, SaveOfAnOpenedCsvFileWritesItsOtherColumnsBack) {
   when_waiting([] { queue_text("y"); });
   saveas_file();
   EXPECT_EQ(read_bytes(other).find("Hill"), std::string::npos);
+}
+
+// A CHIRP export with names, sorted in the editor and saved as CSV: every
+// row comes back whole (its name, comment and power beside its own
+// frequency), only its Location changed, in the order of the sort.
+TEST_F(FileCommands, SortedAndSavedAsCsvEveryNameStaysBesideItsFrequency) {
+  std::string original = read_bytes(source_path("tests/data/chirp_named.csv"));
+  std::string csv = path("named.csv");
+  write_bytes(csv, original);
+  open_file(csv.c_str());
+  edit_sort();
+  std::string sorted = path("sorted.csv");
+  choose_in_panel(sorted);
+  when_waiting([] { queue_text("y"); });
+  saveas_file();
+  ASSERT_TRUE(messages.empty()) << messages[0];
+
+  // Each row without its Location, from the text of a file.
+  auto rows_of = [](const std::string &text) {
+    std::vector<std::string> rows;
+    for (std::size_t at = text.find("\r\n") + 2; at < text.size(); at = text.find("\r\n", at) + 2)
+      rows.push_back(text.substr(text.find(',', at), text.find("\r\n", at) - text.find(',', at)));
+    return rows;
+  };
+  std::vector<std::string> before = rows_of(original), after = rows_of(read_bytes(sorted));
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_TRUE(std::is_permutation(after.begin(), after.end(), before.begin())) << read_bytes(sorted);
+  EXPECT_EQ(after[0].substr(0, 23), ",SAR,144.800000,,0.0000") << "in the order of the sort";
+  EXPECT_EQ(read_bytes(sorted).substr(0, read_bytes(sorted).find("\r\n0,")),
+            original.substr(0, original.find("\r\n0,")))
+      << "the same columns, from Location 0 as the file was";
+}
+
+// A table with names, comments or power from CSV rows asks before a save
+// to a channel file leaves them behind; one whose rows say no more than
+// CHIRP's defaults asks nothing.
+TEST_F(FileCommands, SavingCsvColumnsAsAChannelFileAsksFirst) {
+  const char NO_NAMES[] = "Channel Files Hold No Names.  Save Anyway?";
+  std::string named = path("named.csv"), plain = path("plain.csv");
+  write_bytes(named, read_bytes(source_path("tests/data/chirp_named.csv")));
+  write_bytes(plain, "Location,Name,Frequency,Power\r\n1,,146.520000,50W\r\n");
+  const struct {
+    const char *what;
+    std::string csv;
+    bool save_as;
+    const char *answer;  // to the question; null: none is asked
+    bool written;
+  } cases[] = {
+      {"Save as, no", named, true, "n", false},
+      {"Save as, yes", named, true, "y", true},
+      {"Save under a channel file's name", named, false, "y", true},
+      {"rows with CHIRP's defaults", plain, true, nullptr, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string chn = path("out.chn");
+    fs::remove(chn);
+    open_file(c.csv.c_str());
+    if (!c.save_as) std::snprintf(filename, sizeof filename, "%s", chn.c_str());
+    if (c.save_as) choose_in_panel(chn);
+    if (c.answer != nullptr)
+      when_waiting([&c, NO_NAMES] {
+        EXPECT_TRUE(screen_shows(NO_NAMES)) << screen_dump();
+        queue_text(c.answer);
+      });
+    c.save_as ? saveas_file() : save_file();
+    EXPECT_EQ(forget_waiting_checks(), 0);
+    EXPECT_EQ(fs::exists(chn), c.written);
+    EXPECT_EQ(read_bytes(chn).find(" 146.5200 ") != std::string::npos, c.written);
+    is_saved = 1;
+  }
 }
 
 TEST_F(FileCommands, SaveAsCsvAsksFirstThenWritesChirpsColumns) {

@@ -26,11 +26,14 @@
 
 #include "platform/file.h"
 #include "radio/channel.h"
+#include "radio/channel_file.h"
+#include "radio/table_ops.h"
 #include "radioctl/radioctl.h"
 #include "radioprog/document.h"
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
 #include "radioprog/menu.h"
+#include "support/messages.h"
 #include "support/pty.h"
 #include "support/radio.h"
 #include "support/reset.h"
@@ -672,6 +675,55 @@ TEST_F(Radioctl, ImportSaysWhichChannelsAreBeyondTheRadio) {
   EXPECT_EQ(run({"import", "--renumber", "far.csv", "-o", "far.chn"}).err, "");
 }
 
+// show and check read a CSV file as import does, and a file refused says
+// which option would load it.
+TEST_F(Radioctl, ShowAndCheckReadCsvFilesAsImportDoes) {
+  file("mixed.csv",
+       "Location,Frequency,Tone\r\n"
+       "1,145.000000,\r\n"
+       "5,146.520000,DTCS\r\n"
+       "9,433.012500,\r\n");
+  file("twice.csv",
+       "Location,Frequency\r\n"
+       "1,145.000000\r\n"
+       "1,146.520000\r\n");
+  const std::string dtcs = "radioctl: mixed.csv:3: DTCS is not supported by the radio\n";
+  const std::string skip_hint = "radioctl: mixed.csv: --skip-bad would load the 2 lines the radio can hold\n";
+  const std::string renumber_hint =
+      "radioctl: twice.csv: --renumber would load every line, in file order from channel 1\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::vector<std::string> shown;  // channels on standard output
+  } cases[] = {
+      {{"show", "mixed.csv"}, 1, dtcs + skip_hint, {}},
+      {{"show", "--skip-bad", "mixed.csv"}, 1, dtcs, {"001 | 145.0000", "009 | 433.0125"}},
+      {{"show", "--skip-bad", "--renumber", "mixed.csv"}, 1, dtcs, {"001 | 145.0000", "002 | 433.0125"}},
+      {{"show", "twice.csv"},
+       1,
+       "radioctl: twice.csv:3: Location 1 appears twice (first on line 2)\n" + renumber_hint,
+       {}},
+      {{"show", "--renumber", "twice.csv"}, 0, "", {"001 | 145.0000", "002 | 146.5200"}},
+      {{"check", "mixed.csv"}, 1, dtcs + skip_hint, {}},
+      {{"check", "--skip-bad", "mixed.csv"}, 1, dtcs, {}},
+      {{"check", "--renumber", "twice.csv"}, 0, "", {}},
+      {{"import", "mixed.csv"}, 1, dtcs + skip_hint, {}},
+      // write takes neither option: nothing to say of them.
+      {{"write", port, "mixed.csv"}, 1, dtcs, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    run_result r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    for (const std::string &channel : c.shown) EXPECT_NE(r.out.find(channel), std::string::npos) << r.out;
+    if (c.args[0] != "show") continue;
+    std::size_t lines = c.shown.empty() ? 0 : c.shown.size() + 4;  // the rules and the titles
+    EXPECT_EQ(lines_in(r.out), lines) << r.out;
+  }
+}
+
 TEST_F(Radioctl, RenumberPlacesTheLinesInFileOrder) {
   file("sparse.csv",
        "Location,Frequency\r\n"
@@ -705,6 +757,37 @@ TEST_F(Radioctl, ExportKeepsTheColumnsOfTheFileItCameFrom) {
   run_result missing = run({"export", "--keep=none.csv", "list.chn"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("radioctl: No such file or directory: none.csv"), std::string::npos) << missing.err;
+}
+
+// A channel file sorted and edited since the import: each channel finds
+// its row by what it holds, and what found none is told.
+TEST_F(Radioctl, ExportKeepFindsTheRowsOfAReorderedFile) {
+  std::string original = fixture("chirp_named.csv");
+  file("named.csv", original);
+  ASSERT_EQ(run({"import", "named.csv", "-o", "named.chn"}).status, 0);
+  channel_file_contents contents = read_channel_text(read_text(dir + "/named.chn"));
+  sort_by_receive(contents.channels);
+  contents.channels.set_line(1, with_separators("  001   | 144.8250 | 144.8250 |  NONE |  NONE").c_str());
+  file("sorted.chn", channel_file_text(contents.channels, contents.settings));
+
+  run_result r = run({"export", "--keep=named.csv", "sorted.chn"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "radioctl: sorted.chn: channel 1 matches no row of named.csv; written without its columns\n"
+            "radioctl: named.csv: Location 9 matches no channel of sorted.chn; its columns are not written\n"
+            "radioctl: sorted.chn: the radio settings are not kept in CSV\n");
+  EXPECT_NE(r.out.find("\r\n0,,144.825000,"), std::string::npos) << r.out;
+  std::istringstream rows(r.out);
+  std::string row;
+  std::getline(rows, row);
+  int found = 0;
+  while (std::getline(rows, row)) {
+    std::string fields = row.substr(row.find(','));
+    if (fields.rfind(",,144.825000,", 0) == 0) continue;
+    EXPECT_NE(original.find(fields), std::string::npos) << "a row whole beside its own frequency: " << row;
+    ++found;
+  }
+  EXPECT_EQ(found, 11);
 }
 
 // On a terminal the transfer shows its progress on one line, redrawn in

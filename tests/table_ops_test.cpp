@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -257,18 +258,23 @@ TEST(TableOps, PastedTextOfChannelLinesOrCsvRows) {
        csv_rows_of({{5, C}}) + csv_rows_of({{2, A}}),
        {filled(2, A), filled(5, C)},
        ""},
-      {"a CSV row the radio cannot hold, its line without the header counted",
+      {"a CSV row the radio cannot hold apart from the rest, its line without the header counted",
        csv_rows_of({{1, A}}) + bad_row,
-       {},
+       {filled(1, A)},
        "Line 2: "},
+      {"the lines a reason names counted so too",
+       csv_rows_of({{1, A}}) + csv_rows_of({{1, B}}),
+       {filled(1, A)},
+       "Line 2: Location 1 appears twice (first on line 1)"},
   };
   for (const auto &c : cases) {
     channel_rows r = rows_of_text(c.text);
     EXPECT_EQ(lines_of(r.rows), c.rows) << c.what;
+    std::string told = r.refused.empty() ? r.message : chirp_refusal_text(r.refused.front());
     if (c.message.empty())
-      EXPECT_EQ(r.message, "") << c.what;
+      EXPECT_EQ(told, "") << c.what;
     else
-      EXPECT_NE(r.message.find(c.message), std::string::npos) << c.what << ": " << r.message;
+      EXPECT_NE(told.find(c.message), std::string::npos) << c.what << ": " << told;
   }
 }
 
@@ -281,4 +287,104 @@ TEST(TableOps, RowsOfAFileAreItsProgrammedChannelsOrAreRefused) {
   channel_rows named = rows_of_csv(chirp_header() + row.insert(row.find(',') + 1, "Home"), "x.csv");
   EXPECT_EQ(lines_of(named.rows), (std::vector<std::string>{filled(1, A)}));
   EXPECT_EQ(named.dropped, "Name");
+}
+
+// ---- the CSV rows channels keep -------------------------------------------------
+
+namespace {
+
+// Four channels read from CSV rows, each named for its frequency.
+const char NAMED_CSV[] =
+    "Location,Name,Frequency,Comment\r\n"
+    "2,LOW,145.000000,first\r\n"
+    "5,UHF,433.012500,second\r\n"
+    "9,CALL,146.520000,third\r\n"
+    "12,RPT,145.600000,fourth\r\n";
+
+// "NAME@FREQUENCY Comment" for each channel exported, in channel order (no
+// field here needs quotes).
+std::vector<std::string> named_rows(const channel_table &t) {
+  std::vector<std::string> rows;
+  std::istringstream lines(chirp_export(t).text);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    std::vector<std::string> f;
+    std::istringstream fields(line.substr(0, line.find('\r')));
+    for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+    f.resize(17);
+    rows.push_back(f[1] + "@" + f[2] + " " + f[16]);
+  }
+  return rows;
+}
+
+}  // namespace
+
+// The row goes wherever its channel goes, copies and pastes with it, and
+// goes with the channel when it is blanked.
+TEST(TableOps, EveryOperationTakesTheCsvRowWithItsChannel) {
+  const std::string low = "LOW@145.000000 first", uhf = "UHF@433.012500 second", call = "CALL@146.520000 third",
+                    rpt = "RPT@145.600000 fourth";
+  const std::string pasted_csv = "Location,Name,Frequency,Comment\n1,PASTED,147.000000,new\n";
+  const struct {
+    const char *what;
+    void (*operation)(channel_table &, const std::string &);
+    std::vector<std::string> after;
+  } cases[] = {
+      {"sort", [](channel_table &t, const std::string &) { sort_by_receive(t); }, {low, rpt, call, uhf}},
+      {"compact", [](channel_table &t, const std::string &) { compact(t); }, {low, uhf, call, rpt}},
+      {"insert", [](channel_table &t, const std::string &) { ASSERT_TRUE(insert_blank(t, 3)); }, {low, uhf, call, rpt}},
+      {"delete",
+       [](channel_table &t, const std::string &) {
+         delete_range(t, {2, 5});
+       },
+       {call, rpt}},
+      {"move up",
+       [](channel_table &t, const std::string &) {
+         ASSERT_TRUE(move_range(t, {9, 12}, -1));
+       },
+       {low, uhf, call, rpt}},
+      {"move down past another",
+       [](channel_table &t, const std::string &) {
+         for (int n = 2; n < 5; ++n) ASSERT_TRUE(move_range(t, {n, n}, +1));
+         ASSERT_TRUE(move_range(t, {5, 5}, +1));
+       },
+       {uhf, low, call, rpt}},
+      {"cut",
+       [](channel_table &t, const std::string &) {
+         blank_range(t, {5, 5});
+       },
+       {low, call, rpt}},
+      {"blanked by its line",
+       [](channel_table &t, const std::string &) { t.set_line(9, blank(9).c_str()); },
+       {low, uhf, rpt}},
+      {"copy and paste over another",
+       [](channel_table &t, const std::string &) {
+         ASSERT_TRUE(place_rows(t, 12, copy_range(t, {2, 2})));
+       },
+       {low, uhf, call, low}},
+      {"edited: its row stays",
+       [](channel_table &t, const std::string &) { t.set_line(2, filled(2, "145.0125").c_str()); },
+       {"LOW@145.012500 first", uhf, call, rpt}},
+      {"pasted CSV rows bring their own",
+       [](channel_table &t, const std::string &csv) { ASSERT_TRUE(place_rows(t, 5, rows_of_text(csv).rows)); },
+       {low, "PASTED@147.000000 new", call, rpt}},
+      {"an inserted CSV file brings its own",
+       [](channel_table &t, const std::string &csv) { ASSERT_TRUE(place_rows(t, 1, rows_of_csv(csv, "x.csv").rows)); },
+       {"PASTED@147.000000 new", low, uhf, call, rpt}},
+      {"pasted channel lines bring none",
+       [](channel_table &t, const std::string &) {
+         ASSERT_TRUE(place_rows(t, 9, rows_of_text(filled(1, "146.5200")).rows));
+       },
+       {low, uhf, "@146.520000 ", rpt}},
+  };
+  chirp_import_result named = chirp_import(NAMED_CSV, "named.csv", 0);
+  ASSERT_EQ(named.ok, 1);
+  for (const auto &c : cases) {
+    channel_table t = named.channels;
+    c.operation(t, pasted_csv);
+    EXPECT_EQ(named_rows(t), c.after) << c.what;
+    for (int n = 1; n <= CHANNEL_COUNT; ++n)
+      EXPECT_TRUE(!t.is_blank(n) || t.rows[std::size_t(n - 1)].csv_fields().empty()) << c.what << ": channel " << n;
+  }
 }

@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   FUZZ_REQUIRE(out.ok == 1);
   chirp_import_result back = chirp_import(out.text, "fuzz.csv", 0);
   FUZZ_REQUIRE(back.ok == 1);
-  FUZZ_REQUIRE(back.channels == in.channels);
+  // The same channels; their rows come back with CHIRP's further columns.
+  for (int n = 1; n <= CHANNEL_COUNT; ++n) FUZZ_REQUIRE(back.channels.line(n) == in.channels.line(n));
   return 0;
 }
