@@ -188,7 +188,7 @@ std::string emulator_keeps(int lpt, const char *dev, char *device, std::size_t s
   }
   if (!absolute_path(path.c_str(), device, size)) return TOO_LONG;
   emulator_variant part;
-  char why[LPT_MESSAGE_SIZE - 16] = "";
+  char why[LPT_MESSAGE_SIZE] = "";
   if (!emulator_parse_variant(variant.c_str(), &part, why, sizeof why)) return why;
   emulator_reset(&emulators[lpt - 1]);
   emulator_use_variant(&emulators[lpt - 1], part);
