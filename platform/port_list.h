@@ -11,6 +11,8 @@ struct port_found {
   std::string device;   // as --port and --lptN name it
   std::string what;     // the kind, and an I2C adapter's name
   std::string problem;  // "" when it can be taken, else why, with the mend
+  long bus_hz = 0;      // the bus rate, 0 where the system does not tell it
+  std::string bus;      // the rate as told, and how it is changed; "" when unknown
 };
 // Each is opened and given back at once, as a command takes it, through
 // system (its calls, and where device nodes and sysfs are looked for).

@@ -13,6 +13,7 @@
 
 #include "platform/lpt.h"
 #include "radio/channel_table.h"
+#include "radio/eeprom_part.h"
 #include "radio/memory_map.h"
 #include "radio/transfer_view.h"
 
@@ -30,6 +31,9 @@ struct bus_options {
   // The system calls the port is reached through: the machine's own, or a
   // test's models of the drivers.
   const port_system *system = &SYSTEM_PORTS;
+  // --speed: the bus rate in kHz on a port that lets the program set it
+  // (the CH341A: 100, 400 or 750); other ports keep their own.
+  int speed_khz = STANDARD_KHZ;
 };
 
 // One command's hold on the radio: the port taken for it, the protocol and
@@ -82,6 +86,11 @@ class radio_connection {
   int lpt() const { return lpt_number; }
 
   bool byte_write() const { return bytes_only; }
+  // The bus rate the program set, in kHz; 0 on a port whose rate is its
+  // own (a printer port's standard mode, an I2C adapter's).
+  int bus_khz() const { return rate; }
+  // Back to STANDARD_KHZ for the rest of the command.
+  void slow_down();
   // The page size the fast protocol uses now: FIRST_PAGE_SIZE until a
   // read-back showed a smaller page.
   int page_size() const { return page; }
@@ -99,6 +108,7 @@ class radio_connection {
   int lpt_number;
   bool bytes_only;
   int page;
+  int rate = 0;
   lpt_claim claim;
   std::unique_ptr<buses> bus;
 };
@@ -118,7 +128,9 @@ int write_channel(radio_connection &link, const transfer_view &view, const chann
 // Takes LPTn for a command and asks the radio who it is
 // (parse_info_block); a port that is absent or cannot be taken is named
 // first; for a Write, a radio that cannot keep what is written is refused
-// before a byte is sent. answered tells whether the radio answered. The
+// before a byte is sent. At a raised bus rate the part must first give two
+// agreeing reads of the information block, else the command goes on at
+// STANDARD_KHZ, which is told once the radio answered there. answered tells whether the radio answered. The
 // port is given back when the connection goes.
 struct radio_begun {
   radio_connection link;
