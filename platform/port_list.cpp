@@ -40,10 +40,13 @@ std::string adapter_name(const std::string &sys_root, const std::string &node) {
   return text;
 }
 
-// The adapter's bus rate as the device tree gives it: clock-frequency, a
-// big-endian 32-bit count of Hz in the node behind the adapter. 0 where
-// there is none (a USB adapter, a PC's SMBus).
-long adapter_rate(const std::string &sys_root, const std::string &node) {
+constexpr char CH341_BUS[] = "100 kHz; --speed=400, or 750 for parts rated at 1 MHz";
+
+}  // namespace
+
+// clock-frequency is a big-endian 32-bit count of Hz in the device-tree
+// node behind the adapter; a USB adapter or a PC's SMBus has none.
+long i2c_bus_rate(const std::string &sys_root, const std::string &node) {
   std::string bytes;
   std::string leaf = node.substr(node.rfind('/') + 1);
   if (!file_read_all((sys_root + "/class/i2c-dev/" + leaf + "/device/of_node/clock-frequency").c_str(), bytes) ||
@@ -54,8 +57,7 @@ long adapter_rate(const std::string &sys_root, const std::string &node) {
   return hz;
 }
 
-// i2c-dev cannot set the rate: the device tree does, as the system starts.
-std::string adapter_bus(long hz) {
+std::string i2c_bus_text(long hz) {
   if (hz == 0) return "";
   char text[160];
   std::snprintf(text, sizeof text,
@@ -64,10 +66,6 @@ std::string adapter_bus(long hz) {
                 hz / 1000);
   return text;
 }
-
-constexpr char CH341_BUS[] = "100 kHz; --speed=400, or 750 for parts rated at 1 MHz";
-
-}  // namespace
 
 void list_printer_ports(const port_system &system, std::vector<port_found> &ports) {
   for (const std::string &path : numbered_nodes(system.dev_root, "parport")) {
@@ -83,9 +81,9 @@ void list_i2c_adapters(const port_system &system, std::vector<port_found> &ports
     char message[LPT_MESSAGE_SIZE] = "";
     i2cdev_close(*system.i2cdev, i2cdev_open(*system.i2cdev, path.c_str(), message, sizeof message));
     std::string name = adapter_name(system.sys_root, path);
-    long hz = adapter_rate(system.sys_root, path);
+    long hz = i2c_bus_rate(system.sys_root, path);
     ports.push_back(
-        {"i2c:" + path, name.empty() ? "I2C adapter" : "I2C adapter: " + name, message, hz, adapter_bus(hz)});
+        {"i2c:" + path, name.empty() ? "I2C adapter" : "I2C adapter: " + name, message, hz, i2c_bus_text(hz)});
   }
 }
 

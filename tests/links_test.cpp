@@ -423,6 +423,23 @@ TEST_P(Ch341a, SpeedIsSetAndCheckedBeforeTheCommandGoesOn) {
     EXPECT_TRUE(table_holds({1, 3}));
     speed_left = c.codes.back();
   }
+
+  // A Write goes on at 100 kHz too, and programs the radio whole.
+  new_channel_list();
+  for (int n : {2, 4}) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+  use_settings({0, false, 0, 2, false, true, true});  // what the factory block holds already
+  radio_image want = small_radio();
+  for (int n : {2, 4}) radio_poke(want, calc_addr(n - 1), record_of(n));
+  plug(small_radio());
+  messages.clear();
+  programmer.part_fastest = CH341_100_KHZ;
+  bus_speed_khz = 400;
+
+  write_all();
+
+  EXPECT_EQ(messages, std::vector<std::string>{"Bus Unsteady At 400 kHz; Went On At 100 kHz"});
+  EXPECT_EQ(radio_read(path), want);
+  speed_left = CH341_100_KHZ;
 }
 
 // radioctl takes the rates the chip makes for the family's parts, warns
