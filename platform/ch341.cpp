@@ -171,8 +171,25 @@ int send_packet(ch341_device *d, unsigned char *bytes, int len) {
   return sent == len ? 0 : EIO;
 }
 
-int set_speed(ch341_device *d) {
-  unsigned char packet[] = {CH341_STREAM, CH341_SET | CH341_100_KHZ, CH341_END};
+struct rate_code {
+  int khz;
+  unsigned char code;
+};
+constexpr rate_code RATES[] = {
+    {20, CH341_20_KHZ},
+    {100, CH341_100_KHZ},
+    {400, CH341_400_KHZ},
+    {750, CH341_750_KHZ},
+};
+
+const rate_code *rate_of(int khz) {
+  for (const rate_code &r : RATES)
+    if (r.khz == khz) return &r;
+  return nullptr;
+}
+
+int set_speed(ch341_device *d, unsigned char code) {
+  unsigned char packet[] = {CH341_STREAM, std::uint8_t(CH341_SET | code), CH341_END};
   return send_packet(d, packet, sizeof packet);
 }
 
@@ -314,7 +331,8 @@ ch341_device *ch341_open(const ch341_usb_calls &usb, const ch341_found &wanted, 
   }
   if (r != 0) d->handle = nullptr;
   if (r == 0) r = take_interface(d);
-  int err = r != 0 ? errno_of(r) : set_speed(d);
+  // Standard mode, which every part takes, until the command asks for more.
+  int err = r != 0 ? errno_of(r) : set_speed(d, CH341_100_KHZ);
   if (err != 0) {
     release(d);
     ch341_open_message(message, size, found_name, err);
@@ -322,6 +340,13 @@ ch341_device *ch341_open(const ch341_usb_calls &usb, const ch341_found &wanted, 
   }
   if (name != nullptr && name_size > 0) std::snprintf(name, name_size, "%s", found_name);
   return d;
+}
+
+bool ch341_rate_known(int khz) { return rate_of(khz) != nullptr; }
+
+int ch341_set_speed(ch341_device *device, int khz) {
+  const rate_code *rate = rate_of(khz);
+  return rate == nullptr ? EINVAL : set_speed(device, rate->code);
 }
 
 void ch341_close(ch341_device *device) {

@@ -1,5 +1,6 @@
 // The CH341A USB programmer (1a86:5512) as an I2C master, through
-// libusb-1.0: its I2C stream commands at 100 kHz, every acknowledge checked.
+// libusb-1.0: its I2C stream commands at 100 kHz unless told otherwise,
+// every acknowledge checked.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,10 @@ int ch341_parse(const char *text, ch341_found *where);
 // Through usb, the libusb calls; the device keeps them till ch341_close.
 ch341_device *ch341_open(const ch341_usb_calls &usb, const ch341_found &wanted, char *message, std::size_t size,
                          char *name = nullptr, std::size_t name_size = 0);
+// The bus rates the chip makes, in kHz: 20, 100, 400 and 750.
+bool ch341_rate_known(int khz);
+// Sets the bus to khz, one of those rates: 0, or an errno-like reason.
+int ch341_set_speed(ch341_device *device, int khz);
 // Gives the interface back (and to the kernel driver it was taken from).
 void ch341_close(ch341_device *device);
 // One transaction; *err gets an errno-like reason when it failed.

@@ -34,8 +34,40 @@ bool strikes_at(const emulator_place &place, std::uint16_t address, long met) {
   return place.address == int(address) && strikes(met, place.first, place.every);
 }
 
-bool line_sda(const emulator_state *e) { return e->master_sda && e->device_sda; }
+bool stuck(const emulator_state *e, emulator_line line) { return e->faults.stuck == line; }
+bool line_sda(const emulator_state *e) { return e->master_sda && e->device_sda && !stuck(e, emulator_line::sda); }
+// A clock line held low keeps every edge of the master's from the part.
+bool line_scl(const emulator_state *e, std::uint8_t data_register) {
+  return !(data_register & SCL_LOW_BIT) && !stuck(e, emulator_line::scl);
+}
 bool present(const emulator_state *e) { return !e->faults.no_device && !e->vanished; }
+
+// A pulled clip: the bytes on the bus either way have reached the count.
+bool pulled(const emulator_state *e, long received, long sent) {
+  return e->faults.vanish_after != 0 && received + sent >= e->faults.vanish_after;
+}
+
+// The noise's random sequence (splitmix64): the same seed, the same noise.
+std::uint64_t next_random(emulator_state *e) {
+  std::uint64_t z = (e->noise_state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+std::uint8_t noisy(emulator_state *e, std::uint8_t value) {
+  if (e->faults.noise <= 0.0) return value;
+  double chance = double(next_random(e) >> 11) * 0x1.0p-53;
+  if (chance >= e->faults.noise) return value;
+  return std::uint8_t(value ^ (1u << (next_random(e) & 7)));
+}
+
+// A write cycle the power failed in leaves its cells half programmed:
+// neither what they held nor what was sent.
+std::uint8_t half_written(std::uint8_t old, std::uint8_t sent) {
+  std::uint8_t half = old ^ 0x80;
+  return half != sent ? half : std::uint8_t(old ^ 0xC0);
+}
 
 void record(emulator_state *e, emulator_event_kind kind, std::uint8_t value = 0, bool from_device = false,
             bool ack = false) {
@@ -80,18 +112,30 @@ void go_idle(emulator_state *e) {
 // image file refuses stays unwritten, so the read-back shows the failure.
 void commit(emulator_state *e, std::int64_t t) {
   if (e->page_mask == 0 || e->faults.write_protect) return;
-  for (int offset = 0; offset < e->page_size; offset++)
-    if (e->page_mask & (1u << offset)) image_store(e, std::uint16_t(e->page_base + offset), e->page[offset]);
+  bool cut = ++e->write_cycles == e->faults.power_cut;
+  for (int offset = 0; offset < e->page_size; offset++) {
+    if (!(e->page_mask & (1u << offset))) continue;
+    auto address = std::uint16_t(e->page_base + offset);
+    image_store(e, address, cut ? half_written(e->image[address], e->page[offset]) : e->page[offset]);
+  }
   e->page_mask = 0;
   e->busy_until = t + e->write_cycle_ns;
+  // Without power the part answers nothing more.
+  if (cut) e->vanished = true;
 }
 
 void send_next(emulator_state *e) {
+  if (pulled(e, e->received, e->sent)) e->vanished = true;
+  if (e->vanished) {
+    go_idle(e);
+    return;
+  }
   std::uint8_t value = e->image[e->counter];
   e->sent++;
   long met = ++e->sent_from[e->counter];
   if (strikes(e->sent, e->faults.flip_read, e->faults.flip_every) || strikes_at(e->faults.flip_at, e->counter, met))
     value ^= e->faults.flip_mask;
+  value = noisy(e, value);
   // A part without chip rollover goes round its own 256-byte block.
   std::uint16_t next = std::uint16_t(e->counter + 1);
   if (!e->chip_rollover) next = std::uint16_t((e->counter & ~0xFF) | (next & 0xFF));
@@ -104,13 +148,14 @@ void send_next(emulator_state *e) {
 
 // A whole byte has come in; true when the device acknowledges it.
 bool take_byte(emulator_state *e) {
+  if (pulled(e, e->received, e->sent)) e->vanished = true;
   e->received++;
   if (e->faults.vanish_byte != 0 && e->received >= e->faults.vanish_byte) e->vanished = true;
   if (e->vanished || strikes(e->received, e->faults.nack_byte, e->faults.nack_every)) return false;
   std::uint8_t byte = e->shift;
   switch (e->phase) {
     case emulator_phase::device_address:
-      if ((byte & 0xF0) != DEVICE_CODE) return false;
+      if ((byte & 0xF0) != DEVICE_CODE || ((byte >> 1) & 0x07) >= e->faults.blocks) return false;
       if (byte & 0x01) {
         // The block bits of the read form pick the block; the counter
         // gives the byte within it.
@@ -237,7 +282,7 @@ void clock_fall(emulator_state *e, std::int64_t t) {
 }  // namespace
 
 void engine_power_on(emulator_state *e) {
-  e->scl = !(e->data_register & SCL_LOW_BIT);
+  e->scl = line_scl(e, e->data_register);
   e->master_sda = !(e->data_register & SDA_LOW_BIT);
   go_idle(e);
   e->bit = 0;
@@ -253,7 +298,7 @@ void emulator_write_data(emulator_state *e, std::uint8_t value) { emulator_write
 void emulator_write_data_at(emulator_state *e, std::uint8_t value, std::int64_t t_ns) {
   e->register_writes++;
   e->data_register = value;
-  bool scl = !(value & SCL_LOW_BIT);
+  bool scl = line_scl(e, value);
   bool master_sda = !(value & SDA_LOW_BIT);
   if (master_sda != e->master_sda) {
     bool before = line_sda(e);
@@ -274,13 +319,21 @@ std::uint8_t emulator_read_data(const emulator_state *e) { return e->data_regist
 
 std::uint8_t emulator_read_status(const emulator_state *e) { return STATUS_IDLE | (line_sda(e) ? SDA_IN_BIT : 0); }
 
+// A line held low keeps every START, byte and STOP from the part; a data
+// line held low reads as an acknowledge and as bytes of 0.
 void emulator_bus_start(emulator_state *e) {
   record(e, emulator_event_kind::start);
+  if (e->faults.stuck != emulator_line::none) return;
   device_start(e, monotonic_ns());
 }
 
 bool emulator_bus_send(emulator_state *e, std::uint8_t byte) {
   bool ack = false;
+  if (e->faults.stuck != emulator_line::none) {
+    ack = stuck(e, emulator_line::sda);
+    record(e, emulator_event_kind::byte, byte, false, ack);
+    return ack;
+  }
   if (receiving(e)) {
     e->shift = byte;
     ack = take_byte(e);
@@ -299,6 +352,7 @@ bool emulator_bus_send(emulator_state *e, std::uint8_t byte) {
 // A part that is not sending leaves the line to its pull-up.
 std::uint8_t emulator_bus_receive(emulator_state *e, bool more) {
   std::uint8_t value = e->phase == emulator_phase::read_data ? e->shift : 0xFF;
+  if (e->faults.stuck != emulator_line::none) value = stuck(e, emulator_line::sda) ? 0x00 : 0xFF;
   record(e, emulator_event_kind::byte, value, true, more);
   if (e->phase != emulator_phase::read_data) return value;
   if (more)
@@ -310,6 +364,7 @@ std::uint8_t emulator_bus_receive(emulator_state *e, bool more) {
 
 void emulator_bus_stop(emulator_state *e) {
   record(e, emulator_event_kind::stop);
+  if (e->faults.stuck != emulator_line::none) return;
   device_stop(e, monotonic_ns());
 }
 
@@ -318,6 +373,9 @@ void emulator_set_faults(emulator_state *e, const emulator_faults &faults) {
   e->received = 0;
   e->sent = 0;
   e->vanished = false;
+  e->write_cycles = 0;
+  e->noise_state = faults.seed;
+  e->scl = line_scl(e, e->data_register);
   std::fill(std::begin(e->named), std::end(e->named), 0);
   std::fill(std::begin(e->sent_from), std::end(e->sent_from), 0);
   if (faults.no_device) go_idle(e);

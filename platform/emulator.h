@@ -40,6 +40,9 @@ enum class emulator_rule : int {
 };
 const char *emulator_rule_name(emulator_rule rule);
 
+// A line of the bus, as a fault names it.
+enum class emulator_line : std::uint8_t { none, sda, scl };
+
 // A fault at an address of the EEPROM rather than at a byte count, so that
 // it strikes the same transfer on every protocol: the times the address is
 // met are counted from 1, and the fault strikes at first and every every-th
@@ -66,6 +69,14 @@ struct emulator_faults {
   emulator_place nack_at;    // the word address naming it is not acknowledged
   emulator_place vanish_at;  // the device is gone from the word address naming it on
   emulator_place flip_at;    // the byte sent from it has flip_mask applied
+  // The faults a user names in the port's device (emulator:PATH,...), counted
+  // from the command's start.
+  int blocks = 8;                             // only blocks 0 .. blocks - 1 answer: a smaller part
+  double noise = 0.0;                         // each byte sent to the master has one bit flipped with this chance
+  std::uint64_t seed = 1;                     // of the noise, so that a run can be repeated
+  long vanish_after = 0;                      // gone after this many bytes either way (a pulled clip); 0 = never
+  long power_cut = 0;                         // the power fails in the write cycle of this write; 0 = never
+  emulator_line stuck = emulator_line::none;  // a line held low
 };
 
 // One event on the bus as a monitor sees it.
@@ -103,6 +114,8 @@ struct emulator_state {
   int page_size = EEPROM_PAGE;            // bytes a write cycle takes: 8, 16 or 32
   std::int64_t write_cycle_ns = 5000000;  // a 24C16 takes at most 10 ms, typically about 5
   bool chip_rollover = false;             // a read goes on from 0x?FF into the next block, else round its own
+  bool named_faults = false;              // the device named faults: set again at every attach
+  emulator_faults faults_named;
 
   // The register the master writes and the three line drivers.
   std::uint8_t data_register = 0;
@@ -129,6 +142,8 @@ struct emulator_state {
   long received = 0;
   long sent = 0;
   bool vanished = false;
+  long write_cycles = 0;             // write cycles started, for power_cut
+  std::uint64_t noise_state = 0;     // the noise's random sequence
   long named[EEPROM_SIZE] = {};      // word addresses met at each address, for the faults at an address
   long sent_from[EEPROM_SIZE] = {};  // bytes sent from each address
 
@@ -160,10 +175,16 @@ struct emulator_variant {
   int page_size = EEPROM_PAGE;
   std::int64_t write_cycle_ns = 5000000;
   bool chip_rollover = false;
+  // Faults the part has, for users and tests alike; set again as each
+  // command plugs the radio in, so that their counts start with it.
+  bool has_faults = false;
+  emulator_faults faults;
 };
 // The variant from "page=8,cycle=10" (the text after the image path's
 // comma): page 8, 16 or 32 bytes, the write cycle in milliseconds
-// (fractions allowed, at most 100), rollover block or chip; every option
+// (fractions allowed, at most 100), rollover block or chip; and the faults
+// absent, blocks=N (1 to 8), noise=P (0 to 1), flip=ADDR, nack=N,
+// vanish=N, power-cut=N, stuck=sda|scl, protect, seed=S. Every option
 // left out keeps its default. 1; 0 with a message naming the option refused.
 int emulator_parse_variant(const char *options, emulator_variant *variant, char *message, std::size_t size);
 void emulator_use_variant(emulator_state *e, const emulator_variant &variant);

@@ -132,6 +132,7 @@ int emulator_attach(emulator_state *e, const char *path, char *message, std::siz
   }
   e->attached = true;
   engine_power_on(e);
+  if (e->named_faults) emulator_set_faults(e, e->faults_named);
   return 1;
 }
 

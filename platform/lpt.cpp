@@ -170,6 +170,7 @@ void ch341_lost(char *message, std::size_t size, const char *name, int err) {
 i2c_result ch341_transfers(const i2c_message *messages, int count, int *err) {
   return ch341_transfer(taken.ch341, messages, count, err);
 }
+int ch341_sets_speed(int khz) { return ch341_set_speed(taken.ch341, khz); }
 
 // ---- the emulated writer and its radio --------------------------------------------
 
@@ -188,7 +189,7 @@ std::string emulator_keeps(int lpt, const char *dev, char *device, std::size_t s
   }
   if (!absolute_path(path.c_str(), device, size)) return TOO_LONG;
   emulator_variant part;
-  char why[LPT_MESSAGE_SIZE - 16] = "";
+  char why[LPT_MESSAGE_SIZE] = "";
   if (!emulator_parse_variant(variant.c_str(), &part, why, sizeof why)) return why;
   emulator_reset(&emulators[lpt - 1]);
   emulator_use_variant(&emulators[lpt - 1], part);
@@ -249,19 +250,20 @@ struct port_kind {
   i2c_result (*transfers)(const i2c_message *messages, int count, int *err);
   bool (*keeps_nothing)(char *message, std::size_t size);  // what is written is not kept
   void (*lists)(const port_system &system, std::vector<port_found> &ports);
+  int (*sets_speed)(int khz);  // 0, or why the rate was refused; null: the kind's rate is its own
 };
 
 const port_kind KINDS[] = {
     {lpt_kind::ppdev, "/dev/parportN", ppdev_names, ppdev_keeps, ppdev_takes, ppdev_gives_back, ppdev_lost, true,
-     ppdev_reads, ppdev_writes, nullptr, nullptr, list_printer_ports},
+     ppdev_reads, ppdev_writes, nullptr, nullptr, list_printer_ports, nullptr},
     {lpt_kind::i2c, "i2c:/dev/i2c-N", i2c_names, i2c_keeps, i2c_takes, i2c_gives_back, i2c_lost, false, nullptr,
-     nullptr, i2c_transfers, nullptr, list_i2c_adapters},
+     nullptr, i2c_transfers, nullptr, list_i2c_adapters, nullptr},
     {lpt_kind::ch341, "ch341a[:BUS-ADDRESS]", ch341_names, ch341_keeps, ch341_takes, ch341_gives_back, ch341_lost,
-     false, nullptr, nullptr, ch341_transfers, nullptr, list_programmers},
+     false, nullptr, nullptr, ch341_transfers, nullptr, list_programmers, ch341_sets_speed},
     {lpt_kind::emulator, "emulator:PATH", emulator_names, emulator_keeps, emulator_takes, emulator_gives_back,
-     ppdev_lost, false, emulator_reads, emulator_writes, nullptr, emulator_keeps_nothing, nullptr},
+     ppdev_lost, false, emulator_reads, emulator_writes, nullptr, emulator_keeps_nothing, nullptr, nullptr},
     {lpt_kind::absent, "none", absent_names, absent_keeps, nullptr, nullptr, nullptr, false, nullptr, nullptr, nullptr,
-     nullptr, nullptr},
+     nullptr, nullptr, nullptr},
 };
 
 const port_kind *row_named(const char *dev) {
@@ -481,6 +483,16 @@ i2c_result lpt_transfer(const i2c_message *messages, int count) {
   if (r == i2c_result::failed) taken.lost_errno = err != 0 ? err : EIO;
   return r;
 }
+
+int lpt_set_speed(int khz) {
+  if (taken.lpt == 0 || failed() || taken_row().sets_speed == nullptr) return 0;
+  int err = taken_row().sets_speed(khz);
+  if (err == 0) return 1;
+  taken.lost_errno = err;
+  return 0;
+}
+
+bool lpt_kind_sets_speed(lpt_kind kind) { return row_of(kind).sets_speed != nullptr; }
 
 std::uint8_t lpt_inp(std::uint16_t address) {
   if (taken.lpt == 0 || failed() || !is_register(address)) return 0xFF;

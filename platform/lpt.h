@@ -100,6 +100,13 @@ bool lpt_failure(char *message, std::size_t size);
 
 // The kind of the port the command has taken; absent when none is.
 lpt_kind lpt_taken_kind();
+// Sets the bus rate of the taken port to khz, where its kind lets the
+// program choose it (the CH341A). 1 when set; 0 for a kind whose rate is
+// its own (a printer port's standard mode, an I2C adapter's from the
+// system), and for a refusal, which fails the port as a transfer would.
+int lpt_set_speed(int khz);
+// Whether a port of this kind takes a bus rate from the program.
+bool lpt_kind_sets_speed(lpt_kind kind);
 // One transaction on a taken port of a transaction kind (i2c, ch341). A
 // failure of the adapter fails the port for the rest of the command, as a
 // refused register access does.

@@ -1,6 +1,7 @@
 #include "platform/port_list.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,14 +40,39 @@ std::string adapter_name(const std::string &sys_root, const std::string &node) {
   return text;
 }
 
+constexpr char CH341_BUS[] = "100 kHz; --speed=400, or 750 for parts rated at 1 MHz";
+
 }  // namespace
+
+// clock-frequency is a big-endian 32-bit count of Hz in the device-tree
+// node behind the adapter; a USB adapter or a PC's SMBus has none.
+long i2c_bus_rate(const std::string &sys_root, const std::string &node) {
+  std::string bytes;
+  std::string leaf = node.substr(node.rfind('/') + 1);
+  if (!file_read_all((sys_root + "/class/i2c-dev/" + leaf + "/device/of_node/clock-frequency").c_str(), bytes) ||
+      bytes.size() != 4)
+    return 0;
+  long hz = 0;
+  for (char c : bytes) hz = hz << 8 | long(static_cast<unsigned char>(c));
+  return hz;
+}
+
+std::string i2c_bus_text(long hz) {
+  if (hz == 0) return "";
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "%ld kHz, as the device tree sets it (a Raspberry Pi's: dtparam=i2c_arm_baudrate=400000 in "
+                "config.txt)",
+                hz / 1000);
+  return text;
+}
 
 void list_printer_ports(const port_system &system, std::vector<port_found> &ports) {
   for (const std::string &path : numbered_nodes(system.dev_root, "parport")) {
     char message[LPT_MESSAGE_SIZE] = "";
     int fd = ppdev_open(*system.ppdev, path.c_str(), message, sizeof message);
     ppdev_close(*system.ppdev, fd);
-    ports.push_back({path, "printer port", message});
+    ports.push_back({path, "printer port", message, 0, ""});
   }
 }
 
@@ -55,7 +81,9 @@ void list_i2c_adapters(const port_system &system, std::vector<port_found> &ports
     char message[LPT_MESSAGE_SIZE] = "";
     i2cdev_close(*system.i2cdev, i2cdev_open(*system.i2cdev, path.c_str(), message, sizeof message));
     std::string name = adapter_name(system.sys_root, path);
-    ports.push_back({"i2c:" + path, name.empty() ? "I2C adapter" : "I2C adapter: " + name, message});
+    long hz = i2c_bus_rate(system.sys_root, path);
+    ports.push_back(
+        {"i2c:" + path, name.empty() ? "I2C adapter" : "I2C adapter: " + name, message, hz, i2c_bus_text(hz)});
   }
 }
 
@@ -65,7 +93,7 @@ void list_programmers(const port_system &system, std::vector<port_found> &ports)
     char message[LPT_MESSAGE_SIZE] = "";
     ch341_name(p.where, name, sizeof name);
     if (p.err != 0) ch341_open_message(message, sizeof message, name, p.err);
-    ports.push_back({name, "CH341A USB programmer", message});
+    ports.push_back({name, "CH341A USB programmer", message, 100000, CH341_BUS});
   }
 }
 

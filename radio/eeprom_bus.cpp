@@ -45,6 +45,15 @@ radio_connection::radio_connection(int lpt, const bus_options &options, std::str
   if (base != 0) claim = lpt_claim(base, message, sizeof message, *options.system);
   if (refusal != nullptr) *refusal = message;
   bus = std::make_unique<buses>(base, options, makes_its_own_bus(lpt_taken_kind()));
+  // A port whose kind takes a rate opens at standard mode.
+  if (claim.taken() && lpt_kind_sets_speed(lpt_taken_kind()))
+    rate = options.speed_khz == STANDARD_KHZ || lpt_set_speed(options.speed_khz) ? options.speed_khz : STANDARD_KHZ;
+}
+
+void radio_connection::slow_down() {
+  if (rate <= STANDARD_KHZ) return;
+  lpt_set_speed(STANDARD_KHZ);
+  rate = STANDARD_KHZ;
 }
 
 radio_connection::radio_connection(radio_connection &&) noexcept = default;

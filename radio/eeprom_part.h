@@ -16,6 +16,8 @@ struct eeprom_part {
 };
 
 constexpr eeprom_part EEPROM_24C16 = {2048, 0x50, 256, 16, 8, 32, 10, 50};
+// The bus rate every part of the family takes (standard mode), in kHz.
+constexpr int STANDARD_KHZ = 100;
 
 // The 7-bit device address of the block that holds addr (bits above the
 // part's size play no part): 0x50 to 0x57.

@@ -20,6 +20,7 @@ const char READ_FAILED[] = "Read Operation Failed; Channel %d";
 const char INVALID_DATA[] = "Invalid Data; Channel %d";
 const char WRITE_FAILED[] = "Write Operation Failed; Channel %d";
 const char INFO_WRITE_FAILED[] = "Information Block Write Failed";
+const char SLOWED_DOWN[] = "Bus Unsteady At %d kHz; Went On At 100 kHz";
 
 void transfer_failed(radio_connection &link, const transfer_view &view, const char *message) {
   name_failed_port(link, view);
@@ -57,6 +58,22 @@ bool checked_block(const std::uint8_t *bytes) { return bytes[0] == INFO_CHECK_BY
 int read_info_block(radio_connection &link, std::uint8_t *bytes, int n) {
   return link.read_rotated(&radio_connection::block_read, bytes, INFO_BLOCK_ADDRESS, INFO_BLOCK_SIZE,
                            n % 2 * INFO_BLOCK_SIZE / 2);
+}
+
+// A part driven past the rate it takes reads back garbled, or not at
+// all: at a raised rate two reads of the block must agree, with the check
+// byte, before the command goes on at it. The rate it failed at; 0 when
+// the bus stays as it was.
+int settle_speed(radio_connection &link) {
+  int asked = link.bus_khz();
+  if (asked <= STANDARD_KHZ) return 0;
+  std::uint8_t first[INFO_BLOCK_SIZE] = {};
+  std::uint8_t second[INFO_BLOCK_SIZE] = {};
+  if (read_info_block(link, first, 0) && read_info_block(link, second, 1) && checked_block(first) &&
+      std::memcmp(first, second, INFO_BLOCK_SIZE) == 0)
+    return 0;
+  link.slow_down();
+  return asked;
 }
 
 // How one read attempt of a record ended.
@@ -135,7 +152,12 @@ radio_begun begin_transfer(int lpt, const bus_options &options, const transfer_v
   std::string refusal;
   radio_begun begun{radio_connection(lpt, options, &refusal)};
   begun.link.detail = view.detail;
-  begun.answered = radio_may_take(begun.link, refusal, view, writing) && parse_info_block(begun.link, view);
+  begun.answered = radio_may_take(begun.link, refusal, view, writing);
+  int unsteady = begun.answered ? settle_speed(begun.link) : 0;
+  begun.answered = begun.answered && parse_info_block(begun.link, view);
+  // Said once the radio answered at the standard rate: a silent radio is
+  // told as such, not as a bus too fast.
+  if (begun.answered && unsteady != 0) view_message(view, SLOWED_DOWN, unsteady);
   return begun;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/lpt.h"
 #include "radio/bus.h"
 #include "radio/channel_table.h"
+#include "radio/eeprom_part.h"
 #include "radio/memory_map.h"
 #include "radio/transfer_view.h"
 
@@ -33,6 +34,9 @@ struct bus_options {
   // How the user turns the byte-write protocol on, as a failure's next
   // step names it.
   const char *byte_write_option = "--byte-write";
+  // --speed: the bus rate in kHz on a port that lets the program set it
+  // (the CH341A: 100, 400 or 750); other ports keep their own.
+  int speed_khz = STANDARD_KHZ;
 };
 
 // One command's hold on the radio: the port taken for it, the protocol and
@@ -89,6 +93,11 @@ class radio_connection {
   // as the bus can tell.
   bus_fault fault();
   const char *byte_write_option() const { return byte_write_way; }
+  // The bus rate the program set, in kHz; 0 on a port whose rate is its
+  // own (a printer port's standard mode, an I2C adapter's).
+  int bus_khz() const { return rate; }
+  // Back to STANDARD_KHZ for the rest of the command.
+  void slow_down();
   // The page size the fast protocol uses now: FIRST_PAGE_SIZE until a
   // read-back showed a smaller page.
   int page_size() const { return page; }
@@ -107,6 +116,7 @@ class radio_connection {
   bool bytes_only;
   const char *byte_write_way;
   int page;
+  int rate = 0;
   lpt_claim claim;
   std::unique_ptr<buses> bus;
 };
@@ -126,7 +136,9 @@ int write_channel(radio_connection &link, const transfer_view &view, const chann
 // Takes LPTn for a command and asks the radio who it is
 // (parse_info_block); a port that is absent or cannot be taken is named
 // first; for a Write, a radio that cannot keep what is written is refused
-// before a byte is sent. answered tells whether the radio answered. The
+// before a byte is sent. At a raised bus rate the part must first give two
+// agreeing reads of the information block, else the command goes on at
+// STANDARD_KHZ, which is told once the radio answered there. answered tells whether the radio answered. The
 // port is given back when the connection goes.
 struct radio_begun {
   radio_connection link;

@@ -7,17 +7,17 @@
 _radioctl_commands="info read write verify backup restore show check export import help ports"
 _radioctl_every="--quiet --verbose --help --version"
 # The options that take a value, offered as --NAME=.
-_radioctl_valued="--port --output --keep"
+_radioctl_valued="--port --output --keep --speed"
 
 _radioctl_options() {
   case $1 in
-    info) echo "--port --json --byte-write" ;;
-    read) echo "--port --output --byte-write" ;;
-    write) echo "--port --no-backup --full-write --force --byte-write" ;;
-    verify) echo "--port --json --byte-write" ;;
-    backup) echo "--port --output --byte-write" ;;
-    restore) echo "--port --no-backup --full-write --force --byte-write" ;;
-    show) echo "--port --json --byte-write --skip-bad --renumber" ;;
+    info) echo "--port --json --byte-write --speed" ;;
+    read) echo "--port --output --byte-write --speed" ;;
+    write) echo "--port --no-backup --full-write --force --byte-write --speed" ;;
+    verify) echo "--port --json --byte-write --speed" ;;
+    backup) echo "--port --output --byte-write --speed" ;;
+    restore) echo "--port --no-backup --full-write --force --byte-write --speed" ;;
+    show) echo "--port --json --byte-write --speed --skip-bad --renumber" ;;
     check) echo "--json --skip-bad --renumber" ;;
     export) echo "--output --keep --renumber" ;;
     import) echo "--output --skip-bad --renumber" ;;
@@ -124,6 +124,7 @@ _radioctl_value() {
       _radioctl_trim "$typed"
       ;;
     --keep) _radioctl_filedir "csv" "$typed" ;;
+    --speed) COMPREPLY=($(compgen -W "100 400 750" -- "$typed")) ;;
     -o | --output) _radioctl_filedir "" "$typed" ;;
   esac
 }
@@ -135,7 +136,7 @@ _radioctl() {
   local command="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
-      -o | --output | --port | --keep) ((i++)) ;;
+      -o | --output | --port | --keep | --speed) ((i++)) ;;
       -*) ;;
       *)
         command=${words[i]}
@@ -145,7 +146,7 @@ _radioctl() {
   done
 
   case $prev in
-    -o | --output | --port | --keep)
+    -o | --output | --port | --keep | --speed)
       _radioctl_value "$prev" "$cur"
       return
       ;;

@@ -32,6 +32,7 @@ enum option_bit : unsigned {
   OPT_BYTE_WRITE = 0x80,
   OPT_RENUMBER = 0x100,
   OPT_KEEP = 0x200,
+  OPT_SPEED = 0x400,
   // Every command takes these.
   OPT_QUIET = 0x1000,
   OPT_VERBOSE = 0x2000,
@@ -77,6 +78,8 @@ const option_spec OPTIONS[] = {
     {"--json", 0, nullptr, OPT_JSON, &invocation::json, NO_TEXT, "one JSON document on standard output"},
     {"--byte-write", 0, nullptr, OPT_BYTE_WRITE, &invocation::byte_write, NO_TEXT,
      "talk to the radio a byte at a time, a fixed wait after each (for a writer or EEPROM the fast bus fails on)"},
+    {"--speed", 0, "KHZ", OPT_SPEED, NO_FLAG, &invocation::speed,
+     "the CH341A's bus rate: 100 (the default), 400, or 750 for parts rated at 1 MHz"},
     {"--quiet", 'q', nullptr, OPT_QUIET, &invocation::quiet, NO_TEXT, "no notes, only failures"},
     {"--verbose", 0, nullptr, OPT_VERBOSE, &invocation::verbose, NO_TEXT,
      "say each step, each retry and the time taken"},
@@ -97,7 +100,7 @@ struct subcommand {
   const char *description;
 };
 
-constexpr unsigned RADIO = OPT_PORT | OPT_BYTE_WRITE;
+constexpr unsigned RADIO = OPT_PORT | OPT_BYTE_WRITE | OPT_SPEED;
 constexpr unsigned WRITING = RADIO | OPT_NO_BACKUP | OPT_FULL_WRITE;
 
 const subcommand COMMANDS[] = {
@@ -149,7 +152,8 @@ const subcommand COMMANDS[] = {
      "Shows the commands, or with a command its usage and options.\n"},
     {"ports", run_ports, OPT_JSON, 0, 0, false, "", "printer ports, I2C adapters and CH341As on this machine",
      "Lists what can reach the radio here, each as --port names it, and whether\n"
-     "you may use it; if not, why and what to do.\n"},
+     "you may use it; if not, why and what to do. The bus rate where it is known\n"
+     "(an I2C adapter's from the device tree, set there as i2c-dev cannot).\n"},
 };
 
 const char TOOL_HELP_HEAD[] =

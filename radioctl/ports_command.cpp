@@ -9,13 +9,14 @@
 namespace {
 
 // Two lines a device: its name and kind, then how to use it or why it
-// cannot be used.
+// cannot be used; a third with its bus rate where that is known.
 std::string ports_text(const std::vector<port_found> &ports) {
   if (ports.empty()) return "No printer port, I2C adapter or CH341A found.\n";
   std::string text;
   for (const port_found &p : ports) {
     text += p.device + "  " + p.what + "\n";
     text += p.problem.empty() ? "  usable: --port=" + p.device + "\n" : "  " + p.problem + "\n";
+    if (!p.bus.empty()) text += "  bus: " + p.bus + "\n";
   }
   return text;
 }
@@ -28,7 +29,8 @@ json ports_json(const std::vector<port_found> &ports) {
     list.push_back({{"port", p.device},
                     {"kind", p.what},
                     {"usable", p.problem.empty()},
-                    {"problem", p.problem.empty() ? json(nullptr) : json(p.problem)}});
+                    {"problem", p.problem.empty() ? json(nullptr) : json(p.problem)},
+                    {"bus_hz", p.bus_hz != 0 ? json(p.bus_hz) : json(nullptr)}});
   return {{"ports", list}};
 }
 

@@ -169,6 +169,25 @@ void say_new_emulator() {
   if (e != nullptr && e->created) say(std::string("new emulated radio: ") + e->path);
 }
 
+// The rates the CH341A makes that parts of the family take.
+constexpr int SPEEDS[] = {STANDARD_KHZ, 400, 750};
+
+// --speed into command_bus: 0 after the usage message for a rate it does
+// not take. Past 400 kHz the part is pushed beyond what most 24C16s are
+// made for, which is said however quiet the command.
+int choose_speed(const invocation &inv) {
+  command_bus.speed_khz = 0;
+  if (inv.speed == nullptr) command_bus.speed_khz = STANDARD_KHZ;
+  for (int khz : SPEEDS)
+    if (inv.speed != nullptr && std::to_string(khz) == inv.speed) command_bus.speed_khz = khz;
+  if (command_bus.speed_khz == 0) {
+    say(std::string("--speed: use 100, 400 or 750 (kHz), not '") + inv.speed + "'");
+    return 0;
+  }
+  if (command_bus.speed_khz > 400) say("--speed=750: faster than most 24C16 parts take; for parts rated at 1 MHz only");
+  return 1;
+}
+
 std::string port_name() {
   char device[LPT_MESSAGE_SIZE] = "";
   lpt_kind kind = lpt_device(command_lpt, device, sizeof device);
@@ -211,6 +230,11 @@ int choose_port(const invocation &inv) {
     return 0;
   }
   plug_emulator(inv);
+  if (!choose_speed(inv)) return 0;
+  // The other kinds keep their own rate: a printer port its standard
+  // mode, an I2C adapter what the system gives it.
+  if (command_bus.speed_khz != STANDARD_KHZ && !lpt_kind_sets_speed(lpt_device(command_lpt)))
+    note(inv, "--speed is for a CH341A: " + port_name() + " keeps its own bus rate");
   return 1;
 }
 

@@ -33,6 +33,7 @@ struct invocation {
   bool no_backup = false;
   bool full_write = false;
   bool byte_write = false;
+  const char *speed = nullptr;  // --speed=KHZ: the CH341A's bus rate
   bool force = false;
   bool skip_bad = false;
   bool makes_radio = false;                   // a missing emulated radio may be made (write, restore)

@@ -187,7 +187,8 @@ radio_begun begin_radio(const transfer_view &view, bool writing = false) {
   set_port();
   // The editor has it on its command line alone.
   return begin_transfer(
-      printer_port, {byte_write, delay_time, radio_system, "--byte-write on radioprog's command line"}, view, writing);
+      printer_port, {byte_write, delay_time, radio_system, "--byte-write on radioprog's command line", bus_speed_khz},
+      view, writing);
 }
 
 // What the command learned of the radio stays for the next one to show.
@@ -240,6 +241,7 @@ void show_progress(const dialog_handle *d, int channel, int end) {
 
 std::uint16_t port = 0;
 bool byte_write = false;
+int bus_speed_khz = STANDARD_KHZ;
 bool backup_before_write = true;
 bool full_write = false;
 std::uint16_t max_channel = 0;
@@ -256,6 +258,7 @@ void set_port() {
 void eeprom_reset() {
   port = 0;
   byte_write = false;
+  bus_speed_khz = STANDARD_KHZ;
   backup_before_write = true;
   full_write = false;
   max_channel = 0;

@@ -19,6 +19,7 @@ void set_port();
 // How the editor's radio commands go about it, from the command line
 // (--byte-write, --no-backup, --full-write).
 extern bool byte_write;
+extern int bus_speed_khz;  // --speed: a CH341A's bus rate
 extern bool backup_before_write;
 extern bool full_write;
 // What the editor's ports are reached through: the machine's own system

@@ -26,7 +26,7 @@ namespace {
 const char USAGE_TEXT[] =
     "usage: radioprog [--lpt1=DEV] [--lpt2=DEV] [--lpt3=DEV] [--no-mouse]\n"
     "                 [--no-resize] [--no-backup] [--full-write] [--byte-write]\n"
-    "                 [--help] [--version] [FILE]\n"
+    "                 [--speed=KHZ] [--help] [--version] [FILE]\n"
     "  FILE               channel file to open at start\n"
     "  --lptN=DEV         the device behind printer port LPTN:\n"
     "      /dev/parportN  a real printer port (Linux ppdev)\n"
@@ -39,6 +39,8 @@ const char USAGE_TEXT[] =
     "  --no-backup        write the radio without keeping a backup of it first\n"
     "  --full-write       send every record, also those the radio holds already\n"
     "  --byte-write       talk to the radio a byte at a time, a fixed wait after each\n"
+    "  --speed=KHZ        a CH341A's bus rate: 100 (the default), 400, or 750 for\n"
+    "                     parts rated at 1 MHz\n"
     "  --help             show this text\n"
     "  --version          show the version\n";
 
@@ -47,6 +49,17 @@ int port_option(const char *arg, const char **dev) {
   if (std::strncmp(arg, "--lpt", 5) != 0 || arg[5] < '1' || arg[5] > '3' || arg[6] != '=') return 0;
   *dev = arg + 7;
   return arg[5] - '0';
+}
+
+// "--speed=400" gives 400; 0 for a rate the CH341A makes no part of the
+// family take, -1 for another option.
+int speed_option(const char *arg) {
+  const char PREFIX[] = "--speed=";
+  if (std::strncmp(arg, PREFIX, sizeof PREFIX - 1) != 0) return -1;
+  const char *value = arg + sizeof PREFIX - 1;
+  for (int khz : {STANDARD_KHZ, 400, 750})
+    if (std::to_string(khz) == value) return khz;
+  return 0;
 }
 
 int bad_option(const char *arg, const char *why) {
@@ -82,6 +95,9 @@ int parse_command_line(int argc, char **argv, command_line &cl) {
     } else if (std::strcmp(arg, "--version") == 0) {
       std::printf("radioprog %s\n", RADIOPROG_VERSION);
       return 0;
+    } else if (int khz = speed_option(arg); khz >= 0) {
+      if (khz == 0) return bad_option(arg, "use 100, 400 or 750 (kHz):");
+      cl.speed_khz = khz;
     } else if (const char *dev = nullptr; int lpt = port_option(arg, &dev)) {
       if (!lpt_known_device(dev)) return bad_option(arg, "not a port device:");
       cl.lpt[lpt - 1] = dev;
@@ -115,6 +131,17 @@ bool configure_ports(const command_line &cl) {
   if (read_port_devices(named, problem)) return true;
   std::fprintf(stderr, "radioprog: %s\n", problem.c_str());
   return false;
+}
+
+// Said before the screen is up, as the start goes on: a rate past what
+// most parts take, and one that no port of the table can use.
+void warn_of_speed(int khz) {
+  if (khz > 400)
+    std::fputs("radioprog: --speed=750: faster than most 24C16 parts take; for parts rated at 1 MHz only\n", stderr);
+  bool any = false;
+  for (int n = 1; n <= LPT_COUNT; ++n) any = any || lpt_kind_sets_speed(lpt_device(n));
+  if (khz != STANDARD_KHZ && !any)
+    std::fputs("radioprog: --speed is for a CH341A; no port is one, so each keeps its own bus rate\n", stderr);
 }
 
 // Before the screen is up: the message on standard output, the start ends.
@@ -207,6 +234,8 @@ int radioprog_main(int argc, char **argv) {
   backup_before_write = cl.backup;
   full_write = cl.full_write;
   byte_write = cl.byte_write;
+  bus_speed_khz = cl.speed_khz;
+  warn_of_speed(cl.speed_khz);
 
   // The speed test is found beside us, so the directory comes first here.
   if (!find_program_dir("radioprog", argv[0])) return 1;

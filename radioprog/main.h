@@ -32,6 +32,7 @@ struct command_line {
   bool backup = true;                                // --no-backup: false
   bool full_write = false;                           // --full-write: true
   bool byte_write = false;                           // --byte-write: true
+  int speed_khz = STANDARD_KHZ;                      // --speed=KHZ
 };
 constexpr int RUN_PROGRAM = -1;
 // RUN_PROGRAM, or the exit status after --help, --version or a bad option.

@@ -24,6 +24,8 @@
 #include "platform/lpt.h"
 #include "radio/bus.h"
 #include "radio/calibration.h"
+#include "radio/channel.h"
+#include "radio/transfer.h"
 #include "support/messages.h"
 #include "support/radio.h"
 #include "support/support.h"
@@ -190,7 +192,19 @@ TEST(EmulatorVariant, OptionsSetThePartOrNameWhatIsWrong) {
       {"page=12", 0, 16, 0, false, "emulator option page=12: use 8, 16 or 32"},
       {"cycle=-1", 0, 16, 0, false, "emulator option cycle=-1: use milliseconds, 0 to 100"},
       {"rollover=", 0, 16, 0, false, "emulator option rollover=: use block or chip"},
-      {"speed=fast", 0, 16, 0, false, "unknown emulator option \"speed\" (use page=, cycle= or rollover=)"},
+      {"speed=fast", 0, 16, 0, false,
+       "unknown emulator option \"speed\" (use page, cycle, rollover, absent, blocks, noise, flip, nack, vanish, "
+       "power-cut, stuck, protect or seed)"},
+      {"blocks=9", 0, 16, 0, false, "emulator option blocks=9: use 1 to 8"},
+      {"noise=1.5", 0, 16, 0, false, "emulator option noise=1.5: use a chance from 0 to 1"},
+      {"flip=0x800", 0, 16, 0, false, "emulator option flip=0x800: use an address from 0 to 0x7FF"},
+      {"nack=0", 0, 16, 0, false, "emulator option nack=0: use a byte count from 1"},
+      {"vanish=-3", 0, 16, 0, false, "emulator option vanish=-3: use a byte count from 1"},
+      {"power-cut=x", 0, 16, 0, false, "emulator option power-cut=x: use a write count from 1"},
+      {"stuck=sdb", 0, 16, 0, false, "emulator option stuck=sdb: use sda or scl"},
+      {"seed=", 0, 16, 0, false, "emulator option seed=: use a whole number from 0"},
+      {"absent=1", 0, 16, 0, false, "emulator option absent takes no value"},
+      {"page=8,protect=", 0, 16, 0, false, "emulator option protect takes no value"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.options);
@@ -202,7 +216,30 @@ TEST(EmulatorVariant, OptionsSetThePartOrNameWhatIsWrong) {
     EXPECT_EQ(model.page_size, c.page);
     EXPECT_EQ(model.write_cycle_ns, c.cycle_ns);
     EXPECT_EQ(model.chip_rollover, c.chip);
+    EXPECT_FALSE(model.has_faults);
   }
+}
+
+TEST(EmulatorVariant, FaultOptionsSetTheFaults) {
+  emulator_variant v;
+  ASSERT_EQ(emulator_parse_variant("absent,blocks=2,noise=0.5,flip=0x7FF,nack=3,vanish=9,power-cut=2,stuck=scl,"
+                                   "protect,seed=42,page=8",
+                                   &v, nullptr, 0),
+            1);
+  EXPECT_TRUE(v.has_faults);
+  EXPECT_EQ(v.page_size, 8);
+  const emulator_faults &f = v.faults;
+  EXPECT_TRUE(f.no_device);
+  EXPECT_EQ(f.blocks, 2);
+  EXPECT_EQ(f.noise, 0.5);
+  EXPECT_EQ(f.flip_at.address, 0x7FF);
+  EXPECT_EQ(f.flip_mask, 0x01);
+  EXPECT_EQ(f.nack_byte, 3);
+  EXPECT_EQ(f.vanish_after, 9);
+  EXPECT_EQ(f.power_cut, 2);
+  EXPECT_EQ(f.stuck, emulator_line::scl);
+  EXPECT_TRUE(f.write_protect);
+  EXPECT_EQ(f.seed, 42u);
 }
 
 TEST_F(Eeprom, PageWriteWrapsWithinItsSixteenBytes) {
@@ -524,6 +561,115 @@ TEST_F(RadioFile, RelativeImagePathIsTakenFromTheStartingDirectory) {
   char device[256];
   EXPECT_EQ(lpt_device(1, device, sizeof device), lpt_kind::emulator);
   EXPECT_EQ(std::string(device), dir + "/radio.eep");
+}
+
+// ---- the faults a device name gives the part ------------------------------
+
+// What a Read or a Write meets on a part with each fault the port's device
+// names, within a few seconds of the bus's time however the part fails. A
+// Read meets it again in the next command: the counts start with each.
+TEST(EmulatorFaults, EachNamedFaultMeetsTheTransferAsItWould) {
+  enum class command { read, write };
+  const char *const NOT_RESPONDING = "The Unit is Not Responding";
+  const struct {
+    const char *options;
+    command run;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"absent", command::read, {NOT_RESPONDING, NO_ANSWER}},
+      {"blocks=3", command::read, {NOT_RESPONDING, NO_ANSWER}},
+      {"blocks=4", command::read, {"Read Operation Failed; Channel 21", NO_ANSWER}},
+      {"blocks=4", command::write, {"Write Operation Failed; Channel 21", NO_ANSWER}},
+      {"noise=1", command::read, {NOT_RESPONDING}},
+      {"noise=0,seed=9", command::read, {}},
+      {"flip=0x300", command::read, {NOT_RESPONDING}},
+      {"flip=0x330", command::write, {"Write Operation Failed; Channel 1"}},
+      {"nack=1", command::read, {}},
+      {"vanish=40", command::read, {NOT_RESPONDING, NO_ANSWER}},
+      {"vanish=600", command::read, {"Read Operation Failed; Channel 23", NO_ANSWER}},
+      // A part without power is silent: while its cycle may still run, it is told as busy.
+      {"power-cut=3", command::write, {"Write Operation Failed; Channel 1", "the part stays busy: try --byte-write"}},
+      {"stuck=sda", command::read, {NOT_RESPONDING}},
+      {"stuck=scl", command::write, {NOT_RESPONDING, NO_ANSWER}},
+      {"protect", command::read, {}},
+      {"protect", command::write, {"Write Operation Failed; Channel 1"}},
+  };
+  channel_table table;
+  for (int n = 1; n <= 40; n++) {
+    char line[CHANNEL_LINE_SIZE];
+    merge_channel(line, n, "145.0000", 1, "145.6000", 1, 1 + n % 51, 1);
+    table.set_line(n, line);
+  }
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.options) + (c.run == command::read ? " read" : " write"));
+    std::string path = radio_create(radio_factory_image());
+    std::string dev = "emulator:" + path + "," + c.options;
+    char message[LPT_MESSAGE_SIZE] = "";
+    ASSERT_EQ(lpt_configure(1, dev.c_str(), message, sizeof message), 1) << message;
+    for (int round = 0; round < (c.run == command::read ? 2 : 1); round++) {
+      messages.clear();
+      std::int64_t start = monotonic_ns();
+      {
+        radio_begun begun = radio_begin_on(1, MESSAGE_VIEW, c.run == command::write);
+        if (begun.answered && c.run == command::read) read_radio(begun.link, MESSAGE_VIEW);
+        if (begun.answered && c.run == command::write)
+          write_radio(begun.link, MESSAGE_VIEW, table, {}, write_options{false, true});
+      }
+      EXPECT_LT(monotonic_ns() - start, std::int64_t(2e9)) << "of bus time";
+      EXPECT_EQ(messages, c.told);
+    }
+  }
+}
+
+// The write cycle the power fails in leaves its page holding neither what
+// it held nor what was sent, and the part answers nothing after it.
+TEST(EmulatorFaults, PowerCutLeavesThePageHalfWritten) {
+  std::string path = radio_create(radio_factory_image());
+  ASSERT_EQ(lpt_configure(1, ("emulator:" + path + ",power-cut=1").c_str()), 1);
+  const std::uint8_t sent[16] = {0x00, 0x12, 0x80, 0xFF, 0x7F, 0x01, 0x40, 0xC0,
+                                 0x55, 0xAA, 0x33, 0x11, 0x00, 0x80, 0x7F, 0xFE};
+  radio_connection link = radio_connect_on(1);
+  EXPECT_EQ(link.block_write(sent, 0x000, 16), 0);
+  radio_image now = radio_read(path);
+  radio_image before = radio_factory_image();
+  for (int i = 0; i < 16; i++) {
+    EXPECT_NE(now[std::size_t(i)], before[std::size_t(i)]) << i;
+    EXPECT_NE(now[std::size_t(i)], sent[i]) << i;
+  }
+  std::uint8_t byte = 0;
+  EXPECT_EQ(link.block_read(&byte, 0x300, 1), 0);
+}
+
+// Noise flips one bit of a byte read now and then, the same bits again for
+// the same seed.
+TEST(EmulatorFaults, NoiseFlipsOneBitAndRepeatsWithItsSeed) {
+  auto read_through = [](const char *options) {
+    emulator_variant variant;
+    EXPECT_EQ(emulator_parse_variant(options, &variant, nullptr, 0), 1);
+    auto e = std::make_unique<emulator_state>();
+    std::fill(std::begin(e->image), std::end(e->image), std::uint8_t(0x5A));
+    emulator_set_faults(e.get(), variant.faults);
+    emulator_bus_start(e.get());
+    EXPECT_TRUE(emulator_bus_send(e.get(), 0xA0));
+    EXPECT_TRUE(emulator_bus_send(e.get(), 0x00));
+    emulator_bus_start(e.get());
+    EXPECT_TRUE(emulator_bus_send(e.get(), 0xA1));
+    std::vector<std::uint8_t> got;
+    for (int i = 0; i < 256; i++) got.push_back(emulator_bus_receive(e.get(), i + 1 < 256));
+    emulator_bus_stop(e.get());
+    return got;
+  };
+  std::vector<std::uint8_t> first = read_through("noise=0.25,seed=7");
+  EXPECT_EQ(read_through("noise=0.25,seed=7"), first);
+  EXPECT_NE(read_through("noise=0.25,seed=8"), first);
+  int flipped = 0;
+  for (std::uint8_t b : first) {
+    int bits = __builtin_popcount(unsigned(b ^ 0x5A));
+    EXPECT_LE(bits, 1);
+    flipped += bits;
+  }
+  EXPECT_GT(flipped, 256 / 8);
+  EXPECT_LT(flipped, 256 / 2);
 }
 
 }  // namespace

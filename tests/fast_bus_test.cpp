@@ -292,7 +292,9 @@ TEST_F(FastBus, AWrongVariantIsRefusedByName) {
   EXPECT_EQ(lpt_configure(1, "emulator:radio.eep,page=64", message, sizeof message), 0);
   EXPECT_STREQ(message, "LPT1: emulator option page=64: use 8, 16 or 32");
   EXPECT_EQ(lpt_configure(1, "emulator:radio.eep,fast", message, sizeof message), 0);
-  EXPECT_STREQ(message, "LPT1: unknown emulator option \"fast\" (use page=, cycle= or rollover=)");
+  EXPECT_STREQ(message,
+               "LPT1: unknown emulator option \"fast\" (use page, cycle, rollover, absent, blocks, noise, flip, nack, "
+               "vanish, power-cut, stuck, protect or seed)");
 }
 
 }  // namespace

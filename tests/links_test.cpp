@@ -70,6 +70,7 @@ struct Links : ScreenTest, ::testing::WithParamInterface<link> {
   i2cdev_model adapter;
   ch341_model programmer;
   std::string path;
+  int speed_left = CH341_100_KHZ;  // the speed code the programmer is left at
 
   void SetUp() override {
     ScreenTest::SetUp();
@@ -97,12 +98,13 @@ struct Links : ScreenTest, ::testing::WithParamInterface<link> {
     EXPECT_FALSE(programmer.driver_detached);
     EXPECT_EQ(programmer.malformed, 0);
     EXPECT_EQ(programmer.acknowledged_unchecked, 0);
-    EXPECT_TRUE(programmer.packets == 0 || programmer.speed == CH341_100_KHZ);
+    EXPECT_TRUE(programmer.packets == 0 || programmer.speed == speed_left);
     emulator_reset(&adapter.part);
     emulator_reset(&programmer.part);
     i2cdev_model_use(nullptr);
     ch341_model_use(nullptr);
     radio_system = &SYSTEM_PORTS;
+    bus_speed_khz = STANDARD_KHZ;
     set_error_panel_hook(nullptr);
     ScreenTest::TearDown();
   }
@@ -426,6 +428,93 @@ TEST_P(Links, AWriteLostAfterTheInformationBlockTellsHowToRestore) {
 using Ch341a = Links;
 INSTANTIATE_TEST_SUITE_P(Only, Ch341a, ::testing::Values(link::ch341), kind_name);
 
+// --speed sets the chip's bus rate after it opens at 100 kHz; a part that
+// cannot keep up shows in two reads of its block that disagree, and the
+// command goes on at 100 kHz and says so.
+TEST_P(Ch341a, SpeedIsSetAndCheckedBeforeTheCommandGoesOn) {
+  const char UNSTEADY[] = "Bus Unsteady At %d kHz; Went On At 100 kHz";
+  const struct {
+    int khz;
+    int part_fastest;
+    std::vector<int> codes;
+    bool slowed;
+  } cases[] = {
+      {100, CH341_750_KHZ, {CH341_100_KHZ}, false},
+      {400, CH341_750_KHZ, {CH341_100_KHZ, CH341_400_KHZ}, false},
+      {750, CH341_750_KHZ, {CH341_100_KHZ, CH341_750_KHZ}, false},
+      {400, CH341_100_KHZ, {CH341_100_KHZ, CH341_400_KHZ, CH341_100_KHZ}, true},
+      {750, CH341_400_KHZ, {CH341_100_KHZ, CH341_750_KHZ, CH341_100_KHZ}, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.khz);
+    SCOPED_TRACE(c.part_fastest);
+    radio_image image = small_radio();
+    for (int n : {1, 3}) radio_poke(image, calc_addr(n - 1), record_of(n));
+    plug(image);
+    new_channel_list();
+    messages.clear();
+    programmer.speeds.clear();
+    programmer.part_fastest = c.part_fastest;
+    bus_speed_khz = c.khz;
+
+    read_all();
+
+    EXPECT_EQ(programmer.speeds, c.codes);
+    std::vector<std::string> told;
+    char unsteady[80];
+    std::snprintf(unsteady, sizeof unsteady, UNSTEADY, c.khz);
+    if (c.slowed) told.emplace_back(unsteady);
+    EXPECT_EQ(messages, told);
+    EXPECT_TRUE(table_holds({1, 3}));
+    speed_left = c.codes.back();
+  }
+
+  // A Write goes on at 100 kHz too, and programs the radio whole.
+  new_channel_list();
+  for (int n : {2, 4}) store_channel_line(n, sample_line(n).c_str(), "TEST", 1);
+  use_settings({0, false, 0, 2, false, true, true});  // what the factory block holds already
+  radio_image want = small_radio();
+  for (int n : {2, 4}) radio_poke(want, calc_addr(n - 1), record_of(n));
+  plug(small_radio());
+  messages.clear();
+  programmer.part_fastest = CH341_100_KHZ;
+  bus_speed_khz = 400;
+
+  write_all();
+
+  EXPECT_EQ(messages, std::vector<std::string>{"Bus Unsteady At 400 kHz; Went On At 100 kHz"});
+  EXPECT_EQ(radio_read(path), want);
+  speed_left = CH341_100_KHZ;
+}
+
+// radioctl takes the rates the chip makes for the family's parts, warns
+// past 400 kHz, and tells a port of another kind that it keeps its own.
+TEST_P(Ch341a, RadioctlTakesTheSpeedOrSaysWhyNot) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"info", "--port=ch341a", "--speed=400"}, 0, ""},
+      {{"info", "--port=ch341a", "--speed", "750"},
+       0,
+       "radioctl: --speed=750: faster than most 24C16 parts take; for parts rated at 1 MHz only\n"},
+      {{"info", "--port=ch341a", "--speed=300"}, 2, "radioctl: --speed: use 100, 400 or 750 (kHz), not '300'\n"},
+      {{"info", "--port=i2c:/dev/i2c-1", "--speed=400"},
+       0,
+       "radioctl: --speed is for a CH341A: LPT1 (/dev/i2c-1) keeps its own bus rate\n"},
+  };
+  std::string other = radio_create(small_radio());
+  char message[LPT_MESSAGE_SIZE] = "";
+  ASSERT_EQ(emulator_attach(&adapter.part, other.c_str(), message, sizeof message), 1) << message;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.args.back());
+    run_result r = radioctl(c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 // The serial driver that took the chip's interface lends it for the
 // command and has it back after.
 TEST_P(Ch341a, AKernelDriverIsDetachedForTheCommandAndGivenBack) {
@@ -467,6 +556,8 @@ TEST_P(Ch341a, PortsListsWhatCanReachTheRadio) {
   for (const char *node : {"i2c-10", "i2c-2", "i2c-x", "tty0"}) put_text(root + "/dev/" + node, "");
   adapter.path = root + "/dev/i2c-2";
   put_text(root + "/sys/class/i2c-dev/i2c-2/name", "bcm2835 (i2c@7e804000)\n");
+  // The device tree's clock-frequency: 400000 Hz, big-endian.
+  put_text(root + "/sys/class/i2c-dev/i2c-2/device/of_node/clock-frequency", std::string("\x00\x06\x1a\x80", 4));
   programmer.devices.push_back({});
   programmer.devices[1].bus = 3;
   programmer.devices[1].address = 17;
@@ -492,8 +583,11 @@ TEST_P(Ch341a, PortsListsWhatCanReachTheRadio) {
   EXPECT_EQ(r.status, 0) << r.err;
   std::string i2c2 = "i2c:" + root + "/dev/i2c-2";
   std::string i2c10 = "i2c:" + root + "/dev/i2c-10";
-  std::size_t at2 = r.out.find(i2c2 + "  I2C adapter: bcm2835 (i2c@7e804000)\n  usable: --port=" + i2c2 + "\n");
+  std::size_t at2 = r.out.find(i2c2 + "  I2C adapter: bcm2835 (i2c@7e804000)\n  usable: --port=" + i2c2 +
+                               "\n  bus: 400 kHz, as the device tree sets it (a Raspberry Pi's: "
+                               "dtparam=i2c_arm_baudrate=400000 in config.txt)\n");
   std::size_t at10 = r.out.find(i2c10 + "  I2C adapter\n  No such device (load i2c-dev");
+  EXPECT_EQ(r.out.find("bus:", at10), r.out.find("bus: 100 kHz; --speed=400", at10)) << "no rate told for i2c-10";
   EXPECT_NE(at2, std::string::npos) << r.out;
   EXPECT_NE(at10, std::string::npos) << r.out;
   EXPECT_LT(at2, at10);
@@ -512,7 +606,11 @@ TEST_P(Ch341a, PortsListsWhatCanReachTheRadio) {
   bool usable_seen = false, refused_seen = false;
   for (const nlohmann::json &p : doc["ports"]) {
     if (p["port"] == i2c2) {
-      usable_seen = p["usable"] == true && p["problem"].is_null() && p["kind"] == "I2C adapter: bcm2835 (i2c@7e804000)";
+      usable_seen = p["usable"] == true && p["problem"].is_null() &&
+                    p["kind"] == "I2C adapter: bcm2835 (i2c@7e804000)" && p["bus_hz"] == 400000;
+    }
+    if (p["port"] == i2c10) {
+      EXPECT_TRUE(p["bus_hz"].is_null());
     }
     if (p["port"] == "ch341a:003-017")
       refused_seen =

@@ -176,6 +176,8 @@ TEST(CommandLine, OptionsAndTheChannelFile) {
       {{"--lpt4=none"}, 2, nullptr, nullptr, nullptr},
       {{"--lpt1=emulator:"}, 2, nullptr, nullptr, nullptr},
       {{"--lpt1=parport0"}, 2, nullptr, nullptr, nullptr},
+      {{"--speed=300"}, 2, nullptr, nullptr, nullptr},
+      {{"--speed="}, 2, nullptr, nullptr, nullptr},
   };
   for (const auto &c : cases) {
     std::vector<char *> argv{const_cast<char *>("radioprog")};
@@ -223,6 +225,7 @@ TEST(CommandLine, HowTheRadioIsWritten) {
   struct write_case {
     std::vector<const char *> args;
     bool backup, full_write, byte_write;
+    int speed = 100;
   };
   const write_case cases[] = {
       {{}, true, false, false},
@@ -230,6 +233,8 @@ TEST(CommandLine, HowTheRadioIsWritten) {
       {{"--full-write", "a.chn"}, true, true, false},
       {{"--full-write", "--no-backup"}, false, true, false},
       {{"--byte-write"}, true, false, true},
+      {{"--speed=400"}, true, false, false, 400},
+      {{"--speed=750", "--speed=100"}, true, false, false, 100},
   };
   for (const write_case &c : cases) {
     std::vector<char *> argv{const_cast<char *>("radioprog")};
@@ -239,6 +244,7 @@ TEST(CommandLine, HowTheRadioIsWritten) {
     EXPECT_EQ(cl.backup, c.backup);
     EXPECT_EQ(cl.full_write, c.full_write);
     EXPECT_EQ(cl.byte_write, c.byte_write);
+    EXPECT_EQ(cl.speed_khz, c.speed);
   }
 }
 

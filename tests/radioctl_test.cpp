@@ -544,6 +544,34 @@ TEST_F(Radioctl, EveryFailureOfTheRadioLinkIsToldWithItsStatus) {
   EXPECT_TRUE(files_in(backups()).empty());
 }
 
+// The faults an emulated radio is given on the command line reach a
+// script as any radio's would; one it does not know is a usage error.
+TEST_F(Radioctl, FaultsOfAnEmulatedRadioAreMetAndBadOnesRefused) {
+  file("ok.chn", channel_file({1}));
+  const struct {
+    const char *fault;
+    std::vector<std::string> args;
+    int status;
+    const char *err;
+  } cases[] = {
+      {"absent", {"info"}, 1, "radioctl: The Unit is Not Responding\n"},
+      {"blocks=4", {"read"}, 1, "radioctl: Read Operation Failed; Channel 21\n"},
+      {"protect", {"write", "--no-backup", "ok.chn"}, 1, "radioctl: Write Operation Failed; Channel 1\n"},
+      {"stuck=sdb", {"info"}, 2, "radioctl: --port: emulator option stuck=sdb: use sda or scl\n"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fault);
+    plug(radio_factory_image());
+    std::vector<std::string> args = c.args;
+    args.push_back(port + "," + c.fault);
+    run_result r = run(args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.substr(0, std::strlen(c.err)), c.err) << r.err;
+    EXPECT_EQ(now(), radio_factory_image());
+  }
+}
+
 TEST_F(Radioctl, PortWithoutADeviceIsNamed) {
   if (access("/dev/parport2", F_OK) == 0) GTEST_SKIP() << "this machine has a /dev/parport2";
   run_result r = run({"info", "--port=lpt3"});

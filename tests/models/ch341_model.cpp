@@ -88,6 +88,14 @@ int model_release_interface(libusb_device_handle *, int) {
 
 void bits(long n) { clock_spin_ns(I2C_BIT_NS * n); }
 
+// A part clocked past what it takes: a bit flipped in every byte read.
+std::uint8_t garbled(std::uint8_t byte) {
+  if (model->speed <= model->part_fastest) return byte;
+  static unsigned next = 0;
+  next = next * 1103515245u + 12345u;
+  return std::uint8_t(byte ^ (1u << (next >> 16 & 7)));
+}
+
 // One command at packet[i]; the index after it, or -1 when the chip would
 // not take it.
 int execute(const unsigned char *packet, int len, int i) {
@@ -104,7 +112,9 @@ int execute(const unsigned char *packet, int len, int i) {
     return i + 1;
   }
   if ((code & 0xE0) == CH341_SET) {
+    if ((code & 0x1C) != 0) return -1;  // only the two low bits are a speed
     model->speed = code & 0x03;
+    model->speeds.push_back(model->speed);
     return i + 1;
   }
   if ((code & 0xC0) == CH341_OUT) {
@@ -126,7 +136,7 @@ int execute(const unsigned char *packet, int len, int i) {
     int n = code & 0x3F;
     for (int j = 0; j < (n == 0 ? 1 : n); j++) {
       bits(9);
-      model->answer.push_back(emulator_bus_receive(e, n != 0));
+      model->answer.push_back(garbled(emulator_bus_receive(e, n != 0)));
     }
     return i + 1;
   }

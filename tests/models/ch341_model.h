@@ -21,7 +21,10 @@ struct ch341_model {
   };
   std::vector<device> devices = {device{}};
   long gone_at_byte = -1;  // unplugged once the part took this many bytes
-  emulator_state part;     // on the bus of the one opened
+  // The fastest speed code the part on the bus takes; past it every byte
+  // it sends arrives with a bit flipped, a different one each time.
+  int part_fastest = CH341_750_KHZ;
+  emulator_state part;  // on the bus of the one opened
 
   // What happened.
   int contexts = 0;  // open libusb contexts
@@ -32,6 +35,7 @@ struct ch341_model {
   int closed_claimed = 0;        // handles closed with the interface still claimed
   bool driver_detached = false;  // and not yet given back
   int speed = -1;                // the bus speed the stream set
+  std::vector<int> speeds;       // every speed code set, in turn
   long packets = 0;
   long malformed = 0;                 // packets or commands the chip would not take
   long acknowledged_unchecked = 0;    // bytes sent with no acknowledge reported back
