@@ -4,10 +4,10 @@
 # the bash-completion package's helpers where they are loaded, and works
 # with bash alone where they are not.
 
-_radioctl_commands="info read write verify backup restore show check export import help ports"
+_radioctl_commands="info read write verify backup restore show check export import print help ports"
 _radioctl_every="--quiet --verbose --help --version"
 # The options that take a value, offered as --NAME=.
-_radioctl_valued="--port --output --keep --speed"
+_radioctl_valued="--port --output --keep --speed --title"
 
 _radioctl_options() {
   case $1 in
@@ -21,6 +21,7 @@ _radioctl_options() {
     check) echo "--json --skip-bad --renumber" ;;
     export) echo "--output --keep --renumber" ;;
     import) echo "--output --skip-bad --renumber" ;;
+    print) echo "--port --output --title --byte-write --speed --skip-bad --renumber --card" ;;
     ports) echo "--json" ;;
     help) echo "" ;;
   esac
@@ -136,7 +137,7 @@ _radioctl() {
   local command="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
-      -o | --output | --port | --keep | --speed) ((i++)) ;;
+      -o | --output | --port | --keep | --speed | --title) ((i++)) ;;
       -*) ;;
       *)
         command=${words[i]}
@@ -146,7 +147,7 @@ _radioctl() {
   done
 
   case $prev in
-    -o | --output | --port | --keep | --speed)
+    -o | --output | --port | --keep | --speed | --title)
       _radioctl_value "$prev" "$cur"
       return
       ;;
@@ -171,6 +172,8 @@ _radioctl() {
     COMPREPLY=($(compgen -W "$_radioctl_commands" -- "$cur"))
   else
     _radioctl_filedir "$(_radioctl_files "$command")" "$cur"
+    # print's source is a file or the radio itself.
+    [[ $command == print ]] && COMPREPLY+=($(compgen -W "radio" -- "$cur"))
   fi
 }
 complete -F _radioctl radioctl

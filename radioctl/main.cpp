@@ -33,6 +33,8 @@ enum option_bit : unsigned {
   OPT_RENUMBER = 0x100,
   OPT_KEEP = 0x200,
   OPT_SPEED = 0x400,
+  OPT_TITLE = 0x800,
+  OPT_CARD = 0x10000,
   // Every command takes these.
   OPT_QUIET = 0x1000,
   OPT_VERBOSE = 0x2000,
@@ -80,6 +82,10 @@ const option_spec OPTIONS[] = {
      "talk to the radio a byte at a time, a fixed wait after each (for a writer or EEPROM the fast bus fails on)"},
     {"--speed", 0, "KHZ", OPT_SPEED, NO_FLAG, &invocation::speed,
      "the CH341A's bus rate: 100 (the default), 400, or 750 for parts rated at 1 MHz"},
+    {"--title", 0, "TEXT", OPT_TITLE, NO_FLAG, &invocation::title,
+     "the page's title (default: the file's name, or the radio's)"},
+    {"--card", 0, nullptr, OPT_CARD, &invocation::card, NO_TEXT,
+     "a pocket card: two columns of small type, 100 channels to one side of a page"},
     {"--quiet", 'q', nullptr, OPT_QUIET, &invocation::quiet, NO_TEXT, "no notes, only failures"},
     {"--verbose", 0, nullptr, OPT_VERBOSE, &invocation::verbose, NO_TEXT,
      "say each step, each retry and the time taken"},
@@ -148,6 +154,15 @@ const subcommand COMMANDS[] = {
      "(export --keep puts them back). A file that starts at Location 0 is placed\n"
      "one channel up. With --skip-bad the exit status is 1 when any line was\n"
      "refused, and nothing is written when no line could be held.\n"},
+    {"print", run_print, RADIO | OPT_OUTPUT | OPT_TITLE | OPT_CARD | OPT_SKIP_BAD | OPT_RENUMBER, 1, 1, false,
+     "FILE|radio", "a page of the channels for a browser to print",
+     "Writes the channels of a channel file or CHIRP CSV file ('-': standard\n"
+     "input), or of the radio when FILE is 'radio' (a file of that name: ./radio),\n"
+     "as one HTML page that any browser prints: the title, the date, the seven\n"
+     "settings and a table of the programmed channels with their offsets, and\n"
+     "the names and comments a CSV file gave them. Nothing in it is fetched. The\n"
+     "page fits A4 and Letter; --card makes a pocket card. A CSV file is read as\n"
+     "show reads it.\n"},
     {"help", run_help, 0, 0, 1, false, "[COMMAND]", "the commands, or one command's options",
      "Shows the commands, or with a command its usage and options.\n"},
     {"ports", run_ports, OPT_JSON, 0, 0, false, "", "printer ports, I2C adapters and CH341As on this machine",

@@ -39,6 +39,8 @@ struct invocation {
   bool makes_radio = false;                   // a missing emulated radio may be made (write, restore)
   bool renumber = false;                      // CSV lines in file order from channel 1
   const char *keep = nullptr;                 // --keep=CSV: the CSV file whose other columns export writes back
+  const char *title = nullptr;                // --title=TEXT: print's title, null for the source's name
+  bool card = false;                          // --card: print a pocket card
   std::vector<const char *> args;             // the names after the options
   const port_system *system = &SYSTEM_PORTS;  // what the ports are reached through
 };
@@ -99,6 +101,7 @@ int run_show(const invocation &inv);
 int run_check(const invocation &inv);
 int run_export(const invocation &inv);
 int run_import(const invocation &inv);
+int run_print(const invocation &inv);  // print.cpp
 int run_ports(const invocation &inv);  // ports_command.cpp
 
 // ---- shared by the subcommands -----------------------------------------------

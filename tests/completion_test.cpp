@@ -50,6 +50,8 @@ TEST(Completion, CommandsOptionsPortsAndFilesWithBashAlone) {
       {"radioctl restore ", "radio.eep\nsub\n"},
       {"radioctl import --output=n", "notes.txt\n"},
       {"radioctl help i", "import\ninfo\n"},
+      {"radioctl print r", "radio\n"},
+      {"radioctl print --title x m", "mine.chn\nmine.csv\n"},
   };
   for (const auto &c : cases) EXPECT_EQ(offered(c.line, dir), c.replies) << c.line;
 }

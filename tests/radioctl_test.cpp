@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -33,6 +34,7 @@
 #include "radioprog/eeprom.h"
 #include "radioprog/file.h"
 #include "radioprog/menu.h"
+#include "support/html.h"
 #include "support/messages.h"
 #include "support/pty.h"
 #include "support/radio.h"
@@ -1078,6 +1080,120 @@ TEST_F(Radioctl, JsonOfTheRadioAndOfAFile) {
   EXPECT_EQ(now(), image);
 }
 
+// ----- print ----------------------------------------------------------------------
+
+std::string local_date() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  char text[16] = "";
+  localtime_r(&now, &local);
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+// The page read strictly: its title, its paragraphs, each body row's
+// channel number and the header cells.
+struct printed_page {
+  std::string error, title;
+  std::vector<std::string> paragraphs, header, channels;
+  std::size_t tables = 0;
+};
+
+printed_page printed(const std::string &text) {
+  html_document doc = parse_html(text);
+  printed_page page;
+  page.error = doc.error;
+  if (!doc.error.empty()) return page;
+  page.title = doc.root.all("title").at(0)->text_content();
+  for (const html_node *p : doc.root.all("p")) page.paragraphs.push_back(p->text_content());
+  for (const html_node *th : doc.root.all("thead").at(0)->all("th")) page.header.push_back(th->text_content());
+  for (const html_node *body : doc.root.all("tbody"))
+    for (const html_node *tr : body->all("tr")) page.channels.push_back(tr->all("td").at(0)->text_content());
+  page.tables = doc.root.all("table").size();
+  return page;
+}
+
+// A file's page to a file or standard output, the radio's from the
+// emulated radio; the names of a CSV file with it.
+TEST_F(Radioctl, PrintMakesThePageOfAFileOrTheRadio) {
+  std::string before = local_date();
+  new_channel_list();
+  store_channel_line(2, filled(2, "146.3400", "146.9400", 1, 1).c_str(), "TEST", 1);
+  store_channel_line(17, filled(17, "145.6000", "145.0000", 13, 1).c_str(), "TEST", 1);
+  std::string two = channel_file_text(document_table(), current_settings);
+  std::filesystem::create_directory(dir + "/sub");
+  file("sub/two.chn", two);
+
+  run_result to_file = run({"print", "sub/two.chn", "-o", "two.html"});
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
+  EXPECT_EQ(to_file.out, "");
+  std::string html = read_text(dir + "/two.html");
+  printed_page page = printed(html);
+  ASSERT_EQ(page.error, "") << html;
+  EXPECT_EQ(page.title, "two.chn");
+  std::string after = local_date();
+  ASSERT_EQ(page.paragraphs.size(), 2u);
+  EXPECT_TRUE(page.paragraphs[0] == before + " \u00b7 2 channels" || page.paragraphs[0] == after + " \u00b7 2 channels")
+      << page.paragraphs[0];
+  EXPECT_EQ(page.paragraphs[1].rfind("TOT 0 s \u00b7 Protect No", 0), 0u) << page.paragraphs[1];
+  EXPECT_EQ(page.channels, (std::vector<std::string>{"2", "17"}));
+  EXPECT_NE(html.find("<td class=\"n\">+0.600</td>"), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"n\">-0.600</td>"), std::string::npos);
+
+  // Standard output, from standard input, titled; the same page.
+  run_result fed = run_fed("sub/two.chn", {"print", "-", "-o", "-", "--title=Car & <Van>"});
+  EXPECT_EQ(fed.status, 0) << fed.err;
+  EXPECT_EQ(printed(fed.out).title, "Car & <Van>");
+  EXPECT_EQ(printed(fed.out).channels, page.channels);
+  EXPECT_EQ(printed(run_fed("sub/two.chn", {"print", "-"}).out).title, "HB-731 channels");
+
+  // The radio's own channels and settings.
+  radio_image image = radio_factory_image();
+  radio_poke(image, calc_addr(4), record_of(filled(5, "442.0000", "437.0000", 1, 1), 5));
+  plug(image);
+  run_result radio_page = run({"print", "radio", port, "--card"});
+  EXPECT_EQ(radio_page.status, 0) << radio_page.err;
+  printed_page from_radio = printed(radio_page.out);
+  EXPECT_EQ(from_radio.title, "HB-731 radio");
+  EXPECT_EQ(from_radio.channels, (std::vector<std::string>{"5"}));
+  EXPECT_NE(radio_page.out.find("<body class=\"card\">"), std::string::npos);
+  EXPECT_NE(radio_page.out.find("<td class=\"n\">-5.000</td>"), std::string::npos);
+  EXPECT_EQ(now(), image);
+
+  // A CSV file's names, and no settings.
+  file("named.csv", fixture("chirp_named.csv"));
+  run_result named = run({"print", "named.csv"});
+  EXPECT_EQ(named.status, 0) << named.err;
+  printed_page csv = printed(named.out);
+  EXPECT_EQ(csv.header, (std::vector<std::string>{"Ch", "Receive", "Send", "Offset", "DEC", "ENC", "Name", "Comment"}));
+  EXPECT_EQ(csv.paragraphs.size(), 1u);
+  EXPECT_NE(named.out.find("<td class=\"t\">&quot;Tower&quot; machine</td>"), std::string::npos) << named.out;
+}
+
+TEST_F(Radioctl, PrintRefusesWhatItCannotPrint) {
+  file("one.chn", channel_file({1}));
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char *said;
+  } cases[] = {
+      {{"print"}, 2, "usage: radioctl print"},
+      {{"print", "one.chn", "two.chn"}, 2, "usage: radioctl print"},
+      {{"print", "one.chn", "--port=lpt1"}, 2, "print: --port is for 'print radio', not a FILE"},
+      {{"print", "one.chn", "--title="}, 2, "needs a value: '--title='"},
+      {{"print", "missing.chn"}, 1, "No such file or directory: missing.chn"},
+      {{"print", "radio", "--port=emulator:" + dir + "/none.bin"}, 1, "No such file or directory"},
+      {{"print", "one.chn", "-o", "nowhere/one.html"}, 1, "nowhere/one.html"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.args.back());
+    run_result r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+  }
+}
+
 // ----- the command line ---------------------------------------------------------
 
 struct line_case {
@@ -1252,7 +1368,7 @@ TEST_F(Radioctl, HelpManualPageAndCompletionNameTheSameCommandsAndOptions) {
   std::vector<std::string> commands;
   for (std::string line; std::getline(listed, line) && line.rfind("  ", 0) == 0;)
     commands.push_back(line.substr(2, line.find(' ', 2) - 2));
-  ASSERT_EQ(commands.size(), 12u) << tool;
+  ASSERT_EQ(commands.size(), 13u) << tool;
   std::string completed = script.substr(script.find("_radioctl_commands=\"") + 20);
   std::istringstream in_script(completed.substr(0, completed.find('"')));
   std::vector<std::string> in_completion;
