@@ -4,7 +4,7 @@
 # the bash-completion package's helpers where they are loaded, and works
 # with bash alone where they are not.
 
-_radioctl_commands="info read write verify backup restore show check export import print help ports"
+_radioctl_commands="info read write verify backup restore show check export import print help ports doctor"
 _radioctl_every="--quiet --verbose --help --version"
 # The options that take a value, offered as --NAME=.
 _radioctl_valued="--port --output --keep --speed --title"
@@ -23,6 +23,7 @@ _radioctl_options() {
     import) echo "--output --skip-bad --renumber" ;;
     print) echo "--port --output --title --byte-write --speed --skip-bad --renumber --card" ;;
     ports) echo "--json" ;;
+    doctor) echo "--port --json --byte-write --speed" ;;
     help) echo "" ;;
   esac
 }

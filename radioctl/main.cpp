@@ -169,6 +169,14 @@ const subcommand COMMANDS[] = {
      "Lists what can reach the radio here, each as --port names it, and whether\n"
      "you may use it; if not, why and what to do. The bus rate where it is known\n"
      "(an I2C adapter's from the device tree, set there as i2c-dev cannot).\n"},
+    {"doctor", run_doctor, RADIO | OPT_JSON, 0, 0, false, "",
+     "what stands between this machine and the radio, step by step",
+     "Walks from the machine to the radio and stops at the first step that fails,\n"
+     "saying what it found and what to try: the device (there, and yours to use),\n"
+     "the part (which of its eight blocks answer), reads (the information block\n"
+     "and the whole part read 3 times: agree or not, and how many bytes differ),\n"
+     "the radio (its check byte, capacity and whether a backup of it is kept).\n"
+     "Exit status 0 when the radio can be programmed, 1 when a step failed.\n"},
 };
 
 const char TOOL_HELP_HEAD[] =

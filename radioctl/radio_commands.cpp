@@ -13,6 +13,7 @@
 #include "radio/bus.h"
 #include "radio/channel.h"
 #include "radio/channel_file.h"
+#include "radio/doctor.h"
 #include "radio/port_config.h"
 #include "radioctl/json.h"
 #include "radioctl/radioctl.h"
@@ -420,4 +421,51 @@ int run_restore(const invocation &inv) {
   int status = r.outcome == transfer_outcome::stopped ? stopped(restore_left(r)) : outcome_status(r, EXIT_FAILED);
   tell_partly_written(inv, r);
   return status;
+}
+
+// ---- doctor ------------------------------------------------------------------
+
+namespace {
+
+json doctor_json(const doctor_findings &f) {
+  json steps = json::array();
+  for (const doctor_step &s : f.steps)
+    steps.push_back({{"step", doctor_step_name(s.kind)},
+                     {"ok", s.ok},
+                     {"found", s.found},
+                     {"try", s.ok ? json(nullptr) : json(s.advice)}});
+  auto count = [](int n) { return n < 0 ? json(nullptr) : json(n); };
+  return {{"programmable", f.ok()},
+          {"device", f.device},
+          {"steps", steps},
+          {"blocks", f.blocks},
+          {"reads", f.reads},
+          {"info_differing", count(f.info_differing)},
+          {"image_differing", count(f.image_differing)},
+          {"first_differing", count(f.first_differing)},
+          {"capacity", f.capacity != 0 ? json(f.capacity) : json(nullptr)},
+          {"backup", f.backup.empty() ? json(nullptr) : json(f.backup)}};
+}
+
+// A line a step, "ok" or "FAILED", and under the failed one what to try.
+std::string doctor_text(const doctor_findings &f) {
+  std::string text;
+  for (const doctor_step &s : f.steps) {
+    text += std::string(doctor_step_name(s.kind)) + (s.ok ? ": ok: " : ": FAILED: ") + s.found + "\n";
+    if (!s.ok) text += "  try: " + s.advice + "\n";
+  }
+  text += f.ok() ? "The radio can be programmed.\n" : "The radio cannot be programmed yet.\n";
+  return text;
+}
+
+}  // namespace
+
+int run_doctor(const invocation &inv) {
+  if (!choose_port(inv)) return EXIT_USAGE;
+  step("port " + port_name());
+  doctor_findings f = diagnose_radio(command_lpt, command_bus);
+  say_new_emulator();
+  bool put = inv.json ? put_json(inv, doctor_json(f)) : put_output(inv, doctor_text(f));
+  if (!put) return EXIT_FAILED;
+  return f.ok() ? EXIT_DONE : EXIT_FAILED;
 }

@@ -97,6 +97,7 @@ int run_write(const invocation &inv);
 int run_verify(const invocation &inv);
 int run_backup(const invocation &inv);
 int run_restore(const invocation &inv);
+int run_doctor(const invocation &inv);
 int run_show(const invocation &inv);
 int run_check(const invocation &inv);
 int run_export(const invocation &inv);

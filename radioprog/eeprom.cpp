@@ -151,11 +151,16 @@ void panel_message(const char *text) {
   pending_messages += text;
 }
 
-// 1 when the transfer went without a message.
+const char NOT_RESPONDING_TEXT[] = "The Unit is Not Responding";
+const char DOCTOR_HINT[] = "Run radioctl doctor for a diagnosis";
+
+// 1 when the transfer went without a message. A radio that does not answer
+// has many causes, which the doctor tells apart.
 bool show_messages() {
   if (pending_messages.empty()) return true;
   std::string text;
   text.swap(pending_messages);
+  if (text.find(NOT_RESPONDING_TEXT) != std::string::npos) text += std::string("\n") + DOCTOR_HINT;
   error_panel(text.c_str());
   return false;
 }

@@ -574,6 +574,44 @@ TEST_F(Radioctl, FaultsOfAnEmulatedRadioAreMetAndBadOnesRefused) {
   }
 }
 
+// The doctor's verdict as a script sees it: the step that failed with
+// what to try, the same in JSON, and its exit status.
+TEST_F(Radioctl, DoctorNamesTheFailingStepAndExitsByTheVerdict) {
+  const struct {
+    const char *fault;
+    int status;
+    const char *last;  // the last line of the walk
+    const char *step;  // the step it stopped at, in JSON
+  } cases[] = {
+      {"", 0, "radio: ok: check byte 0xA5, 100 channels; no backup of this radio yet\n", "radio"},
+      {",absent", 1, "  try: check the wiring, the clip's seat on the part and the radio's power\n", "part"},
+      {",blocks=2", 1, "  try: this is not the HB-731's EEPROM, or the clip is on another part\n", "part"},
+      {",noise=0.01", 1, "  try: a noisy contact or weak pull-ups: clean and seat the clip, keep the wires short\n",
+       "reads"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.fault);
+    plug(radio_factory_image());
+    run_result r = run({"doctor", port + c.fault});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    std::string verdict = c.status == 0 ? "The radio can be programmed.\n" : "The radio cannot be programmed yet.\n";
+    std::string end = std::string(c.last) + verdict;
+    ASSERT_GE(r.out.size(), end.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - end.size()), end) << r.out;
+    EXPECT_EQ(r.out.rfind("device: ok: ", 0), 0u) << r.out;
+
+    run_result j = run({"doctor", "--json", port + c.fault});
+    EXPECT_EQ(j.status, c.status);
+    nlohmann::json doc = nlohmann::json::parse(j.out);
+    EXPECT_EQ(doc["programmable"], c.status == 0);
+    EXPECT_EQ(doc["steps"].back()["step"], c.step);
+    EXPECT_EQ(doc["steps"].back()["try"].is_null(), c.status == 0);
+    EXPECT_EQ(now(), radio_factory_image()) << "the doctor writes nothing";
+  }
+  EXPECT_EQ(run({"doctor", port, "extra"}).status, 2);
+  EXPECT_EQ(run({"doctor", "--speed=300", port}).status, 2);
+}
+
 TEST_F(Radioctl, PortWithoutADeviceIsNamed) {
   if (access("/dev/parport2", F_OK) == 0) GTEST_SKIP() << "this machine has a /dev/parport2";
   run_result r = run({"info", "--port=lpt3"});
@@ -1368,7 +1406,7 @@ TEST_F(Radioctl, HelpManualPageAndCompletionNameTheSameCommandsAndOptions) {
   std::vector<std::string> commands;
   for (std::string line; std::getline(listed, line) && line.rfind("  ", 0) == 0;)
     commands.push_back(line.substr(2, line.find(' ', 2) - 2));
-  ASSERT_EQ(commands.size(), 13u) << tool;
+  ASSERT_EQ(commands.size(), 14u) << tool;
   std::string completed = script.substr(script.find("_radioctl_commands=\"") + 20);
   std::istringstream in_script(completed.substr(0, completed.find('"')));
   std::vector<std::string> in_completion;

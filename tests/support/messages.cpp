@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include <algorithm>
+
 std::vector<std::string> messages;
 
 void keep_message(const char *message) { messages.emplace_back(message); }
@@ -14,8 +16,16 @@ std::vector<std::string> one_panel() {
   for (std::size_t end; (end = rest.find('\n')) != std::string::npos; rest.erase(0, end + 1))
     lines.push_back(rest.substr(0, end));
   lines.push_back(rest);
+  // The editor ends every such panel with the line that points to the
+  // doctor: checked for each panel here, and left out of what cases compare.
+  bool not_responding = std::find(lines.begin(), lines.end(), "The Unit is Not Responding") != lines.end();
+  bool hinted = lines.back() == DOCTOR_HINT;
+  if (not_responding && !hinted) ADD_FAILURE() << "no \"" << DOCTOR_HINT << "\" in the panel";
+  if (hinted) lines.pop_back();
   return lines;
 }
+
+const char DOCTOR_HINT[] = "Run radioctl doctor for a diagnosis";
 
 const char NO_ANSWER[] = "the radio does not answer: check the clip and the radio's power";
 

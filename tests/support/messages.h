@@ -13,10 +13,12 @@
 extern std::vector<std::string> messages;
 void keep_message(const char *message);
 // The lines of the one panel a radio command of the editor showed: what
-// went wrong in one transfer is told in one panel.
+// went wrong in one transfer is told in one panel. A panel that says the
+// radio is not responding must end with DOCTOR_HINT, which is left out.
 std::vector<std::string> one_panel();
 // What follows a bus failure when the part did not acknowledge.
 extern const char NO_ANSWER[];
+extern const char DOCTOR_HINT[];
 // A transfer's view that keeps its messages there and shows nothing else.
 extern const transfer_view MESSAGE_VIEW;
 
