@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/console_backend.h"
+#include "platform/cp437.h"
 
 screen_element video_memory[SCREEN_ROWS * SCREEN_COLS];
 
@@ -167,43 +169,22 @@ void console_set_options(const console_options &options) { terminal_set_options(
 
 namespace {
 
-// The length of the UTF-8 character at text, or 0 when the bytes there are
-// no character: a stray byte, an overlong form, a surrogate, beyond U+10FFFF.
-std::size_t utf8_length(const unsigned char *text, unsigned long *cp) {
-  unsigned char lead = text[0];
-  std::size_t length = lead < 0x80                    ? 1
-                       : lead >= 0xC2 && lead <= 0xDF ? 2
-                       : lead >= 0xE0 && lead <= 0xEF ? 3
-                       : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                      : 0;
-  if (length == 0) return 0;
-  unsigned long value = length == 1 ? lead : lead & (0x7Fu >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((text[i] & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (text[i] & 0x3Fu);
-  }
-  constexpr unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < least[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  *cp = value;
-  return length;
-}
-
-bool is_control(unsigned long cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
-
 // A title is short; a longer one is cut at a character.
 constexpr std::size_t TITLE_BYTES = 200;
 
 std::string printable_title(const char *text) {
   std::string clean;
-  const auto *p = reinterpret_cast<const unsigned char *>(text != nullptr ? text : "");
-  while (*p != '\0') {
+  const char *start = text != nullptr ? text : "";
+  const auto *p = reinterpret_cast<const unsigned char *>(start);
+  const auto *end = p + std::strlen(start);
+  while (p < end) {
     unsigned long cp = 0;
-    std::size_t length = utf8_length(p, &cp);
+    std::size_t length = utf8_char_length(p, std::size_t(end - p), &cp);
     if (length == 0) {
       ++p;
       continue;
     }
-    if (!is_control(cp)) {
+    if (!is_control_char(cp)) {
       if (clean.size() + length > TITLE_BYTES) break;
       clean.append(reinterpret_cast<const char *>(p), length);
     }

@@ -123,3 +123,23 @@ std::string cp437_text_to_utf8(const std::string &text) {
   }
   return out;
 }
+
+std::size_t utf8_char_length(const unsigned char *text, std::size_t left, unsigned long *cp) {
+  if (left == 0) return 0;
+  unsigned char lead = text[0];
+  std::size_t length = lead < 0x80                    ? 1
+                       : lead >= 0xC2 && lead <= 0xDF ? 2
+                       : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                      : 0;
+  if (length == 0 || length > left) return 0;
+  unsigned long value = length == 1 ? lead : lead & (0x7Fu >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (text[i] & 0x3Fu);
+  }
+  constexpr unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < least[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  *cp = value;
+  return length;
+}

@@ -18,5 +18,11 @@ int cp437_from_unicode(unsigned long cp);
 // cp437_from_unicode gives it, '?' where the PC has none and for each byte
 // that is not UTF-8.
 std::string utf8_to_cp437_text(const std::string &text);
+// The length of the UTF-8 character at text (left bytes there), its code
+// point in *cp; 0 when the bytes there are no character: a stray byte, an
+// overlong form, a surrogate, beyond U+10FFFF, cut short.
+std::size_t utf8_char_length(const unsigned char *text, std::size_t left, unsigned long *cp);
+// C0, DEL and C1: what a terminal takes for a control, not a character.
+inline bool is_control_char(unsigned long cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 // Code page 437 text as UTF-8, each byte its glyph.
 std::string cp437_text_to_utf8(const std::string &text);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp437.h"
 #include "radioctl/radioctl.h"
 
 namespace {
@@ -98,48 +99,25 @@ void end_progress_line() {
   line_shown = false;
 }
 
-namespace {
-
-// The length of the UTF-8 sequence at text[i], 0 when none starts there.
-std::size_t utf8_sequence(const std::string &text, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  const std::size_t length = lead < 0x80                    ? 1
-                             : lead >= 0xC2 && lead <= 0xDF ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                            : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k)
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-  return length;
-}
-
-}  // namespace
-
 std::string escaped_controls(const std::string &text) {
   std::string out;
   out.reserve(text.size());
-  auto escape = [&out](char c) {
-    char hex[5];
-    std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
-    out += hex;
-  };
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
   for (std::size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t length = utf8_sequence(text, i);
-    // C0, DEL and C1 (U+0080..U+009F, 0xC2 then 0x80..0x9F) are controls;
-    // a byte that starts no character is shown as it is unless it is one
-    // an 8-bit terminal takes for a control (0x80..0x9F, 0x9B a sequence).
-    const bool control = length == 1   ? c < 0x20 || c == 0x7F
-                         : length == 2 ? c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F
-                         : length == 0 ? c >= 0x80 && c <= 0x9F
-                                       : false;
+    unsigned long cp = 0;
+    const std::size_t length = utf8_char_length(bytes + i, text.size() - i, &cp);
+    // A byte that starts no character is shown as it is, unless an 8-bit
+    // terminal takes it for a control (0x80..0x9F, 0x9B a sequence).
+    const bool control = length == 0 ? bytes[i] >= 0x80 && bytes[i] <= 0x9F : is_control_char(cp);
     const std::size_t taken = length == 0 ? 1 : length;
     for (std::size_t k = 0; k < taken; ++k) {
-      if (control)
-        escape(text[i + k]);
-      else
+      if (control) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", bytes[i + k]);
+        out += hex;
+      } else {
         out += text[i + k];
+      }
     }
     i += taken;
   }
